@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "disk.h"
+
+namespace vox {
+
+// The whole run of VOXapply over `args` (the parameters without the program
+// name); returns the exit code.
+int RunApplier(Disk& disk, const std::vector<std::string>& args);
+
+}  // namespace vox

@@ -1,0 +1,62 @@
+// A Disk for tests: passes every operation to another Disk, counts them, and
+// fails the ones it is told to fail.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "disk.h"
+
+namespace vox {
+
+class FaultyDisk : public Disk {
+ public:
+  explicit FaultyDisk(Disk& inner) : inner_(inner) {}
+
+  // Fail the `nth` (1-based) operation counted from now on, of any kind, with `error`.
+  void FailNth(uint64_t nth, int error);
+  // Fail the `nth` (1-based) operation of kind `op` counted from now on.
+  void FailNthOf(DiskOp op, uint64_t nth, int error);
+  // Fail every operation for which `predicate(op, path)` is true (path may be empty).
+  void FailWhen(std::function<bool(DiskOp, const std::string&)> predicate, int error);
+  void Reset();
+
+  uint64_t operations() const { return count_; }  // operations seen since construction or Reset
+  bool fired() const { return fired_; }            // a planned failure happened
+
+  int OpenRead(const std::string& path, Fd* fd) override;
+  int CreateExclusive(const std::string& path, mode_t mode, Fd* fd) override;
+  int Read(Fd fd, char* buffer, size_t size, size_t* got) override;
+  int ReadAt(Fd fd, char* buffer, size_t size, uint64_t offset, size_t* got) override;
+  int Write(Fd fd, const char* data, size_t size) override;
+  int Close(Fd fd) override;
+  int Stat(const std::string& path, FileStatus* status) override;
+  int LinkStat(const std::string& path, FileStatus* status) override;
+  int FdStat(Fd fd, FileStatus* status) override;
+  int ReadLink(const std::string& path, std::string* target) override;
+  int ListDirectory(const std::string& dir, std::vector<std::string>* names) override;
+  int Link(const std::string& from, const std::string& to) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Unlink(const std::string& path) override;
+  int ChangeMode(Fd fd, mode_t mode) override;
+  int ChangeOwner(Fd fd, uid_t uid, gid_t gid) override;
+  int Access(const std::string& path, int how) override;
+  bool IsTerminal(Fd fd) override;
+
+ private:
+  // Counts the operation and returns the errno to fail it with, or 0.
+  int Check(DiskOp op, const std::string& path);
+
+  Disk& inner_;
+  uint64_t count_ = 0;
+  uint64_t fail_at_ = 0;  // absolute operation number to fail, 0 = none
+  bool fail_any_kind_ = true;
+  DiskOp fail_kind_ = DiskOp::kOpenRead;
+  uint64_t kind_count_ = 0;
+  uint64_t kind_fail_at_ = 0;
+  int error_ = 0;
+  std::function<bool(DiskOp, const std::string&)> predicate_;
+  bool fired_ = false;
+};
+
+}  // namespace vox

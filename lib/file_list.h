@@ -1,0 +1,31 @@
+// The list of files that the command line's patterns name.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disk.h"
+
+namespace vox {
+
+class Reporter;
+
+struct FileNode {
+  std::string pattern_dir;  // directory part of the pattern, as typed
+  std::string name;         // the file's name as on disk
+  std::string path;         // resolved path to open
+  std::string FullName() const { return pattern_dir + name; }  // shown in headers and banners
+};
+
+// "*" matches any run of characters, "?" exactly one; ASCII letters folded.
+bool MatchesWildcard(std::string_view pattern, std::string_view name);
+
+// The lists of the patterns one after another, each file once at its first
+// place. Per pattern: regular files (links to them included) of the pattern's
+// directory whose names match its last component, hidden names left out, in
+// ascending byte order. A directory that cannot be read is reported.
+std::vector<FileNode> BuildFileList(Disk& disk, const std::vector<std::string>& patterns,
+                                    Reporter& reporter);
+
+}  // namespace vox

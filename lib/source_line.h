@@ -1,0 +1,24 @@
+// Taking a source line apart into code, comment marker and language tag.
+// Positions are 1-based, as in the annotation format's description.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "text.h"
+
+namespace vox {
+
+bool IsBlankLine(std::string_view s);
+// `s` without its trailing blanks.
+std::string_view TrimRight(std::string_view s);
+// A leading "*" or "&&" after optional blanks; `position` is set only on true.
+bool FindCommentMarker(std::string_view s, size_t* position);
+// The last "&&" whose 20 characters hold "VOX(" ... ")". On false, position 0 and tag empty.
+bool FindAnnotation(std::string_view s, size_t* position, LanguageTag* tag);
+// Code: the line with its marker blanked and its annotation (with up to two
+// blanks before it) cut off.
+void SplitSourceLine(std::string_view line, std::string* code, bool* commented, LanguageTag* tag);
+
+}  // namespace vox

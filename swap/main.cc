@@ -1,0 +1,4 @@
+#include "switcher.h"
+#include "program_frame.h"
+
+int main(int argc, char** argv) { return vox::RunSwitcher(vox::RealDisk(), vox::Arguments(argc, argv)); }
