@@ -1,0 +1,1 @@
+#include "translation_file.h"
