@@ -1,1 +1,45 @@
 #include "command_line.h"
+
+#include "output_file.h"
+
+namespace vox {
+namespace {
+
+bool IsOneOf(const std::string& p, std::initializer_list<std::string_view> words) {
+  for (std::string_view w : words)
+    if (p == w) return true;
+  return false;
+}
+
+}  // namespace
+
+ParseOutcome ParseCommandLine(const std::vector<std::string>& args, OutputFile& console,
+                              CommandLine* result) {
+  *result = CommandLine{};
+  if (args.empty()) return ParseOutcome::kUsage;
+  for (const std::string& arg : args) {
+    // Upper-cased only to recognise switches and language parameters; a
+    // pattern keeps the spelling the user typed.
+    const std::string p = UpCaseCp437(arg);
+    if (p.starts_with("VOX(")) {
+      const size_t close = p.find(')', 4);
+      if (close == std::string::npos || close == 4 || close - 4 > kMaxCodeLength) {
+        console.Write(kLanguageError);
+        return ParseOutcome::kError;
+      }
+      result->tag = CutTag("VOX(" + LowCaseCp437(p.substr(4, close - 4)) + ")");
+    } else if (IsOneOf(p, {"-H", "/H", "-?", "/?"})) {
+      return ParseOutcome::kUsage;
+    } else if (IsOneOf(p, {"/ADD", "+ADD", "-ADD"})) {
+      result->add_flag = true;
+    } else if (IsOneOf(p, {"/NEW", "+NEW", "-NEW"})) {
+      result->new_flag = true;
+    } else {
+      result->patterns.push_back(arg);
+    }
+  }
+  if (result->tag.empty()) result->tag = kDefaultTag;
+  return ParseOutcome::kRun;
+}
+
+}  // namespace vox

@@ -1,1 +1,92 @@
 #include "line_group.h"
+
+#include "output_file.h"
+#include "source_line.h"
+
+namespace vox {
+
+void MakeLineEntry(std::string_view line, LineEntry* entry) {
+  entry->text.assign(line.data(), line.size());
+  SplitSourceLine(line, &entry->code, &entry->commented, &entry->tag);
+}
+
+LineGroup::LineGroup() {
+  for (LineEntry& e : entries_) {
+    e.text.reserve(256);
+    e.code.reserve(256);
+    e.tag.reserve(kTagCapacity);
+  }
+}
+
+void LineGroup::Add(const LineEntry& entry, uint64_t line_number) {
+  if (count_ >= kCapacity) throw GroupOverflow{};
+  if (count_ == 0) first_line_ = line_number;
+  entries_[count_++] = entry;
+}
+
+bool LineGroup::FindTag(std::string_view tag) const {
+  tag = tag.substr(0, kTagCapacity);
+  for (uint32_t i = 0; i < count_; ++i)
+    if (entries_[i].tag == tag) return true;
+  return false;
+}
+
+void LineGroup::WriteActive(OutputFile& out, std::string_view tag) {
+  if (count_ == 0) return;
+  tag = tag.substr(0, kTagCapacity);
+
+  uint32_t active = count_;
+  for (uint32_t i = 0; i < count_; ++i) {
+    if (entries_[i].tag == tag) {
+      active = i;
+      break;
+    }
+  }
+  if (active == count_ && count_ == 1 && entries_[0].tag == kNeutralTag) active = 0;
+  if (active == count_) {
+    // The language has no line of its own: it gets a copy of the first line.
+    // A full group has no room for it.
+    if (count_ >= kCapacity) throw GroupOverflow{};
+    LineEntry& added = entries_[count_];
+    added.commented = entries_[0].commented;
+    added.text = entries_[0].text;
+    added.code = entries_[0].code;
+    added.tag.assign(tag);
+    ++count_;
+  }
+
+  const std::string& first_text = entries_[0].text;
+  bool shifted = (first_text.empty() || first_text[0] != ' ') &&
+                 (count_ > 1 || entries_[0].tag != tag);
+  // Commenting a line out in place puts the "*" over its first character;
+  // when that is not a blank it would destroy program text, so shift instead.
+  for (uint32_t i = 0; i < count_ && !shifted; ++i) {
+    if (i == active || entries_[i].tag == kNeutralTag) continue;
+    const std::string& code = entries_[i].code;
+    if (!code.empty() && code[0] != ' ') shifted = true;
+  }
+
+  const LineEntry& a = entries_[active];
+  if (shifted) out.Write(' ');
+  out.Write(a.code);
+  out.Write(kSeparator);
+  out.Write(a.tag);
+  out.EndLine();
+  for (uint32_t i = 0; i < count_; ++i) {
+    const LineEntry& e = entries_[i];
+    if (i == active || e.tag == kNeutralTag) continue;
+    if (shifted) {
+      out.Write('*');
+      out.Write(e.code);
+    } else if (!e.code.empty()) {
+      out.Write('*');
+      out.Write(std::string_view(e.code).substr(1));
+    }
+    out.Write(kSeparator);
+    out.Write(e.tag);
+    out.EndLine();
+  }
+  count_ = 0;
+}
+
+}  // namespace vox

@@ -1,1 +1,142 @@
 #include "line_reader.h"
+
+#include <cstring>
+
+namespace vox {
+namespace {
+
+constexpr size_t kBufferSize = 128 * 1024;
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+
+}  // namespace
+
+LineReader::LineReader(Disk& disk, Fd fd)
+    : disk_(disk), fd_(fd), buffer_(new char[kBufferSize]) {}
+
+bool LineReader::Fill() {
+  if (begin_ < end_) return true;
+  if (eof_) return false;
+  size_t got = 0;
+  const int error = disk_.Read(fd_, buffer_.get(), kBufferSize, &got);
+  if (error != 0) {
+    error_ = error;
+    got = 0;
+  }
+  begin_ = 0;
+  end_ = got;
+  consumed_ += got;
+  if (got == 0) eof_ = true;
+  return got > 0;
+}
+
+bool LineReader::AtEnd() { return !Fill(); }
+
+// Looks for a CR anywhere from buffer_[from] to the end of the file, without
+// moving the reading position. Only an LF file lacks one.
+void LineReader::DecideLineEnd(size_t from) {
+  if (std::memchr(buffer_.get() + from, kCr, end_ - from) != nullptr) {
+    mode_ = Mode::kCr;
+    return;
+  }
+  bool saw_lf = std::memchr(buffer_.get() + from, kLf, end_ - from) != nullptr;
+  if (!eof_) {
+    std::unique_ptr<char[]> scan(new char[kBufferSize]);
+    uint64_t offset = consumed_;
+    for (;;) {
+      size_t got = 0;
+      if (disk_.ReadAt(fd_, scan.get(), kBufferSize, offset, &got) != 0 || got == 0) break;
+      if (std::memchr(scan.get(), kCr, got) != nullptr) {
+        mode_ = Mode::kCr;
+        return;
+      }
+      saw_lf = saw_lf || std::memchr(scan.get(), kLf, got) != nullptr;
+      offset += got;
+    }
+  }
+  mode_ = saw_lf ? Mode::kLf : Mode::kCr;
+}
+
+LineEnd LineReader::line_end() {
+  if (mode_ == Mode::kUndecided) {
+    Fill();
+    DecideLineEnd(begin_);
+  }
+  return mode_ == Mode::kLf ? LineEnd::kLf : LineEnd::kCrLf;
+}
+
+size_t LineReader::FindTerminator(size_t from, size_t limit) {
+  const char* p = buffer_.get();
+  switch (mode_) {
+    case Mode::kCr:
+      if (const void* hit = std::memchr(p + from, kCr, limit - from))
+        return static_cast<size_t>(static_cast<const char*>(hit) - p);
+      return limit;
+    case Mode::kLf:
+      if (const void* hit = std::memchr(p + from, kLf, limit - from))
+        return static_cast<size_t>(static_cast<const char*>(hit) - p);
+      return limit;
+    case Mode::kUndecided:
+      for (size_t i = from; i < limit; ++i) {
+        if (p[i] == kCr) {
+          mode_ = Mode::kCr;
+          return i;
+        }
+        if (p[i] == kLf) {
+          DecideLineEnd(i);
+          if (mode_ == Mode::kLf) return i;
+          return FindTerminator(i + 1, limit);  // an ordinary byte in a CR file
+        }
+      }
+      return limit;
+  }
+  return limit;
+}
+
+void LineReader::ConsumeTerminator() {
+  const bool was_cr = buffer_[begin_] == kCr && mode_ == Mode::kCr;
+  ++begin_;
+  // In a CR file the byte after the CR belongs to the line end, whatever it is.
+  if (was_cr && Fill()) ++begin_;
+}
+
+ReadResult LineReader::ReadSourceLine(std::string* line, OutputFile* rest) {
+  if (AtEnd()) return ReadResult::kEnd;
+  line->clear();
+  // Store up to kLongLine characters.
+  for (;;) {
+    if (!Fill()) return line->size() >= kLongLine ? ReadResult::kTooLong : ReadResult::kLine;
+    const size_t room = kLongLine - line->size();
+    const size_t limit = std::min(end_, begin_ + room + 1);
+    const size_t t = FindTerminator(begin_, limit);
+    if (t < limit) {
+      line->append(buffer_.get() + begin_, t - begin_);
+      begin_ = t;
+      ConsumeTerminator();
+      return line->size() >= kLongLine ? ReadResult::kTooLong : ReadResult::kLine;
+    }
+    if (limit - begin_ <= room) {
+      line->append(buffer_.get() + begin_, limit - begin_);
+      begin_ = limit;
+      continue;
+    }
+    // The byte after the 210th stored character is no line end: too long.
+    line->append(buffer_.get() + begin_, room);
+    begin_ += room;
+    break;
+  }
+  // Skip (or pass on) the rest of the line, through its line end.
+  for (;;) {
+    if (!Fill()) return ReadResult::kTooLong;
+    const size_t t = FindTerminator(begin_, end_);
+    if (rest != nullptr) rest->Write(std::string_view(buffer_.get() + begin_, t - begin_));
+    if (t < end_) {
+      begin_ = t;
+      ConsumeTerminator();
+      return ReadResult::kTooLong;
+    }
+    begin_ = end_;
+  }
+}
+
+}  // namespace vox

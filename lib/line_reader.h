@@ -41,8 +41,11 @@ class LineReader {
   int error() const { return error_; }
 
  private:
-  bool Fill();  // refills the buffer; false at end of file or on error
-  void DecideLineEnd();
+  bool Fill();  // refills an empty buffer; false at end of file or on error
+  void DecideLineEnd(size_t from);
+  // Index of the first line end in buffer_[from, limit), or limit.
+  size_t FindTerminator(size_t from, size_t limit);
+  void ConsumeTerminator();  // at buffer_[begin_]
 
   Disk& disk_;
   Fd fd_;
