@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "disk.h"
 #include "line_reader.h"
@@ -55,14 +56,25 @@ class SourceRewrite {
 
  private:
   int Fail(const std::string& path, int error);
+  // The end of the symbolic link chain from `path`, and its status.
+  int FollowLinks(const std::string& path, std::string* target, FileStatus* status);
+  // Creates a new file with a unique temporary name in `dir`, registered for
+  // the signal clean-up.
+  int CreateTemp(std::string_view dir, std::string* name, int* slot, Fd* fd);
+  int ReplaceBackup();
+  int CopySourceTo(std::string_view dir);
+  void RemoveTemps();
 
   Disk& disk_;
   std::string target_;
   std::string backup_;
   std::string temp_;
+  std::string temp_backup_;
   std::string failed_path_;
   Fd source_fd_ = -1;
   Fd temp_fd_ = -1;
+  int temp_slot_ = -1;
+  int temp_backup_slot_ = -1;
   FileStatus original_;
   FileStatus rewritten_;
   std::unique_ptr<LineReader> reader_;
