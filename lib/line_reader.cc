@@ -125,6 +125,10 @@ ReadResult LineReader::ReadSourceLine(std::string* line, OutputFile* rest) {
     begin_ += room;
     break;
   }
+  if (copy_head_) {
+    copy_head_ = false;
+    rest->Write(*line);
+  }
   // Skip (or pass on) the rest of the line, through its line end.
   for (;;) {
     if (!Fill()) return ReadResult::kTooLong;
@@ -137,6 +141,15 @@ ReadResult LineReader::ReadSourceLine(std::string* line, OutputFile* rest) {
     }
     begin_ = end_;
   }
+}
+
+ReadResult LineReader::CopySourceLine(std::string* line, OutputFile& copy) {
+  copy_head_ = true;
+  const ReadResult result = ReadSourceLine(line, &copy);
+  const bool head_pending = copy_head_;
+  copy_head_ = false;
+  if (result != ReadResult::kEnd && head_pending) copy.Write(*line);
+  return result;
 }
 
 }  // namespace vox

@@ -33,6 +33,9 @@ class LineReader {
   // the first 210 are written to it instead of being dropped (the line end not
   // included).
   ReadResult ReadSourceLine(std::string* line, OutputFile* rest = nullptr);
+  // ReadSourceLine that also writes the line to `copy`, without its line end;
+  // a too-long line whole, its characters beyond the first 210 included.
+  ReadResult CopySourceLine(std::string* line, OutputFile& copy);
 
   bool AtEnd();
   // The line end this file uses: kLf for an LF file, else kCrLf.
@@ -55,6 +58,7 @@ class LineReader {
   uint64_t consumed_ = 0;  // file offset of buffer_[end_]
   bool eof_ = false;
   int error_ = 0;
+  bool copy_head_ = false;  // CopySourceLine: the first 210 characters still go to `rest`
   enum class Mode { kUndecided, kCr, kLf } mode_ = Mode::kUndecided;
 };
 
