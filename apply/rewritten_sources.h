@@ -1,0 +1,23 @@
+// The sources rewritten so far in a run, by device and inode, so that no
+// source is rewritten twice, whatever spelling or link names it.
+#pragma once
+
+#include <set>
+#include <utility>
+
+#include "disk.h"
+
+namespace vox {
+
+class RewrittenSources {
+ public:
+  void Add(const FileStatus& status) { ids_.emplace(status.device, status.inode); }
+  bool Contains(const FileStatus& status) const {
+    return ids_.count({status.device, status.inode}) != 0;
+  }
+
+ private:
+  std::set<std::pair<dev_t, ino_t>> ids_;
+};
+
+}  // namespace vox

@@ -1,0 +1,65 @@
+#include "source_in_hand.h"
+
+#include <utility>
+
+#include "line_reader.h"
+#include "output_file.h"
+
+namespace vox {
+
+SourceInHand::SourceInHand(Disk& disk, std::string display)
+    : rewrite_(disk), display_(std::move(display)) {
+  line_.reserve(kLongLine + 1);
+}
+
+bool SourceInHand::ApplyGroup(LineGroup& group, uint64_t first, uint64_t count,
+                              std::string_view tag) {
+  // A group without lines stands for nothing: its source lines stay.
+  if (group.IsEmpty() || first == 0) return true;
+  LineReader& in = rewrite_.reader();
+  OutputFile& out = rewrite_.writer();
+
+  // Copy up to the group; a long line goes through whole.
+  while (lines_done_ + 1 < first) {
+    if (in.CopySourceLine(&line_, out) == ReadResult::kEnd) break;
+    out.EndLine();
+    ++lines_read_;
+    ++lines_done_;
+  }
+  if (lines_done_ + 1 < first) {
+    // The source has ended; lines_read_ is its length.
+    if (first - lines_read_ > kMaxLinesBeyondEnd) {
+      group.Clear();
+      return false;
+    }
+    for (; lines_done_ + 1 < first; ++lines_done_) out.WriteLine(kErrorMarker);
+  }
+
+  for (uint64_t i = 0; i < count; ++i) {
+    if (in.ReadSourceLine(&line_) == ReadResult::kEnd) break;
+    ++lines_read_;
+  }
+  lines_done_ = first + count - 1;
+
+  group.WriteActive(out, tag);
+  return true;
+}
+
+int SourceInHand::Complete(std::string* failed_file) {
+  LineReader& in = rewrite_.reader();
+  OutputFile& out = rewrite_.writer();
+  while (in.CopySourceLine(&line_, out) != ReadResult::kEnd) out.EndLine();
+
+  *failed_file = display_;
+  if (const int error = in.error(); error != 0) return error;
+  if (const int error = out.Flush(); error != 0) return error;
+  if (const int error = rewrite_.Commit(); error != 0) {
+    // The backup or the temporary file may be the one that failed.
+    const std::string& path = rewrite_.failed_path();
+    if (!path.empty() && path != rewrite_.target_path()) *failed_file = path;
+    return error;
+  }
+  return 0;
+}
+
+}  // namespace vox

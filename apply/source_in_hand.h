@@ -1,0 +1,51 @@
+// The source that a section of the translation file is being applied to:
+// its lines are copied into the rewrite up to each group, the lines a group
+// replaces are dropped, and the group is written in their place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "disk.h"
+#include "line_group.h"
+#include "safe_rewrite.h"
+
+namespace vox {
+
+inline constexpr std::string_view kErrorMarker = "<<******* ERROR *******>>";
+// A group may start at most this many lines beyond the end of its source;
+// each line short of it is written as the error marker.
+inline constexpr uint64_t kMaxLinesBeyondEnd = 65535;
+
+class SourceInHand {
+ public:
+  // `display` is the name that messages show.
+  SourceInHand(Disk& disk, std::string display);
+
+  // Opens the resolved `path` for rewriting; 0 or an errno.
+  int Begin(const std::string& path) { return rewrite_.Begin(path); }
+
+  // Copies the source up to line `first` - 1 (the error marker for each line
+  // beyond its end), drops `count` lines and writes `group` with `tag`
+  // active. False, with nothing of the group written and the group emptied,
+  // when `first` lies more than kMaxLinesBeyondEnd lines beyond the end.
+  bool ApplyGroup(LineGroup& group, uint64_t first, uint64_t count, std::string_view tag);
+
+  // Copies the rest of the source and puts the new content in place. Returns
+  // 0, or an errno with *failed_file naming the file concerned; the source is
+  // then left as it was.
+  int Complete(std::string* failed_file);
+
+  const std::string& display() const { return display_; }
+  const SourceRewrite& rewrite() const { return rewrite_; }
+
+ private:
+  SourceRewrite rewrite_;
+  std::string display_;
+  std::string line_;
+  uint64_t lines_read_ = 0;  // lines taken from the source: copied or dropped
+  uint64_t lines_done_ = 0;  // source line numbers dealt with, beyond its end included
+};
+
+}  // namespace vox

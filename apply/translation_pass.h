@@ -1,0 +1,26 @@
+// One pass over a translation file: every section's groups are written into
+// the source that its file header names, the sources one after another.
+#pragma once
+
+#include <string_view>
+
+#include "disk.h"
+#include "line_group.h"
+#include "program_frame.h"
+#include "rewritten_sources.h"
+
+namespace vox {
+
+// What the passes over several translation files share.
+struct ApplyRun {
+  explicit ApplyRun(RunContext& context) : ctx(context) {}
+  RunContext& ctx;
+  LineGroup group;  // one group for the whole run
+  RewrittenSources rewritten;
+};
+
+// Reads the translation file open on `fd` (not closed here); `vox_name` is
+// the name that messages show for it.
+void ApplyTranslationFile(ApplyRun& run, Fd fd, std::string_view vox_name);
+
+}  // namespace vox
