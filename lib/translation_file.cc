@@ -1,1 +1,209 @@
 #include "translation_file.h"
+
+#include <charconv>
+
+#include "output_file.h"
+#include "source_line.h"
+
+namespace vox {
+namespace {
+
+constexpr std::string_view kFileHeaderStart = "*==>  File  [";
+// "[]" + dashes + "[" + ":" + "]" leaves this many places for dashes and digits.
+constexpr size_t kDashesAndDigits = kGroupHeaderWidth - 5;
+
+size_t DecimalDigits(uint64_t n) {
+  size_t digits = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+void WriteDecimal(OutputFile& out, uint64_t n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.Write(std::string_view(digits, static_cast<size_t>(end - digits)));
+}
+
+bool At(std::string_view line, size_t i, char c) { return i < line.size() && line[i] == c; }
+
+// Reads the run of decimal digits at `*i` (possibly empty, which is 0) and
+// moves `*i` past it. A value beyond kMaxHeaderNumber reads as kNumberTooLarge.
+uint64_t ReadNumber(std::string_view line, size_t* i) {
+  uint64_t value = 0;
+  bool too_large = false;
+  for (; *i < line.size() && line[*i] >= '0' && line[*i] <= '9'; ++*i) {
+    if (too_large) continue;
+    value = value * 10 + static_cast<uint64_t>(line[*i] - '0');
+    if (value > kMaxHeaderNumber) too_large = true;
+  }
+  return too_large ? kNumberTooLarge : value;
+}
+
+bool IsLetterIgnoringCase(char c, char upper) { return c == upper || c == upper + ('a' - 'A'); }
+
+}  // namespace
+
+void WriteFileHeader(OutputFile& out, std::string_view file_name, std::string_view tag) {
+  out.Write(kFileHeaderStart);
+  out.Write(file_name);
+  out.Write(']');
+  out.Write(kSeparator);
+  out.Write(tag);
+  out.EndLine();
+}
+
+void WriteGroupHeader(OutputFile& out, uint64_t first, uint64_t count) {
+  // 64-bit numbers have at most 20 digits each, so the dashes never run out.
+  const size_t digits = DecimalDigits(first) + DecimalDigits(count);
+  const size_t dashes = digits < kDashesAndDigits ? kDashesAndDigits - digits : 0;
+  static constexpr char kDashes[] =
+      "--------------------------------------------------------------------------------";
+  static_assert(sizeof kDashes - 1 >= kDashesAndDigits);
+  out.Write("[]");
+  out.Write(std::string_view(kDashes, dashes));
+  out.Write('[');
+  WriteDecimal(out, first);
+  out.Write(':');
+  WriteDecimal(out, count);
+  out.Write(']');
+  out.EndLine();
+}
+
+bool ParseFileHeader(std::string_view line, std::string* file_name) {
+  file_name->clear();
+  size_t i = SkipSpaces(line) - 1;
+  if (!At(line, i, '*')) return false;
+  ++i;
+  while (At(line, i, '=')) ++i;
+  if (!At(line, i, '>')) return false;
+  ++i;
+  while (At(line, i, ' ')) ++i;
+  static constexpr char kKeyword[] = {'F', 'I', 'L', 'E'};
+  for (char letter : kKeyword) {
+    if (i >= line.size() || !IsLetterIgnoringCase(line[i], letter)) return false;
+    ++i;
+  }
+  while (At(line, i, ' ')) ++i;
+  if (!At(line, i, '[')) return false;
+  ++i;
+  const std::string_view rest = line.substr(i);
+  file_name->assign(rest.substr(0, rest.find(']')));
+  return true;
+}
+
+bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
+  size_t i = SkipSpaces(line) - 1;
+  if (!At(line, i, '[') || !At(line, i + 1, ']')) return false;
+  i += 2;
+  while (At(line, i, '-')) ++i;
+  if (!At(line, i, '[')) return false;
+  ++i;
+  const uint64_t f = ReadNumber(line, &i);
+  if (!At(line, i, ':')) return false;
+  ++i;
+  const uint64_t c = ReadNumber(line, &i);
+  if (!At(line, i, ']')) return false;
+  *first = f;
+  *count = c;
+  return true;
+}
+
+TranslationReader::TranslationReader(LineReader& lines, LineGroup& group)
+    : lines_(lines), group_(group) {
+  line_.reserve(kLongLine + 1);
+}
+
+void TranslationReader::StartSection() {
+  file_name_.swap(pending_name_);
+  ignoring_ = false;
+  collecting_ = false;
+  last_accepted_end_ = 0;
+}
+
+void TranslationReader::StartGroup(uint64_t first, uint64_t count) {
+  group_.Clear();
+  group_first_ = first;
+  group_count_ = count;
+  last_accepted_end_ = first + count - 1;
+  collecting_ = true;
+}
+
+bool TranslationReader::Accepts(uint64_t first, uint64_t count) const {
+  // Every accepted group starts beyond the last line of the one before it, so
+  // no source line is claimed twice.
+  return first <= kMaxHeaderNumber && first > last_accepted_end_ && count >= 1 &&
+         count <= LineGroup::kCapacity;
+}
+
+TranslationReader::Item TranslationReader::Next() {
+  if (pending_group_) {
+    pending_group_ = false;
+    StartGroup(pending_first_, pending_count_);
+  }
+  if (pending_header_) {
+    pending_header_ = false;
+    StartSection();
+    return Item::kFileHeader;
+  }
+  if (ended_) return Item::kEnd;
+
+  for (;;) {
+    const ReadResult read = lines_.ReadSourceLine(&line_);
+    if (read != ReadResult::kLine) {
+      if (read == ReadResult::kTooLong) too_long_line_ = line_number_ + 1;
+      ended_ = true;
+      if (collecting_) {
+        collecting_ = false;
+        return Item::kGroup;
+      }
+      return Item::kEnd;
+    }
+    ++line_number_;
+
+    if (ParseFileHeader(line_, &pending_name_)) {
+      if (collecting_) {
+        collecting_ = false;
+        pending_header_ = true;
+        return Item::kGroup;
+      }
+      StartSection();
+      return Item::kFileHeader;
+    }
+    if (ignoring_ || IsBlankLine(line_)) continue;
+
+    uint64_t first = 0;
+    uint64_t count = 0;
+    if (ParseGroupHeader(line_, &first, &count)) {
+      const bool ended_group = collecting_;
+      collecting_ = false;
+      if (!Accepts(first, count)) {
+        ignoring_ = true;
+      } else if (ended_group) {
+        pending_group_ = true;
+        pending_first_ = first;
+        pending_count_ = count;
+      } else {
+        StartGroup(first, count);
+      }
+      if (ended_group) return Item::kGroup;
+      continue;
+    }
+
+    // Lines before the first accepted group header of a section belong to no group.
+    if (!collecting_) continue;
+    MakeLineEntry(line_, &entry_);
+    group_.Add(entry_, group_first_);
+  }
+}
+
+void TranslationReader::SkipSection() {
+  ignoring_ = true;
+  collecting_ = false;
+  pending_group_ = false;
+  group_.Clear();
+}
+
+}  // namespace vox

@@ -37,8 +37,12 @@ class TranslationReader {
 
   TranslationReader(LineReader& lines, LineGroup& group);
 
+  // Reads on to the next item. A group ended by a file header is returned
+  // (kGroup) before that header (kFileHeader); at the end of the file the
+  // last group comes before kEnd, which then repeats.
   Item Next();
-  // Ignore everything up to the next file header, as after a rejected header.
+  // Ignore everything up to the next file header, as after a rejected header;
+  // empties the group.
   void SkipSection();
 
   const std::string& file_name() const { return file_name_; }
@@ -48,17 +52,27 @@ class TranslationReader {
   uint64_t too_long_line() const { return too_long_line_; }
 
  private:
+  void StartSection();  // the section of pending_name_ begins
+  void StartGroup(uint64_t first, uint64_t count);
+  bool Accepts(uint64_t first, uint64_t count) const;
+
   LineReader& lines_;
   LineGroup& group_;
   std::string line_;
+  LineEntry entry_;
   std::string file_name_;
+  std::string pending_name_;  // a file header's name, also scratch for parsing
   uint64_t line_number_ = 0;
   bool ignoring_ = true;
-  bool collecting_ = false;  // a group has been accepted and is being collected
-  bool pending_header_ = false;
+  bool collecting_ = false;      // a group has been accepted and is being collected
+  bool pending_header_ = false;  // a file header ended the group just returned
+  bool pending_group_ = false;   // an accepted header ended the group just returned
   bool ended_ = false;
   uint64_t group_first_ = 0;
   uint64_t group_count_ = 0;
+  uint64_t pending_first_ = 0;
+  uint64_t pending_count_ = 0;
+  uint64_t last_accepted_end_ = 0;  // last line of the section's last accepted group
   uint64_t too_long_line_ = 0;
 };
 

@@ -1,0 +1,419 @@
+#include "translation_file.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "disk.h"
+#include "line_group.h"
+#include "line_reader.h"
+#include "memory_output.h"
+#include "temp_dir.h"
+
+namespace vox {
+namespace {
+
+using testing::MemoryOutput;
+using testing::TempDir;
+
+std::string Dashes(size_t n) { return std::string(n, '-'); }
+
+TEST(WriteGroupHeader, SeventyEightCharactersAtEveryDigitCount) {
+  const struct {
+    uint64_t first;
+    uint64_t count;
+    size_t dashes;
+  } cases[] = {
+      {2, 2, 71},
+      {250, 12, 68},
+      {65535, 100, 65},
+      {0, 0, 71},
+      {1, 100, 69},
+      {99999, 1, 67},
+      {70000, 5, 67},
+      {123456, 10, 65},
+      {4294967295u, 100, 60},
+      {4294967296u, 1, 62},
+      {UINT64_MAX, UINT64_MAX, 33},
+  };
+  for (const auto& c : cases) {
+    MemoryOutput out;
+    WriteGroupHeader(out, c.first, c.count);
+    const std::string expected = "[]" + Dashes(c.dashes) + "[" + std::to_string(c.first) + ":" +
+                                 std::to_string(c.count) + "]";
+    EXPECT_EQ(out.Contents(), expected + "\r\n") << c.first << ":" << c.count;
+    EXPECT_EQ(expected.size(), kGroupHeaderWidth) << c.first << ":" << c.count;
+  }
+}
+
+TEST(WriteGroupHeader, EndMarkerIsZeroZero) {
+  MemoryOutput out;
+  WriteGroupHeader(out, 0, 0);
+  EXPECT_EQ(out.Contents(), "[]" + Dashes(71) + "[0:0]\r\n");
+}
+
+TEST(WriteGroupHeader, ConsoleLineEndIsLf) {
+  MemoryOutput out(LineEnd::kLf);
+  WriteGroupHeader(out, 5, 1);
+  EXPECT_EQ(out.Contents(), "[]" + Dashes(71) + "[5:1]\n");
+}
+
+TEST(WriteFileHeader, NameAndTag) {
+  const struct {
+    const char* name;
+    const char* tag;
+    const char* expected;
+  } cases[] = {
+      {"MAIN.PRG", "VOX(de)", "*==>  File  [MAIN.PRG]  && VOX(de)\r\n"},
+      {"src/main.prg", "VOX(us)", "*==>  File  [src/main.prg]  && VOX(us)\r\n"},
+      {"my file.prg", "VOX(fr)", "*==>  File  [my file.prg]  && VOX(fr)\r\n"},
+  };
+  for (const auto& c : cases) {
+    MemoryOutput out;
+    WriteFileHeader(out, c.name, c.tag);
+    EXPECT_EQ(out.Contents(), c.expected);
+  }
+}
+
+TEST(ParseFileHeader, Table) {
+  const struct {
+    const char* line;
+    bool ok;
+    const char* name;
+  } cases[] = {
+      {"*==>  File  [MAIN.PRG]  && VOX(de)", true, "MAIN.PRG"},
+      {"   *==>  File  [A.PRG]  && VOX(de)", true, "A.PRG"},  // leading blanks
+      {"*=>file[a.prg]", true, "a.prg"},                      // one "=", no blanks, lower case
+      {"*>FiLe [x]", true, "x"},                              // no "=" at all
+      {"*=======>   FILE   [B.PRG]", true, "B.PRG"},
+      {"*==>  File  [MAIN.PRG]", true, "MAIN.PRG"},  // tag deleted by a translator
+      {"*==>  File  [MAIN.PRG", true, "MAIN.PRG"},   // no closing "]": the rest
+      {"*==>  File  []  && VOX(de)", true, ""},
+      {"*==>  File  [my file.prg] x] y", true, "my file.prg"},
+      {"*==>  File  [SRC\\MAIN.PRG]", true, "SRC\\MAIN.PRG"},
+      {"* ==> File [A.PRG]", false, ""},  // blank between "*" and "="
+      {"*== File [A.PRG]", false, ""},    // no ">"
+      {"*==> File A.PRG]", false, ""},    // no "["
+      {"*==> Fil [A.PRG]", false, ""},
+      {"*==> Files [A.PRG]", false, ""},
+      {"*==> F1LE [A.PRG]", false, ""},
+      {"==> File [A.PRG]", false, ""},
+      {"x*==> File [A.PRG]", false, ""},
+      {"*==>", false, ""},
+      {"*==> File", false, ""},
+      {"", false, ""},
+      {"   ", false, ""},
+  };
+  for (const auto& c : cases) {
+    std::string name = "left over";
+    EXPECT_EQ(ParseFileHeader(c.line, &name), c.ok) << c.line;
+    EXPECT_EQ(name, c.name) << c.line;
+  }
+}
+
+TEST(ParseGroupHeader, Table) {
+  const struct {
+    std::string line;
+    bool ok;
+    uint64_t first;
+    uint64_t count;
+  } cases[] = {
+      {"[]" + Dashes(71) + "[2:2]", true, 2, 2},
+      {"[][007:03]", true, 7, 3},  // no dashes, leading zeros
+      {"  []--[5:1]", true, 5, 1},
+      {"[]--[:]", true, 0, 0},  // empty numbers read as 0
+      {"[]--[12:]", true, 12, 0},
+      {"[]--[5:1] any text", true, 5, 1},
+      {"[]--[5:1]]", true, 5, 1},
+      {"[]--[0000000000000000000000000005:1]", true, 5, 1},
+      {"[]--[70000:3]", true, 70000, 3},
+      {"[]--[4294967295:100]", true, 4294967295u, 100},
+      {"[]--[4294967296:1]", true, kNumberTooLarge, 1},
+      {"[]--[1:4294967296]", true, 1, kNumberTooLarge},
+      {"[]--[99999999999999999999999999:1]", true, kNumberTooLarge, 1},
+      {"[]-- [5:1]", false, 0, 0},  // blank before the second "["
+      {"[ ]--[5:1]", false, 0, 0},
+      {"[]--[5;1]", false, 0, 0},
+      {"[]--[5:1", false, 0, 0},
+      {"[]--[5 :1]", false, 0, 0},
+      {"[]--[ 5:1]", false, 0, 0},
+      {"[]--[-5:1]", false, 0, 0},
+      {"[]--[5:1:2]", false, 0, 0},
+      {"[]--", false, 0, 0},
+      {"[]", false, 0, 0},
+      {"[", false, 0, 0},
+      {"x[]--[5:1]", false, 0, 0},
+      {"", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    uint64_t first = 77;
+    uint64_t count = 77;
+    EXPECT_EQ(ParseGroupHeader(c.line, &first, &count), c.ok) << c.line;
+    EXPECT_EQ(first, c.ok ? c.first : 77) << c.line;
+    EXPECT_EQ(count, c.ok ? c.count : 77) << c.line;
+  }
+}
+
+TEST(ParseGroupHeader, ReadsBackWhatTheWriterWrote) {
+  const uint64_t numbers[][2] = {{0, 0}, {1, 1}, {65535, 100}, {65536, 7}, {4294967295u, 1}};
+  for (const auto& n : numbers) {
+    MemoryOutput out;
+    WriteGroupHeader(out, n[0], n[1]);
+    std::string line = out.Contents();
+    ASSERT_GE(line.size(), 2u);
+    line.resize(line.size() - 2);
+    uint64_t first = 0;
+    uint64_t count = 0;
+    ASSERT_TRUE(ParseGroupHeader(line, &first, &count)) << line;
+    EXPECT_EQ(first, n[0]);
+    EXPECT_EQ(count, n[1]);
+  }
+}
+
+TEST(ParseFileHeader, ReadsBackWhatTheWriterWrote) {
+  for (const char* name : {"MAIN.PRG", "dir/sub/x.prg", "a b", "=>[x"}) {
+    MemoryOutput out;
+    WriteFileHeader(out, name, "VOX(de)");
+    std::string line = out.Contents();
+    line.resize(line.size() - 2);
+    std::string parsed;
+    ASSERT_TRUE(ParseFileHeader(line, &parsed)) << line;
+    EXPECT_EQ(parsed, name);
+  }
+}
+
+// Runs a TranslationReader over `content` and describes every item it
+// returns: "F name", "G first/count{text|text}", and last "E" (with the
+// number of a too-long line). Groups are emptied after each item, as a
+// caller writing them out would.
+class ReaderRun {
+ public:
+  explicit ReaderRun(const std::string& content) {
+    dir_.Write("t.vox", content);
+    if (RealDisk().OpenRead(dir_ / "t.vox", &fd_) != 0) fd_ = -1;
+    lines_ = std::make_unique<LineReader>(RealDisk(), fd_);
+    reader_ = std::make_unique<TranslationReader>(*lines_, group_);
+  }
+  ~ReaderRun() {
+    if (fd_ >= 0) RealDisk().Close(fd_);
+  }
+
+  TranslationReader& reader() { return *reader_; }
+  LineGroup& group() { return group_; }
+
+  std::string Step() {
+    switch (reader_->Next()) {
+      case TranslationReader::Item::kFileHeader:
+        return "F " + reader_->file_name();
+      case TranslationReader::Item::kGroup: {
+        std::string s = "G " + std::to_string(reader_->group_first()) + "/" +
+                        std::to_string(reader_->group_count()) + "{";
+        for (uint32_t i = 0; i < group_.count(); ++i) {
+          if (i > 0) s += "|";
+          s += group_.entry(i).text;
+          EXPECT_EQ(group_.first_line(), reader_->group_first());
+        }
+        group_.Clear();
+        return s + "}";
+      }
+      case TranslationReader::Item::kEnd:
+        return reader_->too_long_line() == 0 ? "E"
+                                             : "E long " + std::to_string(reader_->too_long_line());
+    }
+    return "?";
+  }
+
+  std::vector<std::string> All() {
+    std::vector<std::string> trace;
+    for (int guard = 0; guard < 1000; ++guard) {
+      trace.push_back(Step());
+      if (trace.back()[0] == 'E') break;
+    }
+    EXPECT_EQ(Step(), trace.back()) << "the end repeats";
+    return trace;
+  }
+
+ private:
+  TempDir dir_;
+  Fd fd_ = -1;
+  std::unique_ptr<LineReader> lines_;
+  LineGroup group_;
+  std::unique_ptr<TranslationReader> reader_;
+};
+
+std::string Join(const std::vector<std::string>& lines, std::string_view end) {
+  std::string s;
+  for (const std::string& line : lines) {
+    s += line;
+    s += end;
+  }
+  return s;
+}
+
+const std::string kEndMarker = "[]" + Dashes(71) + "[0:0]";
+std::string Header(int first, int count) {
+  return "[]----[" + std::to_string(first) + ":" + std::to_string(count) + "]";
+}
+
+struct ReaderCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::vector<std::string> trace;
+};
+
+const std::string kLong210(210, 'x');
+const std::string kLine209 = std::string(199, 'y') + "  && VOX()";
+
+const ReaderCase kReaderCases[] = {
+    {"EmptyFile", {}, {"E"}},
+    {"NothingBeforeTheFirstFileHeaderCounts",
+     {"junk", Header(1, 1), "? 'a'  && VOX(us)", "*==>  File  [A.PRG]  && VOX(de)", Header(2, 1),
+      "b  && VOX(de)"},
+     {"F A.PRG", "G 2/1{b  && VOX(de)}", "E"}},
+    {"BlankLinesNeitherEndNorJoinAGroup",
+     {"*==> File [A.PRG]", "", Header(2, 2), "a", "", "   ", "b", "  "},
+     {"F A.PRG", "G 2/2{a|b}", "E"}},
+    {"RejectedHeaderVoidsTheRestOfTheSection",
+     {"*==> File [A.PRG]", Header(10, 1), "ten", Header(20, 1), "twenty", Header(15, 1), "fifteen",
+      Header(30, 1), "thirty", "*==> File [B.PRG]", Header(5, 1), "five"},
+     {"F A.PRG", "G 10/1{ten}", "G 20/1{twenty}", "F B.PRG", "G 5/1{five}", "E"}},
+    {"CountZeroRejected",
+     {"*==> File [A.PRG]", Header(3, 0), "x", Header(9, 1), "y"},
+     {"F A.PRG", "E"}},
+    {"CountHundredOneRejected",
+     {"*==> File [A.PRG]", Header(3, 101), "x", Header(900, 1), "y"},
+     {"F A.PRG", "E"}},
+    {"EmptyFirstNumberRejected", {"*==> File [A.PRG]", "[]--[:1]", "x"}, {"F A.PRG", "E"}},
+    {"NumberBeyondThirtyTwoBitsRejected",
+     {"*==> File [A.PRG]", "[]--[4294967296:1]", "x", "*==> File [B.PRG]", "[]--[4294967295:1]",
+      "y"},
+     {"F A.PRG", "F B.PRG", "G 4294967295/1{y}", "E"}},
+    {"EndMarkerAlwaysRejected",
+     {"*==> File [A.PRG]", Header(2, 1), "a", kEndMarker, "VOXrep: line too long in file A.PRG (5)",
+      "VOXrep: file scanning aborted!", Header(50, 1), "z"},
+     {"F A.PRG", "G 2/1{a}", "E"}},
+    {"EndMarkerAsFirstHeader",
+     {"*==> File [A.PRG]", "stray", kEndMarker, Header(7, 1), "a"},
+     {"F A.PRG", "E"}},
+    {"OverlapRejected",
+     {"*==> File [A.PRG]", Header(10, 5), "a", Header(14, 1), "b", Header(40, 1), "c"},
+     {"F A.PRG", "G 10/5{a}", "E"}},
+    {"AdjacentGroupAccepted",
+     {"*==> File [A.PRG]", Header(10, 5), "a", Header(15, 1), "b"},
+     {"F A.PRG", "G 10/5{a}", "G 15/1{b}", "E"}},
+    {"OverlapIsPerSection",
+     {"*==> File [A.PRG]", Header(10, 5), "a", "*==> File [B.PRG]", Header(1, 1), "b"},
+     {"F A.PRG", "G 10/5{a}", "F B.PRG", "G 1/1{b}", "E"}},
+    {"GroupLinesBeforeTheFirstHeaderBelongToNoGroup",
+     {"*==> File [A.PRG]", "VOXrep: line too long in file A.PRG (0)", "stray  && VOX(us)",
+      Header(3, 1), "x"},
+     {"F A.PRG", "G 3/1{x}", "E"}},
+    {"EmptyGroups",
+     {"*==> File [A.PRG]", Header(3, 1), Header(5, 1), "x", Header(8, 2), "", "*==> File [B]"},
+     {"F A.PRG", "G 3/1{}", "G 5/1{x}", "G 8/2{}", "F B", "E"}},
+    {"FileHeaderEndsGroupAndSection",
+     {"*==> File [A.PRG]", Header(1, 1), "a", "*==> File [B.PRG]", Header(2, 1), "b"},
+     {"F A.PRG", "G 1/1{a}", "F B.PRG", "G 2/1{b}", "E"}},
+    {"SectionWithoutGroups",
+     {"*==> File [A.PRG]", "*==> File [B.PRG]"},
+     {"F A.PRG", "F B.PRG", "E"}},
+    {"HeaderLookalikeIsAGroupLine",
+     {"*==> File [A.PRG]", Header(1, 2), "[]-- [5:1]", "* ==> File [B]"},
+     {"F A.PRG", "G 1/2{[]-- [5:1]|* ==> File [B]}", "E"}},
+    {"TooLongLineEndsTheReading",
+     {"*==> File [A.PRG]", Header(1, 2), kLine209, kLong210, "a", "*==> File [B.PRG]"},
+     {"F A.PRG", "G 1/2{" + kLine209 + "}", "E long 4"}},
+    {"TooLongLineBeforeAnyFileHeader", {"junk", "", kLong210, "*==> File [A.PRG]"}, {"E long 3"}},
+    {"TooLongLastLine", {"*==> File [A.PRG]", kLong210}, {"F A.PRG", "E long 2"}},
+};
+
+class TranslationReaderRules : public ::testing::TestWithParam<std::tuple<ReaderCase, bool>> {};
+
+TEST_P(TranslationReaderRules, Trace) {
+  const auto& [c, lf] = GetParam();
+  ReaderRun run(Join(c.lines, lf ? "\n" : "\r\n"));
+  EXPECT_EQ(run.All(), c.trace);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TranslationReaderRules,
+                         ::testing::Combine(::testing::ValuesIn(kReaderCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<ReaderCase, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "Lf" : "CrLf");
+                         });
+
+TEST(TranslationReader, LastLineWithoutLineEnd) {
+  ReaderRun run("*==> File [A.PRG]\r\n" + Header(4, 1) + "\r\nlast");
+  EXPECT_EQ(run.All(), (std::vector<std::string>{"F A.PRG", "G 4/1{last}", "E"}));
+}
+
+TEST(TranslationReader, GroupLinesAreTakenApart) {
+  ReaderRun run("*==> File [A.PRG]\r\n" + Header(4, 2) +
+                "\r\n  ? 'Hallo'  && VOX(de)\r\n? 'Hello'  && VOX(us)\r\n");
+  EXPECT_EQ(run.Step(), "F A.PRG");
+  ASSERT_EQ(run.reader().Next(), TranslationReader::Item::kGroup);
+  ASSERT_EQ(run.group().count(), 2u);
+  EXPECT_EQ(run.group().entry(0).code, "  ? 'Hallo'");
+  EXPECT_EQ(run.group().entry(0).tag, "VOX(de)");
+  EXPECT_FALSE(run.group().entry(0).commented);
+  EXPECT_EQ(run.group().entry(1).code, "? 'Hello'");
+  EXPECT_EQ(run.group().entry(1).tag, "VOX(us)");
+}
+
+std::string GroupOfLines(int lines) {
+  std::string s = "*==> File [A.PRG]\r\n" + Header(1, 100) + "\r\n";
+  for (int i = 0; i < lines; ++i) s += "? " + std::to_string(i) + "  && VOX(us)\r\n";
+  return s;
+}
+
+TEST(TranslationReader, HundredGroupLinesFit) {
+  ReaderRun run(GroupOfLines(100));
+  EXPECT_EQ(run.Step(), "F A.PRG");
+  ASSERT_EQ(run.reader().Next(), TranslationReader::Item::kGroup);
+  EXPECT_EQ(run.group().count(), 100u);
+}
+
+TEST(TranslationReader, HundredFirstGroupLineOverflows) {
+  ReaderRun run(GroupOfLines(101));
+  EXPECT_EQ(run.Step(), "F A.PRG");
+  EXPECT_THROW(run.reader().Next(), GroupOverflow);
+}
+
+TEST(TranslationReader, SkippedSectionTakesNoLinesNotEvenTooMany) {
+  ReaderRun run(GroupOfLines(150) + "*==> File [B.PRG]\r\n" + Header(2, 1) + "\r\nb\r\n");
+  EXPECT_EQ(run.Step(), "F A.PRG");
+  run.reader().SkipSection();
+  EXPECT_EQ(run.Step(), "F B.PRG");
+  EXPECT_EQ(run.Step(), "G 2/1{b}");
+  EXPECT_EQ(run.Step(), "E");
+}
+
+TEST(TranslationReader, SkipSectionAfterAGroupVoidsTheNextOne) {
+  ReaderRun run("*==> File [A.PRG]\r\n" + Header(1, 1) + "\r\na\r\n" + Header(2, 1) + "\r\nb\r\n" +
+                Header(3, 1) + "\r\nc\r\n*==> File [B.PRG]\r\n" + Header(1, 1) + "\r\nd\r\n");
+  EXPECT_EQ(run.Step(), "F A.PRG");
+  ASSERT_EQ(run.reader().Next(), TranslationReader::Item::kGroup);
+  EXPECT_EQ(run.reader().group_first(), 1u);
+  run.reader().SkipSection();
+  EXPECT_TRUE(run.group().IsEmpty());
+  EXPECT_EQ(run.Step(), "F B.PRG");
+  EXPECT_EQ(run.Step(), "G 1/1{d}");
+  EXPECT_EQ(run.Step(), "E");
+}
+
+TEST(TranslationReader, SkipSectionAtTheLastGroupStillGivesTheNextHeader) {
+  ReaderRun run("*==> File [A.PRG]\r\n" + Header(1, 1) + "\r\na\r\n*==> File [B.PRG]\r\n" +
+                Header(1, 1) + "\r\nb\r\n");
+  EXPECT_EQ(run.Step(), "F A.PRG");
+  ASSERT_EQ(run.reader().Next(), TranslationReader::Item::kGroup);
+  EXPECT_EQ(run.reader().file_name(), "A.PRG");
+  run.reader().SkipSection();
+  EXPECT_EQ(run.Step(), "F B.PRG");
+  EXPECT_EQ(run.Step(), "G 1/1{b}");
+}
+
+}  // namespace
+}  // namespace vox
