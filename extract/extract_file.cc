@@ -1,0 +1,125 @@
+#include "extract_file.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "line_reader.h"
+#include "paths.h"
+#include "translation_file.h"
+
+namespace vox {
+namespace {
+
+constexpr std::string_view kBadName = "name cannot be written into a file header";
+constexpr std::string_view kTooLong = "VOXrep: line too long in file ";
+constexpr std::string_view kAborted = "VOXrep: file scanning aborted!";
+
+// A file header ends its name at "]" and its line at CR or LF.
+bool FitsFileHeader(std::string_view name) {
+  return name.find_first_of("]\r\n") == std::string_view::npos;
+}
+
+bool HasQuote(std::string_view line) { return line.find_first_of("'\"") != std::string_view::npos; }
+
+class ClosingFd {
+ public:
+  ClosingFd(Disk& disk, Fd fd) : disk_(disk), fd_(fd) {}
+  ~ClosingFd() {
+    if (fd_ >= 0) disk_.Close(fd_);
+  }
+  ClosingFd(const ClosingFd&) = delete;
+  ClosingFd& operator=(const ClosingFd&) = delete;
+  // Closes now and returns the result.
+  int Close() {
+    const int error = disk_.Close(fd_);
+    fd_ = -1;
+    return error;
+  }
+
+ private:
+  Disk& disk_;
+  Fd fd_;
+};
+
+void WriteTooLong(OutputFile& out, std::string_view name, uint64_t lines_read) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, lines_read).ptr;
+  out.Write(kTooLong);
+  out.Write(name);
+  out.Write(" (");
+  out.Write(std::string_view(digits, static_cast<size_t>(end - digits)));
+  out.Write(')');
+  out.EndLine();
+  out.WriteLine(kAborted);
+}
+
+// Adds the line to the group when it joins the group or starts one; otherwise
+// the pending group is written first.
+void HandleLine(RunContext& ctx, LineGroup& group, const LineEntry& entry, uint64_t line_number,
+                bool* group_written) {
+  const CommandLine& cl = ctx.command_line;
+  const bool quote = HasQuote(entry.text);
+  const bool tagged = !entry.tag.empty() && entry.tag != kNeutralTag;
+  if (quote && tagged && entry.commented && !group.IsEmpty() && !group.FindTag(entry.tag)) {
+    group.Add(entry, line_number);
+    return;
+  }
+  group.WriteForTranslation(ctx.out, cl.tag, cl.add_flag, cl.new_flag, group_written);
+  if (quote && !entry.commented && entry.tag != kNeutralTag) group.Add(entry, line_number);
+}
+
+}  // namespace
+
+void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
+  if (IsBackupName(node.name)) return;
+  const std::string full_name = node.FullName();
+  if (!FitsFileHeader(full_name)) {
+    ctx.reporter.Fail(full_name, kBadName);
+    return;
+  }
+  Fd fd = -1;
+  if (const int error = ctx.disk.OpenRead(node.path, &fd); error != 0) {
+    ctx.reporter.Fail(full_name, error);
+    return;
+  }
+  ClosingFd closing(ctx.disk, fd);
+  LineReader reader(ctx.disk, fd);
+  // A file that cannot be read at all gets no header either.
+  if (reader.AtEnd() && reader.error() != 0) {
+    ctx.reporter.Fail(full_name, reader.error());
+    return;
+  }
+
+  const CommandLine& cl = ctx.command_line;
+  WriteFileHeader(ctx.out, full_name, cl.tag);
+  group.Clear();
+  bool group_written = false;
+  bool too_long = false;
+  uint64_t line_number = 0;
+  std::string line;
+  line.reserve(kLongLine + 1);
+  LineEntry entry;
+  for (;;) {
+    const ReadResult read = reader.ReadSourceLine(&line);
+    if (read == ReadResult::kEnd) break;
+    if (read == ReadResult::kTooLong) {
+      too_long = true;
+      break;
+    }
+    ++line_number;
+    MakeLineEntry(line, &entry);
+    HandleLine(ctx, group, entry, line_number, &group_written);
+  }
+  group.WriteForTranslation(ctx.out, cl.tag, cl.add_flag, cl.new_flag, &group_written);
+  if (group_written) WriteGroupHeader(ctx.out, 0, 0);
+  if (too_long) WriteTooLong(ctx.out, node.name, line_number);
+
+  if (reader.error() != 0) {
+    ctx.reporter.Fail(full_name, reader.error());
+    return;
+  }
+  if (const int error = closing.Close(); error != 0) ctx.reporter.Fail(full_name, error);
+}
+
+}  // namespace vox

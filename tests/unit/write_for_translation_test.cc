@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "line_group.h"
+#include "memory_output.h"
+
+namespace vox {
+namespace {
+
+using testing::MemoryOutput;
+
+std::string Header(const std::string& numbers) {
+  // 73 places for dashes and the digits of "first:count".
+  return "[]" + std::string(74 - numbers.size(), '-') + "[" + numbers + "]";
+}
+
+struct Case {
+  const char* name;
+  uint64_t first_line;
+  std::vector<std::string> source;  // the group's lines as read
+  const char* tag;
+  bool add;
+  bool add_new;
+  std::vector<std::string> expected;  // lines written; empty: the group is left out
+};
+
+const Case kCases[] = {
+    {"TargetLineIsMain",
+     2,
+     {"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"},
+     "VOX(de)",
+     false,
+     false,
+     {Header("2:2"), " ? 'Hallo'  && VOX(de)", "? 'Hello'  && VOX(us)"}},
+    {"AddWritesTheMainCodeTaggedNeutralFirst",
+     2,
+     {"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"},
+     "VOX(de)",
+     true,
+     false,
+     {Header("2:2"), " ? 'Hallo'  && VOX()", " ? 'Hallo'  && VOX(de)", "? 'Hello'  && VOX(us)"}},
+    {"NewLeavesOutAGroupThatHasItsTarget",
+     2,
+     {"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"},
+     "VOX(de)",
+     false,
+     true,
+     {}},
+    {"NewKeepsAGroupWithoutTarget",
+     2,
+     {"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"},
+     "VOX(fr)",
+     false,
+     true,
+     {Header("2:2"), "? 'Hello'  && VOX(fr)", "? 'Hello'  && VOX(us)", " ? 'Hallo'  && VOX(de)"}},
+    {"NewKeepsASingleTargetLine",
+     5,
+     {"? 'Hallo'  && VOX(de)"},
+     "VOX(de)",
+     false,
+     true,
+     {Header("5:1"), "? 'Hallo'  && VOX(de)"}},
+    {"NoTargetMainFromTheFirstLineWhichAlsoKeepsItsOwnTag",
+     2,
+     {"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"},
+     "VOX(fr)",
+     false,
+     false,
+     {Header("2:2"), "? 'Hello'  && VOX(fr)", "? 'Hello'  && VOX(us)", " ? 'Hallo'  && VOX(de)"}},
+    {"SingleLineOfAnotherLanguage",
+     5,
+     {"? 'x'  && VOX(us)"},
+     "VOX(de)",
+     false,
+     false,
+     {Header("5:1"), "? 'x'  && VOX(de)", "? 'x'  && VOX(us)"}},
+    {"LineWithoutAnnotation",
+     6,
+     {"? \"x\""},
+     "VOX(de)",
+     false,
+     false,
+     {Header("6:1"), "? \"x\"  && VOX(de)"}},
+    {"UntaggedFirstLineDropsOutNextToATarget",
+     3,
+     {"? 'x'", "* ? 'y'  && VOX(us)", "* ? 'z'  && VOX(de)"},
+     "VOX(de)",
+     false,
+     false,
+     {Header("3:3"), "  ? 'z'  && VOX(de)", "  ? 'y'  && VOX(us)"}},
+    {"UntaggedFirstLineIsMainWithoutTarget",
+     3,
+     {"? 'x'", "*? 'y'  && VOX(us)"},
+     "VOX(fr)",
+     true,
+     false,
+     {Header("3:2"), "? 'x'  && VOX()", "? 'x'  && VOX(fr)", " ? 'y'  && VOX(us)"}},
+    {"TargetInTheMiddleKeepsTheOrderOfTheOthers",
+     10,
+     {"  ? 'a' && VOX(us)", "  *? 'b'&&VOX(DE)", "&&? 'c'  && VOX(fr)"},
+     "VOX(de)",
+     false,
+     false,
+     {Header("10:3"), "   ? 'b'  && VOX(de)", "  ? 'a'  && VOX(us)", "  ? 'c'  && VOX(fr)"}},
+    {"LineNumbersBeyondSixteenBits",
+     70000,
+     {"? 'x'  && VOX(us)"},
+     "VOX(us)",
+     false,
+     false,
+     {Header("70000:1"), "? 'x'  && VOX(us)"}},
+};
+
+class WriteForTranslationCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WriteForTranslationCases, Lines) {
+  const Case& c = GetParam();
+  LineGroup group;
+  LineEntry entry;
+  for (size_t i = 0; i < c.source.size(); ++i) {
+    MakeLineEntry(c.source[i], &entry);
+    group.Add(entry, c.first_line + i);
+  }
+  MemoryOutput out;
+  bool written = false;
+  group.WriteForTranslation(out, c.tag, c.add, c.add_new, &written);
+  std::string expected;
+  for (const std::string& line : c.expected) expected += line + "\r\n";
+  EXPECT_EQ(out.Contents(), expected);
+  EXPECT_EQ(written, !c.expected.empty());
+  EXPECT_TRUE(group.IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, WriteForTranslationCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return info.param.name;
+                         });
+
+TEST(WriteForTranslation, EmptyGroupWritesNothingAndKeepsTheFlag) {
+  for (bool before : {false, true}) {
+    LineGroup group;
+    MemoryOutput out;
+    bool written = before;
+    group.WriteForTranslation(out, "VOX(de)", true, false, &written);
+    EXPECT_EQ(out.Contents(), "");
+    EXPECT_EQ(written, before);
+  }
+}
+
+TEST(WriteForTranslation, LeftOutGroupNeverClearsTheFlag) {
+  LineGroup group;
+  LineEntry entry;
+  MakeLineEntry("? 'a'  && VOX(us)", &entry);
+  group.Add(entry, 1);
+  MakeLineEntry("*? 'b'  && VOX(de)", &entry);
+  group.Add(entry, 2);
+  MemoryOutput out;
+  bool written = true;
+  group.WriteForTranslation(out, "VOX(de)", false, true, &written);
+  EXPECT_EQ(out.Contents(), "");
+  EXPECT_TRUE(written);
+  EXPECT_TRUE(group.IsEmpty());
+}
+
+TEST(WriteForTranslation, NextGroupStartsAtItsOwnLine) {
+  LineGroup group;
+  LineEntry entry;
+  MakeLineEntry("? 'a'  && VOX(us)", &entry);
+  group.Add(entry, 4);
+  MemoryOutput out;
+  bool written = false;
+  group.WriteForTranslation(out, "VOX(us)", false, false, &written);
+  group.Add(entry, 9);
+  group.WriteForTranslation(out, "VOX(us)", false, false, &written);
+  EXPECT_EQ(out.Contents(), Header("4:1") + "\r\n? 'a'  && VOX(us)\r\n" + Header("9:1") +
+                                "\r\n? 'a'  && VOX(us)\r\n");
+}
+
+}  // namespace
+}  // namespace vox
