@@ -1,0 +1,56 @@
+#include "line_switcher.h"
+
+#include "output_file.h"
+
+namespace vox {
+
+LineSwitcher::LineSwitcher() {
+  line_.reserve(kLongLine + 1);
+  entry_.text.reserve(kLongLine + 1);
+  entry_.code.reserve(kLongLine + 1);
+  entry_.tag.reserve(kTagCapacity);
+}
+
+ReadResult LineSwitcher::Switch(LineReader& in, OutputFile& out, std::string_view tag,
+                                uint64_t* lines) {
+  // Nothing is carried over from an earlier file.
+  group_.Clear();
+  uint64_t line_no = 0;
+  ReadResult result;
+  while ((result = in.ReadSourceLine(&line_)) == ReadResult::kLine) {
+    ++line_no;
+    MakeLineEntry(line_, &entry_);
+    Take(out, tag, line_no);
+  }
+  *lines = line_no;
+  if (result == ReadResult::kTooLong) {
+    group_.Clear();
+    return result;
+  }
+  group_.WriteActive(out, tag);
+  return ReadResult::kEnd;
+}
+
+void LineSwitcher::Take(OutputFile& out, std::string_view tag, uint64_t line_no) {
+  const LanguageTag& line_tag = entry_.tag;
+  if (line_tag.empty() || line_tag == kNeutralTag) {
+    // No annotation, or language-independent: ends a group, never switched.
+    group_.WriteActive(out, tag);
+    out.WriteLine(entry_.text);
+  } else if (entry_.commented) {
+    // A commented line continues a group begun by an active line, each
+    // language once; otherwise it stands alone and is copied as it is.
+    if (!group_.IsEmpty() && !group_.FindTag(line_tag)) {
+      group_.Add(entry_, line_no);
+    } else {
+      group_.WriteActive(out, tag);
+      out.WriteLine(entry_.text);
+    }
+  } else {
+    // An active line always begins a new group.
+    group_.WriteActive(out, tag);
+    group_.Add(entry_, line_no);
+  }
+}
+
+}  // namespace vox

@@ -1,0 +1,67 @@
+#include "switch_file.h"
+
+#include <string>
+#include <string_view>
+
+#include "line_reader.h"
+#include "output_file.h"
+#include "paths.h"
+#include "reporter.h"
+#include "safe_rewrite.h"
+
+namespace vox {
+namespace {
+
+constexpr std::string_view kTooLongPrefix = "VOXrep: line too long in file ";
+constexpr std::string_view kScanningAborted = "VOXrep: file scanning aborted!!!";
+
+// The name a failure message shows: the listed file, unless the failure
+// concerns another file of the rewrite (the backup, a temporary file).
+std::string ShownName(const FileNode& node, const SourceRewrite& rewrite) {
+  const std::string& failed = rewrite.failed_path();
+  if (failed.empty() || failed == node.path || failed == rewrite.target_path())
+    return node.FullName();
+  return failed;
+}
+
+void ReportTooLong(RunContext& ctx, const FileNode& node, uint64_t lines_before) {
+  OutputFile& console = ctx.console;
+  console.Write(kTooLongPrefix);
+  console.Write(node.name);
+  console.Write(" (");
+  console.Write(std::to_string(lines_before));
+  console.Write(')');
+  console.EndLine();
+  console.WriteLine(kScanningAborted);
+  ctx.reporter.MarkFailed();
+}
+
+}  // namespace
+
+void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher) {
+  // Backups are skipped without a trace.
+  if (IsBackupName(node.name)) return;
+
+  // Abandoned by its destructor on every way out but a successful Commit.
+  SourceRewrite rewrite(ctx.disk);
+  if (const int error = rewrite.Begin(node.path); error != 0) {
+    ctx.reporter.Fail(ShownName(node, rewrite), error);
+    return;
+  }
+
+  LineReader& in = rewrite.reader();
+  uint64_t lines = 0;
+  const ReadResult end = switcher.Switch(in, rewrite.writer(), ctx.command_line.tag, &lines);
+  if (const int error = in.error(); error != 0) {
+    ctx.reporter.Fail(node.FullName(), error);
+    return;
+  }
+  if (end == ReadResult::kTooLong) {
+    ReportTooLong(ctx, node, lines);
+    return;
+  }
+  if (const int error = rewrite.Commit(); error != 0)
+    ctx.reporter.Fail(ShownName(node, rewrite), error);
+}
+
+}  // namespace vox

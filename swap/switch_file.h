@@ -1,0 +1,17 @@
+// VOXswap's per-file routine: one source rewritten in place with the chosen
+// language active, its previous content kept as the backup.
+#pragma once
+
+#include "file_list.h"
+#include "line_switcher.h"
+#include "program_frame.h"
+
+namespace vox {
+
+// Leaves the source exactly as it was when it is a backup, when a line is too
+// long (two console lines, exit code 1), or when a file operation fails
+// (reported, exit code 1). A group overflow propagates as GroupOverflow; the
+// rewrite in hand is then abandoned.
+void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher);
+
+}  // namespace vox
