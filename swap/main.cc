@@ -1,4 +1,6 @@
-#include "switcher.h"
 #include "program_frame.h"
+#include "switcher.h"
 
-int main(int argc, char** argv) { return vox::RunSwitcher(vox::RealDisk(), vox::Arguments(argc, argv)); }
+int main(int argc, char** argv) {
+  return vox::RunSwitcher(vox::RealDisk(), vox::Arguments(argc, argv));
+}
