@@ -1,0 +1,291 @@
+// The cleaner's writers: the one line a group yields, the handling of every
+// source line, and the run over files that cannot be opened or read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "clean_listing.h"
+#include "cleaner.h"
+#include "faulty_disk.h"
+#include "line_group.h"
+#include "memory_output.h"
+#include "temp_dir.h"
+
+namespace vox {
+namespace {
+
+using testing::MemoryOutput;
+using testing::TempDir;
+
+LineEntry Entry(std::string code, std::string tag, bool commented = false) {
+  LineEntry e;
+  e.commented = commented;
+  e.text = code + "  && " + tag;  // what was read; never what is written
+  e.code = std::move(code);
+  e.tag = std::move(tag);
+  return e;
+}
+
+struct WriteCleanCase {
+  const char* name;
+  std::vector<LineEntry> entries;
+  const char* tag;
+  const char* expected;
+};
+
+TEST(WriteClean, WritesTheCodeOfTheLanguageElseOfTheFirstLine) {
+  const std::vector<LineEntry> three = {Entry("? 'Hello'", "VOX(us)"),
+                                        Entry("  ? 'Hallo'", "VOX(de)", true),
+                                        Entry("  ? 'Salut'", "VOX(fr)", true)};
+  const WriteCleanCase cases[] = {
+      {"empty group", {}, "VOX(de)", ""},
+      {"second line", three, "VOX(de)", "  ? 'Hallo'\r\n"},
+      {"last line", three, "VOX(fr)", "  ? 'Salut'\r\n"},
+      {"no line of the language", three, "VOX(it)", "? 'Hello'\r\n"},
+      {"first of two with the tag",
+       {Entry("? 1", "VOX(us)"), Entry(" ? 2", "VOX(de)", true), Entry(" ? 3", "VOX(de)", true)},
+       "VOX(de)",
+       " ? 2\r\n"},
+      {"blanks kept as they are", {Entry("   ? 'x' ", "VOX(us)")}, "VOX(us)", "   ? 'x' \r\n"},
+      {"empty code", {Entry("x", "VOX(us)"), Entry("", "VOX(de)", true)}, "VOX(de)", "\r\n"},
+      {"tag compared exactly", {Entry("a", "VOX(us)"), Entry("b", "VOX(de)")}, "VOX(DE)", "a\r\n"},
+  };
+  for (const WriteCleanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryOutput out;
+    LineGroup group;
+    for (size_t i = 0; i < c.entries.size(); ++i) group.Add(c.entries[i], 7 + i);
+    group.WriteClean(out, c.tag);
+    EXPECT_EQ(out.Contents(), c.expected);
+    EXPECT_TRUE(group.IsEmpty());
+    if (!c.entries.empty()) {
+      EXPECT_EQ(group.first_line(), 7u);
+    }
+    // An emptied group writes nothing more.
+    group.WriteClean(out, c.tag);
+    EXPECT_EQ(out.Contents(), c.expected);
+  }
+}
+
+struct ListingCase {
+  const char* name;
+  std::vector<std::string> lines;
+  const char* tag;
+  std::vector<std::string> expected;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+TEST(CleanListing, HandlesEachLineByItsAnnotationAndMarker) {
+  const std::vector<std::string> example = {"? 'plain'", "? 'Hello'  && VOX(us)",
+                                            "* ? 'Hallo'  && VOX(de)", "* ? 'Bonjour'  && VOX(fr)",
+                                            "x := 1  && VOX()"};
+  const ListingCase cases[] = {
+      {"example, de", example, "VOX(de)", {"? 'plain'", "  ? 'Hallo'", "x := 1"}},
+      {"example, it", example, "VOX(it)", {"? 'plain'", "? 'Hello'", "x := 1"}},
+      {"example, fr", example, "VOX(fr)", {"? 'plain'", "  ? 'Bonjour'", "x := 1"}},
+      {"all lines commented",
+       {"* ? 'Hello'  && VOX(us)", "* ? 'Hallo'  && VOX(de)"},
+       "VOX(de)",
+       {"* ? 'Hello'", "* ? 'Hallo'"}},
+      {"two active lines in a row",
+       {"? 'Hello'  && VOX(us)", "? 'Hallo'  && VOX(de)"},
+       "VOX(fr)",
+       {"? 'Hello'", "? 'Hallo'"}},
+      {"two active lines, one of the language",
+       {"? 'Hello'  && VOX(us)", "? 'Hallo'  && VOX(de)"},
+       "VOX(us)",
+       {"? 'Hello'", "? 'Hallo'"}},
+      {"repeated tag ends the group",
+       {"? 'Hello'  && VOX(us)", "* ? 'Hallo'  && VOX(de)", "* ? 'Servus'  && VOX(de)"},
+       "VOX(de)",
+       {"  ? 'Hallo'", "* ? 'Servus'"}},
+      {"repeated tag of the active line",
+       {"? 'Hello'  && VOX(us)", "* ? 'Hi'  && VOX(us)"},
+       "VOX(us)",
+       {"? 'Hello'", "* ? 'Hi'"}},
+      {"plain line ends the group",
+       {"? 'Hello'  && VOX(us)", "? 1", "* ? 'Hallo'  && VOX(de)"},
+       "VOX(de)",
+       {"? 'Hello'", "? 1", "* ? 'Hallo'"}},
+      {"independent line ends the group",
+       {"? 'Hello'  && VOX(us)", "x  && VOX()", "* ? 'Hallo'  && VOX(de)"},
+       "VOX(de)",
+       {"? 'Hello'", "x", "* ? 'Hallo'"}},
+      {"commented line before the active one",
+       {"* ? 'Hallo'  && VOX(de)", "? 'Hello'  && VOX(us)"},
+       "VOX(de)",
+       {"* ? 'Hallo'", "? 'Hello'"}},
+      {"active line of the language first",
+       {"? 'Hallo'  && VOX(de)", "* ? 'Hello'  && VOX(us)"},
+       "VOX(de)",
+       {"? 'Hallo'"}},
+      {"tags in any case",
+       {"? 'Hello'  && vox(US)", "* ? 'Hallo'  &&VOX(De)"},
+       "VOX(de)",
+       {"  ? 'Hallo'"}},
+      {"&& as comment marker",
+       {"? 'Hello'  && VOX(us)", "&& ? 'Hallo'  && VOX(de)"},
+       "VOX(de)",
+       {"   ? 'Hallo'"}},
+      {"group code keeps a third blank", {"? 'a'   && VOX(de)"}, "VOX(de)", {"? 'a' "}},
+      {"cut lines lose all trailing blanks",
+       {"* x   && VOX(de)", "y := 2    && VOX()", "z&&VOX()"},
+       "VOX(de)",
+       {"* x", "y := 2", "z"}},
+      {"commented independent line keeps its marker", {"* note  && VOX()"}, "VOX(us)", {"* note"}},
+      {"lines without annotation as read",
+       {"* note  ", "? x  && remark", "&& VOX(de)", "", "   ", "\tx\x1a\x84\xe1"},
+       "VOX(de)",
+       {"* note  ", "? x  && remark", "&& VOX(de)", "", "   ", "\tx\x1a\x84\xe1"}},
+      {"pending group written at the end",
+       {"? 1", "? 'Hello'  && VOX(us)", "* ? 'Hallo'  && VOX(de)"},
+       "VOX(de)",
+       {"? 1", "  ? 'Hallo'"}},
+  };
+  for (const ListingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryOutput out(LineEnd::kLf);
+    LineGroup group;
+    CleanListing listing(out, c.tag, group);
+    for (const std::string& line : c.lines) listing.Line(line);
+    listing.Finish();
+    EXPECT_EQ(out.Contents(), Joined(c.expected));
+    EXPECT_EQ(listing.lines(), c.lines.size());
+    EXPECT_TRUE(group.IsEmpty());
+  }
+}
+
+TEST(CleanListing, StartsWithAnEmptyGroup) {
+  MemoryOutput out(LineEnd::kLf);
+  LineGroup group;
+  group.Add(Entry("left over", "VOX(us)"), 1);
+  CleanListing listing(out, "VOX(de)", group);
+  listing.Line("* ? 'Hallo'  && VOX(de)");  // joins no group: a cut line
+  listing.Finish();
+  EXPECT_EQ(out.Contents(), "* ? 'Hallo'\n");
+}
+
+TEST(CleanListing, GroupHoldsAHundredLines) {
+  for (const bool one_more : {false, true}) {
+    SCOPED_TRACE(one_more);
+    MemoryOutput out(LineEnd::kLf);
+    LineGroup group;
+    CleanListing listing(out, "VOX(l99)", group);
+    listing.Line("? 'x'  && VOX(us)");
+    for (int i = 1; i <= 98; ++i) listing.Line("* ? 'y'  && VOX(l" + std::to_string(i) + ")");
+    EXPECT_NO_THROW(listing.Line("* ? 'last'  && VOX(l99)"));  // the 100th line
+    if (one_more) {
+      EXPECT_THROW(listing.Line("* ? 'more'  && VOX(zz)"), GroupOverflow);
+    } else {
+      listing.Finish();
+      EXPECT_EQ(out.Contents(), "  ? 'last'\n");
+    }
+  }
+}
+
+// Standard output and the console in memory; reading of chosen files stops
+// with an error after a given number of bytes.
+class CaptureDisk : public FaultyDisk {
+ public:
+  CaptureDisk() : FaultyDisk(RealDisk()) {}
+
+  void FailOpen(const std::string& name, int error) { open_failures_[name] = error; }
+  void FailReadAfter(const std::string& name, size_t bytes) { read_limits_[name] = bytes; }
+  void FailClose(const std::string& name) { close_failures_.push_back(name); }
+
+  int OpenRead(const std::string& path, Fd* fd) override {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (auto it = open_failures_.find(name); it != open_failures_.end()) return it->second;
+    const int error = FaultyDisk::OpenRead(path, fd);
+    if (error == 0) names_[*fd] = name;
+    return error;
+  }
+  int Read(Fd fd, char* buffer, size_t size, size_t* got) override {
+    auto limit = read_limits_.find(names_[fd]);
+    if (limit == read_limits_.end()) return FaultyDisk::Read(fd, buffer, size, got);
+    size_t& left = limit->second;
+    if (left == 0) return EIO;
+    const int error = FaultyDisk::Read(fd, buffer, std::min(size, left), got);
+    if (error == 0) left -= *got;
+    return error;
+  }
+  int Close(Fd fd) override {
+    const int error = FaultyDisk::Close(fd);
+    for (const std::string& name : close_failures_)
+      if (names_[fd] == name) return EIO;
+    return error;
+  }
+  int Write(Fd fd, const char* data, size_t size) override {
+    if (fd == 1) return out.append(data, size), 0;
+    if (fd == 2) return err.append(data, size), 0;
+    return FaultyDisk::Write(fd, data, size);
+  }
+  int FdStat(Fd fd, FileStatus* status) override {
+    return fd == 1 ? EBADF : FaultyDisk::FdStat(fd, status);
+  }
+  bool IsTerminal(Fd fd) override { return fd == 2; }
+
+  std::string out;
+  std::string err;
+
+ private:
+  std::map<std::string, int> open_failures_;
+  std::map<std::string, size_t> read_limits_;
+  std::vector<std::string> close_failures_;
+  std::map<Fd, std::string> names_;
+};
+
+std::string Banner(const std::string& full_name) {
+  const std::string stars(full_name.size() + 4, '*');
+  return stars + "\r\n* " + full_name + " *\r\n" + stars + "\r\n";
+}
+
+TEST(RunCleaner, FilesThatFailAreReportedAndTheOthersListed) {
+  TempDir dir;
+  const std::string b_first = "? 1\r\n? 'Hello'  && VOX(us)\r\n* ? 'Hallo'  && VOX(de)\r\n";
+  dir.Write("A.PRG", "? 'a'\r\n");
+  dir.Write("B.PRG", b_first + "? 2\r\n");
+  dir.Write("C.PRG", "? 'c'  && VOX(de)\r\n");
+  const std::string a = Banner(dir / "A.PRG") + "? 'a'\r\n";
+  const std::string c = Banner(dir / "C.PRG") + "? 'c'\r\n";
+  const std::string b_message = "VOXclean: " + (dir / "B.PRG");
+
+  const struct {
+    const char* name;
+    void (*plan)(CaptureDisk&, size_t);
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"cannot be opened", [](CaptureDisk& d, size_t) { d.FailOpen("B.PRG", EACCES); }, a + c,
+       b_message + ": Permission denied\n"},
+      {"first read fails", [](CaptureDisk& d, size_t) { d.FailReadAfter("B.PRG", 0); }, a + c,
+       b_message + ": Input/output error\n"},
+      {"read fails after three lines",
+       [](CaptureDisk& d, size_t bytes) { d.FailReadAfter("B.PRG", bytes); },
+       a + Banner(dir / "B.PRG") + "? 1\r\n  ? 'Hallo'\r\n" + c,
+       b_message + ": Input/output error\n"},
+      {"close fails", [](CaptureDisk& d, size_t) { d.FailClose("B.PRG"); },
+       a + Banner(dir / "B.PRG") + "? 1\r\n  ? 'Hallo'\r\n? 2\r\n" + c,
+       b_message + ": Input/output error\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptureDisk disk;
+    c.plan(disk, b_first.size());
+    EXPECT_EQ(RunCleaner(disk, {dir / "*.PRG", "VOX(de)"}), 1);
+    EXPECT_EQ(disk.out, c.out);
+    EXPECT_EQ(disk.err, c.err);
+  }
+}
+
+}  // namespace
+}  // namespace vox
