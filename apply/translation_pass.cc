@@ -57,15 +57,14 @@ void OpenSource(ApplyRun& run, const std::string& header_name,
   }
 
   source->emplace(disk, display);
-  if (const int error = (*source)->Begin(path); error != 0) {
-    const std::string& failed = (*source)->rewrite().failed_path();
-    reporter.Fail(failed.empty() || failed == path ? display : failed, error);
-    source->reset();
-    return;
-  }
+  const int error = (*source)->Begin(path);
   // A link to a backup would make the backup and the source one file.
   if (IsBackupName((*source)->rewrite().target_path())) {
     reporter.Fail(display, "is a link to a backup file, section skipped");
+    source->reset();
+  } else if (error != 0) {
+    const std::string& failed = (*source)->rewrite().failed_path();
+    reporter.Fail(failed.empty() || failed == path ? display : failed, error);
     source->reset();
   }
 }
