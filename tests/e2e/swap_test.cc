@@ -1,0 +1,407 @@
+// VOXswap run as a program on real files: the bytes it writes, the files it
+// leaves behind and its exit codes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run_process.h"
+#include "temp_dir.h"
+
+namespace vox {
+namespace {
+
+using testing::RunOptions;
+using testing::RunProcess;
+using testing::RunResult;
+using testing::TempDir;
+using Names = std::vector<std::string>;
+
+constexpr char kSwap[] = VOXSWAP_PATH;
+
+constexpr std::string_view kUsage =
+    "VOXswap v1.2\n"
+    "USAGE: \n"
+    "VOXswap voxfile[.ext] [VOX(language)]\n"
+    "\n"
+    "Switches all the annotated lines in the files\n"
+    "denoted by voxfile[.ext] so that the current\n"
+    "language is the one specified in the command\n"
+    "line.\n";
+
+// Lines joined, each ended by `end`.
+std::string Lines(std::initializer_list<std::string_view> lines, std::string_view end = "\r\n") {
+  std::string text;
+  for (std::string_view line : lines) {
+    text += line;
+    text += end;
+  }
+  return text;
+}
+
+RunResult Swap(const TempDir& dir, const std::vector<std::string>& args,
+               std::string_view subdir = "") {
+  RunOptions options;
+  options.cwd = subdir.empty() ? dir.path() : dir / subdir;
+  return RunProcess(kSwap, args, options);
+}
+
+// A successful run: nothing on either output.
+void ExpectQuietSuccess(const RunResult& r) {
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+// The worked example's source, written in us.
+const std::string kHelloUs = Lines({"? 'Hello'  && VOX(us)", "* ? 'Hallo'  && VOX(de)", "x := 1"});
+const std::string kHelloDe =
+    Lines({"   ? 'Hallo'  && VOX(de)", "*? 'Hello'  && VOX(us)", "x := 1"});
+const std::string kHelloBackToUs =
+    Lines({" ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)", "x := 1"});
+
+TEST(SwapExampleTest, SwitchesToDeBackToUsAndToDeAgain) {
+  TempDir dir;
+  dir.Write("A.PRG", kHelloUs);
+  const struct {
+    const char* language;
+    const std::string& before;
+    const std::string& after;
+  } steps[] = {
+      {"VOX(de)", kHelloUs, kHelloDe},
+      {"VOX(us)", kHelloDe, kHelloBackToUs},
+      // Back to de gives exactly the first result again.
+      {"VOX(de)", kHelloBackToUs, kHelloDe},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.language);
+    ExpectQuietSuccess(Swap(dir, {"A.PRG", step.language}));
+    EXPECT_EQ(dir.Read("A.PRG"), step.after);
+    EXPECT_EQ(dir.Read("A.bak"), step.before);
+    EXPECT_EQ(dir.List(), (Names{"A.PRG", "A.bak"}));
+  }
+}
+
+TEST(SwapExampleTest, DefaultLanguageIsUs) {
+  TempDir dir;
+  dir.Write("A.PRG", kHelloDe);
+  ExpectQuietSuccess(Swap(dir, {"A.PRG"}));
+  EXPECT_EQ(dir.Read("A.PRG"), kHelloBackToUs);
+}
+
+// Which lines form a group, and how a group is written, seen through the
+// program on one file.
+TEST(SwapLineRuleTest, RewritesEachLineByTheRule) {
+  const struct {
+    const char* name;
+    std::string source;
+    const char* language;
+    std::string expected;
+  } cases[] = {
+      {"shifted layout: the first line does not begin with a blank",
+       Lines({"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"}), "VOX(de)",
+       Lines({"  ? 'Hallo'  && VOX(de)", "*? 'Hello'  && VOX(us)"})},
+      {"in-place layout: the first line begins with a blank",
+       Lines({"   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)"}), "VOX(de)",
+       Lines({"   ? 'Hallo'  && VOX(de)", "*  ? 'Hello'  && VOX(us)"})},
+      {"a group lacking the target language gets a copy of its first line",
+       Lines({"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"}), "VOX(fr)",
+       Lines({" ? 'Hello'  && VOX(fr)", "*? 'Hello'  && VOX(us)", "* ? 'Hallo'  && VOX(de)"})},
+      {"a group already in the target language keeps its lines",
+       Lines({"   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)"}), "VOX(us)",
+       Lines({"   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)"})},
+      {"lines without annotation and language-independent lines stay as they are",
+       Lines({"x := 1   ", "? 'All'  && VOX()", "  * note && VOX()", "&& remark", "? a && b"}),
+       "VOX(de)",
+       Lines({"x := 1   ", "? 'All'  && VOX()", "  * note && VOX()", "&& remark", "? a && b"})},
+      {"a commented language line that continues no group is copied unchanged",
+       Lines({"* ? 'Hallo'  && VOX(de)", "x := 1", "*? 'Salut'  && VOX(fr)", "? 1  && VOX()",
+              "*? 'Hi'  && VOX(us)"}),
+       "VOX(us)",
+       Lines({"* ? 'Hallo'  && VOX(de)", "x := 1", "*? 'Salut'  && VOX(fr)", "? 1  && VOX()",
+              "*? 'Hi'  && VOX(us)"})},
+      {"a repeated tag ends the group and is copied unchanged",
+       Lines({"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)", "*? 'Hi'  && VOX(us)"}), "VOX(de)",
+       Lines({"  ? 'Hallo'  && VOX(de)", "*? 'Hello'  && VOX(us)", "*? 'Hi'  && VOX(us)"})},
+      {"two active lines in a row are two groups",
+       Lines({"? 'Hello'  && VOX(us)", "? 'Hallo'  && VOX(de)"}), "VOX(de)",
+       Lines({" ? 'Hello'  && VOX(de)", "*? 'Hello'  && VOX(us)", "? 'Hallo'  && VOX(de)"})},
+      {"a group ends at a line without annotation and at a language-independent line",
+       Lines({"? 'A'  && VOX(us)", "*? 'B'  && VOX(de)", "y := 2", "? 'C'  && VOX(us)",
+              "? 'D'  && VOX()"}),
+       "VOX(de)",
+       Lines({"  ? 'B'  && VOX(de)", "*? 'A'  && VOX(us)", "y := 2", " ? 'C'  && VOX(de)",
+              "*? 'C'  && VOX(us)", "? 'D'  && VOX()"})},
+      {"tags are read in any case and written in normal form",
+       Lines({"? 'Hello'  && vox(US)", "*? 'Hallo'  && Vox(De)"}), "vox(DE)",
+       Lines({"  ? 'Hallo'  && VOX(de)", "*? 'Hello'  && VOX(us)"})},
+      {"tabs and other bytes pass through unchanged",
+       Lines({"\t? '\x84\x1a'  && VOX(us)", "\t\x01\xff"}), "VOX(us)",
+       Lines({"\t? '\x84\x1a'  && VOX(us)", "\t\x01\xff"})},
+      {"a last line without line end gets one", "x := 1\r\ny := 2", "VOX(de)",
+       Lines({"x := 1", "y := 2"})},
+      {"the byte after a CR belongs to the line end", "x := 1\rAy := 2\r\n", "VOX(de)",
+       Lines({"x := 1", "y := 2"})},
+      {"an empty source stays empty", "", "VOX(de)", ""},
+      {"a source holding LF inside a CR line keeps the LF as a character",
+       "? 'a'\n'b'  && VOX(us)\r\n", "VOX(us)", "? 'a'\n'b'  && VOX(us)\r\n"},
+      {"an LF source is rewritten with LF line ends",
+       Lines({"? 'Hello'  && VOX(us)", "* ? 'Hallo'  && VOX(de)", "x := 1"}, "\n"), "VOX(de)",
+       Lines({"   ? 'Hallo'  && VOX(de)", "*? 'Hello'  && VOX(us)", "x := 1"}, "\n")},
+      {"a 209-character line is an ordinary line", Lines({std::string(209, 'x')}), "VOX(de)",
+       Lines({std::string(209, 'x')})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("A.PRG", c.source);
+    ExpectQuietSuccess(Swap(dir, {"A.PRG", c.language}));
+    EXPECT_EQ(dir.Read("A.PRG"), c.expected);
+    EXPECT_EQ(dir.Read("A.bak"), c.source);
+    EXPECT_EQ(dir.List(), (Names{"A.PRG", "A.bak"}));
+  }
+}
+
+TEST(SwapLanguageCodeTest, TwelveCharacterCodeIsWrittenAndReadBack) {
+  TempDir dir;
+  dir.Write("A.PRG", kHelloUs);
+  ExpectQuietSuccess(Swap(dir, {"A.PRG", "VOX(ABCDEFGHIJKL)"}));
+  const std::string with_code = Lines({" ? 'Hello'  && VOX(abcdefghijkl)", "*? 'Hello'  && VOX(us)",
+                                       "*  ? 'Hallo'  && VOX(de)", "x := 1"});
+  EXPECT_EQ(dir.Read("A.PRG"), with_code);
+  // The written tag is recognised again: switching on keeps it in the group.
+  ExpectQuietSuccess(Swap(dir, {"A.PRG", "VOX(de)"}));
+  EXPECT_EQ(dir.Read("A.PRG"),
+            Lines({"   ? 'Hallo'  && VOX(de)", "*? 'Hello'  && VOX(abcdefghijkl)",
+                   "*? 'Hello'  && VOX(us)", "x := 1"}));
+}
+
+TEST(SwapCommandLineTest, UsageAndLanguageErrors) {
+  const std::string error = "VOX(): ERROR in language parameter";
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err;
+  } cases[] = {
+      {{}, 0, std::string(kUsage)},
+      {{"-h"}, 0, std::string(kUsage)},
+      {{"A.PRG", "/?"}, 0, std::string(kUsage)},
+      {{"A.PRG", "VOX()"}, 2, error + std::string(kUsage)},
+      {{"VOX(de", "A.PRG"}, 2, error + std::string(kUsage)},
+      // A code of 13 characters could not be read back after the separator.
+      {{"A.PRG", "VOX(abcdefghijklm)"}, 2, error + std::string(kUsage)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    TempDir dir;
+    dir.Write("A.PRG", kHelloUs);
+    const RunResult r = Swap(dir, c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(dir.Read("A.PRG"), kHelloUs);
+    EXPECT_EQ(dir.List(), (Names{"A.PRG"}));
+  }
+}
+
+TEST(SwapCommandLineTest, SwitchesAreAcceptedAndIgnored) {
+  TempDir dir;
+  dir.Write("A.PRG", kHelloUs);
+  ExpectQuietSuccess(Swap(dir, {"/ADD", "A.PRG", "-new", "VOX(de)"}));
+  EXPECT_EQ(dir.Read("A.PRG"), kHelloDe);
+}
+
+TEST(SwapFileListTest, BackupsAreSkippedAndOlderBackupReplaced) {
+  TempDir dir;
+  dir.Write("A.PRG", kHelloUs);
+  dir.Write("A.BAK", "older backup\r\n");
+  dir.Write("notes.bak", kHelloUs);
+  ExpectQuietSuccess(Swap(dir, {"*.*", "VOX(de)"}));
+  EXPECT_EQ(dir.Read("A.PRG"), kHelloDe);
+  // The older backup is replaced under its own spelling.
+  EXPECT_EQ(dir.Read("A.BAK"), kHelloUs);
+  EXPECT_EQ(dir.Read("notes.bak"), kHelloUs);
+  EXPECT_EQ(dir.List(), (Names{"A.BAK", "A.PRG", "notes.bak"}));
+}
+
+TEST(SwapFileListTest, SourcesDifferingInExtensionShareOneBackup) {
+  TempDir dir;
+  const std::string header = Lines({"#define X 1  && VOX(us)", "*#define X 2  && VOX(de)"});
+  dir.Write("A.PRG", kHelloUs);
+  dir.Write("A.CH", header);
+  ExpectQuietSuccess(Swap(dir, {"A.*", "VOX(de)"}));
+  EXPECT_EQ(dir.Read("A.PRG"), kHelloDe);
+  EXPECT_EQ(dir.Read("A.CH"), Lines({"  #define X 2  && VOX(de)", "*#define X 1  && VOX(us)"}));
+  // The list is in ascending order: A.CH first, so A.PRG's content stays.
+  EXPECT_EQ(dir.Read("A.bak"), kHelloUs);
+  EXPECT_EQ(dir.List(), (Names{"A.CH", "A.PRG", "A.bak"}));
+}
+
+TEST(SwapFileListTest, FilesCreatedDuringTheRunAreNotProcessed) {
+  TempDir dir;
+  dir.Write("A.PRG", kHelloUs);
+  // A second pass over the rewritten A.PRG would leave its new content as
+  // the backup.
+  ExpectQuietSuccess(Swap(dir, {"*", "VOX(de)"}));
+  EXPECT_EQ(dir.Read("A.PRG"), kHelloDe);
+  EXPECT_EQ(dir.Read("A.bak"), kHelloUs);
+  EXPECT_EQ(dir.List(), (Names{"A.PRG", "A.bak"}));
+}
+
+TEST(SwapFileListTest, PatternWithDirectoryFromAnotherDirectory) {
+  for (const char* pattern : {"../SRC/*.PRG", "..\\src\\*.prg"}) {
+    SCOPED_TRACE(pattern);
+    TempDir dir;
+    dir.MakeDir("other");
+    dir.Write("src/main.prg", kHelloUs);
+    dir.Write("src/util.txt", kHelloUs);
+    ExpectQuietSuccess(Swap(dir, {pattern, "VOX(de)"}, "other"));
+    // Names kept as on disk; the backup beside the source.
+    EXPECT_EQ(dir.Read("src/main.prg"), kHelloDe);
+    EXPECT_EQ(dir.Read("src/main.bak"), kHelloUs);
+    EXPECT_EQ(dir.Read("src/util.txt"), kHelloUs);
+    EXPECT_EQ(dir.List("src"), (Names{"main.bak", "main.prg", "util.txt"}));
+    EXPECT_EQ(dir.List("other"), Names{});
+  }
+}
+
+TEST(SwapFileListTest, PatternsSelectTheFiles) {
+  const struct {
+    const char* name;
+    std::vector<std::string> patterns;
+    Names switched;  // of A.PRG, B.CH, C.PRG
+    Names listing;
+  } cases[] = {
+      {"nothing matches", {"*.XYZ"}, {}, {"A.PRG", "B.CH", "C.PRG"}},
+      {"a directory that does not exist", {"none/*.PRG"}, {}, {"A.PRG", "B.CH", "C.PRG"}},
+      {"several patterns",
+       {"a.prg", "*.ch"},
+       {"A.PRG", "B.CH"},
+       {"A.PRG", "A.bak", "B.CH", "B.bak", "C.PRG"}},
+      {"a file named twice is switched once",
+       {"A.PRG", "*.prg"},
+       {"A.PRG", "C.PRG"},
+       {"A.PRG", "A.bak", "B.CH", "C.PRG", "C.bak"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    for (const char* name : {"A.PRG", "B.CH", "C.PRG"}) dir.Write(name, kHelloUs);
+    std::vector<std::string> args = c.patterns;
+    args.push_back("VOX(de)");
+    ExpectQuietSuccess(Swap(dir, args));
+    for (const char* name : {"A.PRG", "B.CH", "C.PRG"}) {
+      SCOPED_TRACE(name);
+      const bool switched =
+          std::find(c.switched.begin(), c.switched.end(), name) != c.switched.end();
+      EXPECT_EQ(dir.Read(name), switched ? kHelloDe : kHelloUs);
+    }
+    // A backup holding switched content would show a second pass.
+    for (const std::string& name : c.listing) {
+      if (name.ends_with(".bak")) {
+        EXPECT_EQ(dir.Read(name), kHelloUs) << name;
+      }
+    }
+    EXPECT_EQ(dir.List(), c.listing);
+  }
+}
+
+TEST(SwapLongLineTest, SourceWithTooLongLineIsLeftAsItWas) {
+  const struct {
+    const char* name;
+    std::string source;
+    const char* messages;
+  } cases[] = {
+      {"210 characters", Lines({"? 'Hello'  && VOX(us)", "x := 1", std::string(210, 'x'), "y"}),
+       "VOXrep: line too long in file A.PRG (2)\nVOXrep: file scanning aborted!!!\n"},
+      {"300 characters as the last line without line end",
+       Lines({"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"}) + std::string(300, 'y'),
+       "VOXrep: line too long in file A.PRG (2)\nVOXrep: file scanning aborted!!!\n"},
+      {"the first line", Lines({std::string(211, 'z'), "? 'Hello'  && VOX(us)"}),
+       "VOXrep: line too long in file A.PRG (0)\nVOXrep: file scanning aborted!!!\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("A.PRG", c.source);
+    dir.Write("A.bak", "older backup\r\n");
+    dir.Write("B.PRG", kHelloUs);
+    const RunResult r = Swap(dir, {"*.PRG", "VOX(de)"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.messages);
+    EXPECT_EQ(dir.Read("A.PRG"), c.source);
+    EXPECT_EQ(dir.Read("A.bak"), "older backup\r\n");
+    // The run goes on with the next file.
+    EXPECT_EQ(dir.Read("B.PRG"), kHelloDe);
+    EXPECT_EQ(dir.Read("B.bak"), kHelloUs);
+    EXPECT_EQ(dir.List(), (Names{"A.PRG", "A.bak", "B.PRG", "B.bak"}));
+  }
+}
+
+TEST(SwapOverflowTest, GroupOfHundredAndOneLinesEndsTheRun) {
+  TempDir dir;
+  std::string big = "? 'Hello'  && VOX(us)\r\n";
+  for (int i = 1; i <= 100; ++i) big += "*? 'x'  && VOX(l" + std::to_string(i) + ")\r\n";
+  dir.Write("A.PRG", kHelloUs);
+  dir.Write("B.PRG", big);
+  dir.Write("C.PRG", kHelloUs);
+  const RunResult r = Swap(dir, {"*.PRG", "VOX(de)"});
+  EXPECT_EQ(r.exit_code, 201);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "*** OUT OF MEMORY ***\n");
+  EXPECT_EQ(dir.Read("A.PRG"), kHelloDe);
+  EXPECT_EQ(dir.Read("A.bak"), kHelloUs);
+  EXPECT_EQ(dir.Read("B.PRG"), big);
+  EXPECT_EQ(dir.Read("C.PRG"), kHelloUs);
+  EXPECT_EQ(dir.List(), (Names{"A.PRG", "A.bak", "B.PRG", "C.PRG"}));
+}
+
+TEST(SwapOverflowTest, GroupOfHundredLinesIsWritten) {
+  TempDir dir;
+  std::string source = " ? 'Hello'  && VOX(us)\r\n";
+  std::string expected = " ? 'x'  && VOX(l50)\r\n*? 'Hello'  && VOX(us)\r\n";
+  for (int i = 1; i <= 99; ++i) {
+    const std::string line = "*? 'x'  && VOX(l" + std::to_string(i) + ")\r\n";
+    source += line;
+    if (i != 50) expected += line;
+  }
+  dir.Write("A.PRG", source);
+  ExpectQuietSuccess(Swap(dir, {"A.PRG", "VOX(l50)"}));
+  EXPECT_EQ(dir.Read("A.PRG"), expected);
+}
+
+TEST(SwapFileErrorTest, ReadOnlySourceIsLeftAsItWas) {
+  TempDir dir;
+  dir.Write("A.PRG", kHelloUs);
+  dir.Write("B.PRG", kHelloUs);
+  ASSERT_EQ(::chmod((dir / "A.PRG").c_str(), 0444), 0);
+  const RunResult r = Swap(dir, {"*.PRG", "VOX(de)"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "VOXswap: A.PRG: Permission denied\n");
+  EXPECT_EQ(dir.Read("A.PRG"), kHelloUs);
+  EXPECT_EQ(dir.Read("B.PRG"), kHelloDe);
+  EXPECT_EQ(dir.List(), (Names{"A.PRG", "B.PRG", "B.bak"}));
+}
+
+TEST(SwapFileErrorTest, RewrittenSourceKeepsItsPermissionBits) {
+  for (mode_t mode : {0600, 0640, 0755, 0704}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    dir.Write("A.PRG", kHelloUs);
+    ASSERT_EQ(::chmod((dir / "A.PRG").c_str(), mode), 0);
+    ExpectQuietSuccess(Swap(dir, {"A.PRG", "VOX(de)"}));
+    EXPECT_EQ(dir.Read("A.PRG"), kHelloDe);
+    struct stat st;
+    ASSERT_EQ(::stat((dir / "A.PRG").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
+}
+
+}  // namespace
+}  // namespace vox
