@@ -56,8 +56,8 @@ void LineGroup::WriteActive(OutputFile& out, std::string_view tag) {
   }
 
   const std::string& first_text = entries_[0].text;
-  bool shifted = (first_text.empty() || first_text[0] != ' ') &&
-                 (count_ > 1 || entries_[0].tag != tag);
+  bool shifted =
+      (first_text.empty() || first_text[0] != ' ') && (count_ > 1 || entries_[0].tag != tag);
   // Commenting a line out in place puts the "*" over its first character;
   // when that is not a blank it would destroy program text, so shift instead.
   for (uint32_t i = 0; i < count_ && !shifted; ++i) {

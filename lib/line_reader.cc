@@ -11,8 +11,7 @@ constexpr char kLf = '\n';
 
 }  // namespace
 
-LineReader::LineReader(Disk& disk, Fd fd)
-    : disk_(disk), fd_(fd), buffer_(new char[kBufferSize]) {}
+LineReader::LineReader(Disk& disk, Fd fd) : disk_(disk), fd_(fd), buffer_(new char[kBufferSize]) {}
 
 bool LineReader::Fill() {
   if (begin_ < end_) return true;

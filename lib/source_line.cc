@@ -40,7 +40,8 @@ bool FindAnnotation(std::string_view s, size_t* position, LanguageTag* tag) {
   const std::string_view w(window, size);
   const size_t open = w.find("VOX(");
   const size_t close = w.find(')');
-  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return false;
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+    return false;
   tag->assign("VOX(");
   for (size_t i = open + 4; i < close; ++i) tag->push_back(LowCaseCp437(w[i]));
   tag->push_back(')');

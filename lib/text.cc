@@ -34,9 +34,7 @@ constexpr CaseTables kCase = MakeCaseTables();
 
 }  // namespace
 
-LanguageTag CutTag(std::string_view text) {
-  return LanguageTag(text.substr(0, kTagCapacity));
-}
+LanguageTag CutTag(std::string_view text) { return LanguageTag(text.substr(0, kTagCapacity)); }
 
 char UpCaseCp437(char c) { return kCase.upper[static_cast<unsigned char>(c)]; }
 char LowCaseCp437(char c) { return kCase.lower[static_cast<unsigned char>(c)]; }

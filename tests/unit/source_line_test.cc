@@ -25,9 +25,9 @@ TEST(FindCommentMarker, Table) {
     bool found;
     size_t position;
   } cases[] = {
-      {"   * x", true, 4}, {"&&x", true, 1}, {"  &", false, 0}, {"x * y", false, 0},
-      {"", false, 0},     {"   ", false, 0}, {"*", true, 1},    {" & &", false, 0},
-      {"\t*", false, 0},
+      {"   * x", true, 4}, {"&&x", true, 1},   {"  &", false, 0},
+      {"x * y", false, 0}, {"", false, 0},     {"   ", false, 0},
+      {"*", true, 1},      {" & &", false, 0}, {"\t*", false, 0},
   };
   for (const auto& c : cases) {
     size_t position = 99;
@@ -50,10 +50,10 @@ TEST(FindAnnotation, Table) {
       {"? 1 && a) VOX(de)", false, 0, ""},
       {"? 1 && some long remark VOX(de)", false, 0, ""},
       {"? 1 && VOX(us) && VOX(de)", true, 16, "VOX(de)"},
-      {"&&&VOX(x)", true, 2, "VOX(x)"},        // the last two of "&&&"
-      {"&&VOX(fr)", true, 1, "VOX(fr)"},       // a pair at the very start
-      {"x &&12345678VOX(ab)", true, 3, "VOX(ab)"},   // ")" is the 17th of the 20
-      {"x &&1234567890123VOX(a)", false, 0, ""},  // ")" is the 21st character
+      {"&&&VOX(x)", true, 2, "VOX(x)"},             // the last two of "&&&"
+      {"&&VOX(fr)", true, 1, "VOX(fr)"},            // a pair at the very start
+      {"x &&12345678VOX(ab)", true, 3, "VOX(ab)"},  // ")" is the 17th of the 20
+      {"x &&1234567890123VOX(a)", false, 0, ""},    // ")" is the 21st character
       {"x &&VOX(abcdefghijklm)", true, 3, "VOX(abcdefghijklm)"},
       {"x && VOX(abcdefghijklm)", false, 0, ""},  // a 13-character code after a blank
       {"x && VOX(\x8E\x99)", true, 3, "VOX(\x84\x94)"},

@@ -1,0 +1,117 @@
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "memory_output.h"
+
+namespace vox {
+namespace {
+
+struct Parsed {
+  ParseOutcome outcome;
+  CommandLine line;
+  std::string console;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+  testing::MemoryOutput console(LineEnd::kLf);
+  Parsed p;
+  p.outcome = ParseCommandLine(args, console, &p.line);
+  p.console = console.Contents();
+  return p;
+}
+
+TEST(ParseCommandLine, LanguageParameters) {
+  const struct {
+    std::vector<std::string> args;
+    const char* tag;
+  } cases[] = {
+      {{"vox(De)"}, "VOX(de)"},
+      {{"VOX(\x8E"
+        "B)"},
+       "VOX(\x84"
+       "b)"},
+      {{"VOX(de)xyz"}, "VOX(de)"},
+      {{"VOX(de)", "VOX(fr)"}, "VOX(fr)"},
+      {{"*.prg"}, "VOX(us)"},
+      {{"/add"}, "VOX(us)"},
+      {{"VOX(abcdefghijkl)"}, "VOX(abcdefghijkl)"},  // 12 characters: the longest accepted
+  };
+  for (const auto& c : cases) {
+    Parsed p = Parse(c.args);
+    EXPECT_EQ(p.outcome, ParseOutcome::kRun) << c.args[0];
+    EXPECT_EQ(p.line.tag, c.tag) << c.args[0];
+    EXPECT_EQ(p.console, "");
+  }
+}
+
+TEST(ParseCommandLine, PatternsKeepTheirSpellingAndOrder) {
+  Parsed p = Parse({"*.prg", "VOX(de)", "Src/*.Ch", "/X"});
+  ASSERT_EQ(p.outcome, ParseOutcome::kRun);
+  EXPECT_EQ(p.line.patterns, (std::vector<std::string>{"*.prg", "Src/*.Ch", "/X"}));
+  EXPECT_EQ(p.line.tag, "VOX(de)");
+  EXPECT_FALSE(p.line.add_flag);
+  EXPECT_FALSE(p.line.new_flag);
+}
+
+TEST(ParseCommandLine, Switches) {
+  for (const char* s : {"/ADD", "+add", "-Add"}) {
+    Parsed p = Parse({s});
+    EXPECT_EQ(p.outcome, ParseOutcome::kRun);
+    EXPECT_TRUE(p.line.add_flag) << s;
+    EXPECT_FALSE(p.line.new_flag) << s;
+    EXPECT_TRUE(p.line.patterns.empty());
+  }
+  for (const char* s : {"/NEW", "+New", "-new"}) {
+    Parsed p = Parse({s});
+    EXPECT_TRUE(p.line.new_flag) << s;
+    EXPECT_FALSE(p.line.add_flag) << s;
+  }
+}
+
+TEST(ParseCommandLine, UsageWithoutMessage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"-h"}, {"/H"}, {"-?"}, {"*.PRG", "/?"}, {"a", "b", "c", "/?"}};
+  for (const auto& args : cases) {
+    Parsed p = Parse(args);
+    EXPECT_EQ(p.outcome, ParseOutcome::kUsage) << args.size();
+    EXPECT_EQ(p.console, "");
+  }
+}
+
+TEST(ParseCommandLine, ManyParametersAreNoError) {
+  std::vector<std::string> args;
+  for (int i = 0; i < 1000; ++i) args.push_back("f" + std::to_string(i) + ".prg");
+  Parsed p = Parse(args);
+  EXPECT_EQ(p.outcome, ParseOutcome::kRun);
+  EXPECT_EQ(p.line.patterns.size(), 1000u);
+}
+
+TEST(ParseCommandLine, BadLanguageParameterWritesMessageWithoutLineEnd) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"VOX()"},
+      {"VOX("},
+      {"vox(DE"},
+      {"VOX()", "*.PRG"},
+      {"*.PRG", "VOX()"},
+      {"VOX()", "/?"},         // the help switch after it is not looked at
+      {"VOX(abcdefghijklm)"},  // 13 characters could not be read back
+  };
+  for (const auto& args : cases) {
+    Parsed p = Parse(args);
+    EXPECT_EQ(p.outcome, ParseOutcome::kError) << args[0];
+    EXPECT_EQ(p.console, "VOX(): ERROR in language parameter");
+  }
+}
+
+TEST(ParseCommandLine, ArbitraryBytesDoNotBreakIt) {
+  std::string all;
+  for (int i = 1; i < 256; ++i) all.push_back(static_cast<char>(i));
+  Parsed p = Parse({all, std::string(100000, 'x'), "VOX(" + std::string(1, '\xFF') + ")"});
+  EXPECT_EQ(p.outcome, ParseOutcome::kRun);
+  EXPECT_EQ(p.line.tag, "VOX(\xFF)");
+  EXPECT_EQ(p.line.patterns.size(), 2u);
+}
+
+}  // namespace
+}  // namespace vox

@@ -1,0 +1,130 @@
+#include "line_group.h"
+
+#include <gtest/gtest.h>
+
+#include "memory_output.h"
+
+namespace vox {
+namespace {
+
+LineEntry Entry(std::string_view line) {
+  LineEntry e;
+  MakeLineEntry(line, &e);
+  return e;
+}
+
+std::string WriteActive(const std::vector<std::string>& lines, std::string_view tag) {
+  LineGroup group;
+  for (size_t i = 0; i < lines.size(); ++i) group.Add(Entry(lines[i]), 10 + i);
+  testing::MemoryOutput out(LineEnd::kLf);
+  group.WriteActive(out, tag);
+  EXPECT_TRUE(group.IsEmpty());
+  EXPECT_EQ(group.first_line(), lines.empty() ? 0u : 10u);
+  return out.Contents();
+}
+
+TEST(LineGroup, WriteActiveTable) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* tag;
+    const char* output;
+  } cases[] = {
+      {"shifted layout",
+       {"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"},
+       "VOX(de)",
+       "  ? 'Hallo'  && VOX(de)\n*? 'Hello'  && VOX(us)\n"},
+      {"in-place layout",
+       {"   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)"},
+       "VOX(de)",
+       "   ? 'Hallo'  && VOX(de)\n*  ? 'Hello'  && VOX(us)\n"},
+      {"missing language gets a copy of the first line",
+       {"? 'Hello'  && VOX(us)"},
+       "VOX(fr)",
+       " ? 'Hello'  && VOX(fr)\n*? 'Hello'  && VOX(us)\n"},
+      {"single entry of the wanted tag, in place",
+       {"? 'Hello'  && VOX(us)"},
+       "VOX(us)",
+       "? 'Hello'  && VOX(us)\n"},
+      {"single VOX() entry is active, no copy, shifted",
+       {"? 'x'  && VOX()"},
+       "VOX(de)",
+       " ? 'x'  && VOX()\n"},
+      {"single VOX() entry beginning with a blank",
+       {" ? 'x'  && VOX()"},
+       "VOX(de)",
+       " ? 'x'  && VOX()\n"},
+      {"VOX() line dropped from a group of several",
+       {"? 'a'  && VOX(us)", "*? 'b'  && VOX()", "*? 'c'  && VOX(de)"},
+       "VOX(de)",
+       "  ? 'c'  && VOX(de)\n*? 'a'  && VOX(us)\n"},
+      {"the first of two wanted entries is active",
+       {"  ? 'a'  && VOX(us)", "*   ? 'b'  && VOX(de)", "*   ? 'c'  && VOX(de)"},
+       "VOX(de)",
+       "    ? 'b'  && VOX(de)\n* ? 'a'  && VOX(us)\n*   ? 'c'  && VOX(de)\n"},
+      {"an entry without tag is commented and ends with the separator",
+       {"? 'a'", "*? 'b'  && VOX(de)"},
+       "VOX(de)",
+       "  ? 'b'  && VOX(de)\n*? 'a'  && \n"},
+      {"in place, empty code written without star",
+       {" x  && VOX(us)", "*&& VOX(de)", "*&&VOX(fr)"},
+       "VOX(us)",
+       " x  && VOX(us)\n  && VOX(de)\n  && VOX(fr)\n"},
+      {"the added copy keeps the group order after the active line",
+       {" ? 'a'  && VOX(us)", "*  ? 'b'  && VOX(de)"},
+       "VOX(fr)",
+       " ? 'a'  && VOX(fr)\n*? 'a'  && VOX(us)\n*  ? 'b'  && VOX(de)\n"},
+      // The "*" would overwrite a character that is not a blank: shifted instead.
+      {"in place would destroy a character",
+       {" ? 'Hi'  && VOX(us)", "? 'Ciao'  && VOX(it)"},
+       "VOX(us)",
+       "  ? 'Hi'  && VOX(us)\n*? 'Ciao'  && VOX(it)\n"},
+      {"switching back and forth is stable",
+       {"   ? 'Hallo'  && VOX(de)", "*? 'Hello'  && VOX(us)"},
+       "VOX(us)",
+       " ? 'Hello'  && VOX(us)\n*  ? 'Hallo'  && VOX(de)\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WriteActive(c.lines, c.tag), c.output) << c.name;
+}
+
+TEST(LineGroup, EmptyGroup) {
+  LineGroup group;
+  EXPECT_TRUE(group.IsEmpty());
+  EXPECT_FALSE(group.FindTag("VOX(us)"));
+  EXPECT_FALSE(group.FindTag(""));
+  EXPECT_EQ(WriteActive({}, "VOX(us)"), "");
+}
+
+TEST(LineGroup, FindTagIsExact) {
+  LineGroup group;
+  group.Add(Entry("x  && VOX(us)"), 1);
+  group.Add(Entry("*x  && VOX(de)"), 2);
+  EXPECT_TRUE(group.FindTag("VOX(de)"));
+  EXPECT_FALSE(group.FindTag("VOX(DE)"));
+  EXPECT_FALSE(group.FindTag("VOX(fr)"));
+  EXPECT_EQ(group.first_line(), 1u);
+  EXPECT_EQ(group.count(), 2u);
+}
+
+TEST(LineGroup, HundredLinesFitTheHundredAndFirstOverflows) {
+  LineGroup group;
+  for (int i = 0; i < 100; ++i) group.Add(Entry("*x  && VOX(l" + std::to_string(i) + ")"), 1);
+  EXPECT_EQ(group.count(), 100u);
+  EXPECT_THROW(group.Add(Entry("*y  && VOX(zz)"), 1), GroupOverflow);
+  EXPECT_EQ(group.count(), 100u);
+}
+
+TEST(LineGroup, FullGroupLackingTheLanguageOverflowsBeforeWriting) {
+  LineGroup group;
+  for (int i = 0; i < 100; ++i) group.Add(Entry("*x  && VOX(l" + std::to_string(i) + ")"), 1);
+  testing::MemoryOutput out;
+  EXPECT_THROW(group.WriteActive(out, "VOX(us)"), GroupOverflow);
+  EXPECT_EQ(out.Contents(), "");
+  // A full group that holds the language is written normally.
+  testing::MemoryOutput out2;
+  group.WriteActive(out2, "VOX(l99)");
+  EXPECT_EQ(out2.Contents().substr(0, 18), "  x  && VOX(l99)\r\n");
+}
+
+}  // namespace
+}  // namespace vox

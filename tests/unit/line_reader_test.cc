@@ -1,0 +1,231 @@
+#include "line_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "faulty_disk.h"
+#include "memory_output.h"
+#include "temp_dir.h"
+
+namespace vox {
+namespace {
+
+struct Read {
+  ReadResult result;
+  std::string line;
+  bool operator==(const Read&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Read& r) {
+  return os << static_cast<int>(r.result) << ":" << r.line.size() << ":" << r.line.substr(0, 20);
+}
+
+// Opens `content` as a file and reads every line from it.
+class ReaderFixture : public ::testing::Test {
+ protected:
+  std::vector<Read> ReadAll(const std::string& content, Disk& disk = RealDisk()) {
+    dir_.Write("f", content);
+    Fd fd = ::open((dir_ / "f").c_str(), O_RDONLY);
+    LineReader reader(disk, fd);
+    std::vector<Read> reads;
+    for (;;) {
+      Read r{ReadResult::kEnd, "unchanged"};
+      const bool was_at_end = reader.AtEnd();
+      r.result = reader.ReadSourceLine(&r.line);
+      EXPECT_EQ(was_at_end, r.result == ReadResult::kEnd);
+      if (r.result == ReadResult::kEnd) {
+        EXPECT_EQ(r.line, "unchanged");
+        break;
+      }
+      reads.push_back(r);
+    }
+    line_end_ = reader.line_end();
+    ::close(fd);
+    return reads;
+  }
+  testing::TempDir dir_;
+  LineEnd line_end_ = LineEnd::kCrLf;
+};
+
+constexpr ReadResult kLine = ReadResult::kLine;
+constexpr ReadResult kLong = ReadResult::kTooLong;
+
+TEST_F(ReaderFixture, LineEndsTable) {
+  const struct {
+    std::string content;
+    std::vector<Read> reads;
+  } cases[] = {
+      {"", {}},
+      {"AB", {{kLine, "AB"}}},
+      {"AB\r\n", {{kLine, "AB"}}},
+      {"AB\r", {{kLine, "AB"}}},
+      {"AB\nCD\r\n", {{kLine, "AB\nCD"}}},  // LF inside a line of a CR file
+      {"AB\rCD\r\n", {{kLine, "AB"}, {kLine, "D"}}},
+      {"\r\n", {{kLine, ""}}},
+      {"\r\n\r\n", {{kLine, ""}, {kLine, ""}}},
+      {std::string("a\x1A"
+                   "b\t\0c\r\nx",
+                   9),
+       {{kLine, std::string("a\x1A"
+                            "b\t\0c",
+                            6)},
+        {kLine, "x"}}},
+      // LF files: no CR anywhere, at least one LF.
+      {"AB\nCD\n", {{kLine, "AB"}, {kLine, "CD"}}},
+      {"AB\nCD", {{kLine, "AB"}, {kLine, "CD"}}},
+      {"\n\nx", {{kLine, ""}, {kLine, ""}, {kLine, "x"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadAll(c.content), c.reads) << c.content;
+}
+
+TEST_F(ReaderFixture, LongLines) {
+  const std::string l209(209, 'a'), l210(210, 'b'), l300(300, 'c');
+  EXPECT_EQ(ReadAll(l209 + "\r\nx\r\n"), (std::vector<Read>{{kLine, l209}, {kLine, "x"}}));
+  EXPECT_EQ(ReadAll(l210 + "\r\nx\r\n"), (std::vector<Read>{{kLong, l210}, {kLine, "x"}}));
+  EXPECT_EQ(ReadAll(l300 + "\r\nx\r\n"),
+            (std::vector<Read>{{kLong, l300.substr(0, 210)}, {kLine, "x"}}));
+  // A long last line, with or without a line end, is told from the end of the file.
+  EXPECT_EQ(ReadAll("x\r\n" + l300),
+            (std::vector<Read>{{kLine, "x"}, {kLong, l300.substr(0, 210)}}));
+  EXPECT_EQ(ReadAll("x\r\n" + l210), (std::vector<Read>{{kLine, "x"}, {kLong, l210}}));
+  EXPECT_EQ(ReadAll(l300 + "\n" + "y\n"),
+            (std::vector<Read>{{kLong, l300.substr(0, 210)}, {kLine, "y"}}));
+  EXPECT_EQ(ReadAll(l209 + "\n"), (std::vector<Read>{{kLine, l209}}));
+}
+
+TEST_F(ReaderFixture, LongLineRestIsPassedOn) {
+  const std::string line = std::string(210, 'a') + std::string(500000, 'b') + "c";
+  dir_.Write("f", line + "\r\nnext\r\n");
+  Fd fd = ::open((dir_ / "f").c_str(), O_RDONLY);
+  LineReader reader(RealDisk(), fd);
+  testing::MemoryOutput rest;
+  std::string first;
+  EXPECT_EQ(reader.ReadSourceLine(&first, &rest.file()), kLong);
+  EXPECT_EQ(first + rest.Contents(), line);
+  EXPECT_EQ(reader.ReadSourceLine(&first), kLine);
+  EXPECT_EQ(first, "next");
+  ::close(fd);
+}
+
+TEST_F(ReaderFixture, LineEndOfTheFile) {
+  const struct {
+    const char* content;
+    LineEnd end;
+  } cases[] = {
+      {"a\r\nb\r\n", LineEnd::kCrLf}, {"a\nb\n", LineEnd::kLf}, {"a\nb\r", LineEnd::kCrLf},
+      {"", LineEnd::kCrLf},           {"abc", LineEnd::kCrLf},
+  };
+  for (const auto& c : cases) {
+    ReadAll(c.content);
+    EXPECT_EQ(line_end_, c.end) << c.content;
+  }
+}
+
+TEST_F(ReaderFixture, CrFarBeyondTheFirstLfMakesACrFile) {
+  // The only CR stands in the last of several buffers; every LF before it is
+  // an ordinary character.
+  std::string content;
+  for (int i = 0; i < 50000; ++i) content += "0123456789\n";
+  content += "\r";
+  const std::vector<Read> reads = ReadAll(content);
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_EQ(reads[0].result, kLong);
+  EXPECT_EQ(reads[0].line, content.substr(0, 210));
+}
+
+// The line rule applied one byte at a time, as a reference.
+std::vector<Read> Reference(const std::string& f) {
+  const char end_byte =
+      f.find('\r') == std::string::npos && f.find('\n') != std::string::npos ? '\n' : '\r';
+  std::vector<Read> reads;
+  size_t pos = 0;
+  while (pos < f.size()) {
+    std::string line;
+    size_t i = 1;
+    bool too_long = false;
+    for (;; ++i) {
+      if (pos >= f.size()) break;
+      const char b = f[pos++];
+      if (b == end_byte) {
+        if (end_byte == '\r' && pos < f.size()) ++pos;
+        break;
+      }
+      if (i > 210) {
+        too_long = true;
+        while (pos < f.size() && f[pos] != end_byte) ++pos;
+        if (pos < f.size()) {
+          ++pos;
+          if (end_byte == '\r' && pos < f.size()) ++pos;
+        }
+        break;
+      }
+      line.push_back(b);
+    }
+    reads.push_back({too_long || i > 210 ? kLong : kLine, line});
+  }
+  return reads;
+}
+
+TEST_F(ReaderFixture, AgreesWithByteWiseReferenceOnRandomFiles) {
+  std::mt19937 random(12345);
+  const char alphabet[] = {'a', ' ', '\r', '\n', '*', '&', '\0', '\xFF'};
+  for (int round = 0; round < 300; ++round) {
+    std::string content;
+    const size_t size = random() % (round < 200 ? 600 : 300000);
+    // Long stretches without line ends now and then, to reach the long-line rule.
+    const unsigned line_end_odds = 2 + random() % 400;
+    for (size_t i = 0; i < size; ++i) {
+      const unsigned r = random() % line_end_odds;
+      content.push_back(r == 0 ? alphabet[2 + random() % 2] : alphabet[random() % 8]);
+    }
+    if (round % 3 == 0) std::erase(content, '\r');
+    ASSERT_EQ(ReadAll(content), Reference(content)) << "round " << round;
+  }
+}
+
+TEST_F(ReaderFixture, ReadsLargeFilesInFewSystemCalls) {
+  std::string content;
+  while (content.size() < 4 * 1024 * 1024) content += "? 'Hello'  && VOX(us)\r\n";
+  FaultyDisk counting(RealDisk());
+  const size_t lines = ReadAll(content, counting).size();
+  EXPECT_EQ(lines, content.size() / 23);
+  EXPECT_LT(counting.operations(), content.size() / 10000);
+}
+
+TEST_F(ReaderFixture, ReadErrorEndsTheFileAndIsKept) {
+  std::string content;
+  while (content.size() < 1024 * 1024) content += "line\r\n";
+  dir_.Write("f", content);
+  FaultyDisk disk(RealDisk());
+  disk.FailNthOf(DiskOp::kRead, 2, EIO);
+  Fd fd = ::open((dir_ / "f").c_str(), O_RDONLY);
+  LineReader reader(disk, fd);
+  std::string line;
+  size_t lines = 0;
+  while (reader.ReadSourceLine(&line) != ReadResult::kEnd) ++lines;
+  EXPECT_LT(lines, content.size() / 6);
+  EXPECT_EQ(reader.error(), EIO);
+  ::close(fd);
+}
+
+TEST_F(ReaderFixture, PipeIsReadToo) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string content = "a\r\nb\nc\r\n";
+  ASSERT_EQ(::write(fds[1], content.data(), content.size()), static_cast<ssize_t>(content.size()));
+  ::close(fds[1]);
+  LineReader reader(RealDisk(), fds[0]);
+  std::string line;
+  EXPECT_EQ(reader.ReadSourceLine(&line), kLine);
+  EXPECT_EQ(line, "a");
+  EXPECT_EQ(reader.ReadSourceLine(&line), kLine);
+  EXPECT_EQ(line, "b\nc");
+  EXPECT_EQ(reader.ReadSourceLine(&line), ReadResult::kEnd);
+  ::close(fds[0]);
+}
+
+}  // namespace
+}  // namespace vox
