@@ -13,7 +13,8 @@ LineSwitcher::LineSwitcher() {
 
 ReadResult LineSwitcher::Switch(LineReader& in, OutputFile& out, std::string_view tag,
                                 uint64_t* lines) {
-  // Nothing is carried over from an earlier file.
+  // Nothing is carried over from an earlier file, also not from one whose
+  // reading stopped at a long line.
   group_.Clear();
   uint64_t line_no = 0;
   ReadResult result;
@@ -23,10 +24,8 @@ ReadResult LineSwitcher::Switch(LineReader& in, OutputFile& out, std::string_vie
     Take(out, tag, line_no);
   }
   *lines = line_no;
-  if (result == ReadResult::kTooLong) {
-    group_.Clear();
-    return result;
-  }
+  // The output of a file cut short is abandoned: its last group is not written.
+  if (result == ReadResult::kTooLong) return result;
   group_.WriteActive(out, tag);
   return ReadResult::kEnd;
 }

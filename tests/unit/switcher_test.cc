@@ -1,0 +1,195 @@
+#include "switcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "faulty_disk.h"
+#include "line_group.h"
+#include "line_reader.h"
+#include "line_switcher.h"
+#include "memory_output.h"
+#include "temp_dir.h"
+
+namespace vox {
+namespace {
+
+using testing::MemoryOutput;
+using testing::TempDir;
+using Names = std::vector<std::string>;
+
+const std::string kHelloUs = "? 'Hello'  && VOX(us)\r\n* ? 'Hallo'  && VOX(de)\r\nx := 1\r\n";
+const std::string kHelloDe = "   ? 'Hallo'  && VOX(de)\r\n*? 'Hello'  && VOX(us)\r\nx := 1\r\n";
+
+// Runs `switcher` over the file `name` of `dir` into memory.
+struct SwitchRun {
+  ReadResult end;
+  uint64_t lines;
+  std::string written;
+};
+
+SwitchRun SwitchText(LineSwitcher& switcher, const TempDir& dir, const std::string& name,
+                     std::string_view tag) {
+  Fd fd = -1;
+  EXPECT_EQ(RealDisk().OpenRead(dir / name, &fd), 0);
+  LineReader reader(RealDisk(), fd);
+  MemoryOutput out;
+  SwitchRun run{};
+  run.end = switcher.Switch(reader, out, tag, &run.lines);
+  run.written = out.Contents();
+  RealDisk().Close(fd);
+  return run;
+}
+
+TEST(LineSwitcherTest, GroupCutShortByLongLineIsNotCarriedIntoTheNextFile) {
+  TempDir dir;
+  dir.Write("A.PRG", "? 'Hello'  && VOX(us)\r\n" + std::string(210, 'x') + "\r\n");
+  // Would continue the group of A.PRG if it had been left behind.
+  dir.Write("B.PRG", "*? 'Hallo'  && VOX(de)\r\n");
+  LineSwitcher switcher;
+  const SwitchRun a = SwitchText(switcher, dir, "A.PRG", "VOX(de)");
+  EXPECT_EQ(a.end, ReadResult::kTooLong);
+  EXPECT_EQ(a.lines, 1u);
+  const SwitchRun b = SwitchText(switcher, dir, "B.PRG", "VOX(de)");
+  EXPECT_EQ(b.end, ReadResult::kEnd);
+  EXPECT_EQ(b.lines, 1u);
+  EXPECT_EQ(b.written, "*? 'Hallo'  && VOX(de)\r\n");
+}
+
+TEST(LineSwitcherTest, FullGroupLackingTheTargetLanguageOverflows) {
+  const struct {
+    const char* name;
+    int commented_lines;  // after the active us line
+    const char* tag;
+    bool overflows;
+    const char* active;  // the first line written
+    int lines_written;
+  } cases[] = {
+      {"100 lines with the target language", 99, "VOX(l7)", false, "  ? 'x'  && VOX(l7)\r\n", 100},
+      {"99 lines lacking it: the copy is the 100th", 98, "VOX(fr)", false,
+       " ? 'Hello'  && VOX(fr)\r\n", 100},
+      {"100 lines lacking it: the copy would be the 101st", 99, "VOX(fr)", true, "", 0},
+      {"101 lines", 100, "VOX(us)", true, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string source = "? 'Hello'  && VOX(us)\r\n";
+    for (int i = 1; i <= c.commented_lines; ++i)
+      source += "*? 'x'  && VOX(l" + std::to_string(i) + ")\r\n";
+    dir.Write("A.PRG", source);
+    LineSwitcher switcher;
+    if (c.overflows) {
+      EXPECT_THROW(SwitchText(switcher, dir, "A.PRG", c.tag), GroupOverflow);
+    } else {
+      const SwitchRun run = SwitchText(switcher, dir, "A.PRG", c.tag);
+      EXPECT_EQ(run.end, ReadResult::kEnd);
+      EXPECT_EQ(run.lines, static_cast<uint64_t>(c.commented_lines + 1));
+      EXPECT_EQ(std::count(run.written.begin(), run.written.end(), '\n'), c.lines_written);
+      EXPECT_TRUE(run.written.starts_with(c.active)) << run.written.substr(0, 40);
+    }
+  }
+}
+
+// The real disk with the console (standard error) captured in memory.
+class ConsoleDisk : public FaultyDisk {
+ public:
+  ConsoleDisk() : FaultyDisk(RealDisk()) {}
+  std::string err;
+
+  int Write(Fd fd, const char* data, size_t size) override {
+    if (fd == 2) {
+      err.append(data, size);
+      return 0;
+    }
+    return FaultyDisk::Write(fd, data, size);
+  }
+};
+
+TEST(SwitcherFailureTest, FailedFileOperationLeavesTheSourceAndGoesOn) {
+  const struct {
+    const char* name;
+    std::function<void(ConsoleDisk&, const TempDir&)> fault;
+    int error;
+    std::string shown;  // relative to the directory
+  } cases[] = {
+      {"directory not writable",
+       [](ConsoleDisk& d, const TempDir&) { d.FailNthOf(DiskOp::kCreateExclusive, 1, EACCES); },
+       EACCES, "A.PRG"},
+      {"source cannot be opened",
+       [](ConsoleDisk& d, const TempDir& dir) {
+         const std::string a = dir / "A.PRG";
+         d.FailWhen([a](DiskOp op,
+                        const std::string& path) { return op == DiskOp::kOpenRead && path == a; },
+                    EACCES);
+       },
+       EACCES, "A.PRG"},
+      {"read error", [](ConsoleDisk& d, const TempDir&) { d.FailNthOf(DiskOp::kRead, 1, EIO); },
+       EIO, "A.PRG"},
+      {"write error",
+       [](ConsoleDisk& d, const TempDir&) { d.FailNthOf(DiskOp::kWrite, 1, ENOSPC); }, ENOSPC,
+       "A.PRG"},
+      {"permission bits cannot be set",
+       [](ConsoleDisk& d, const TempDir&) { d.FailNthOf(DiskOp::kChangeMode, 1, EPERM); }, EPERM,
+       "A.PRG"},
+      {"backup cannot be made",
+       [](ConsoleDisk& d, const TempDir& dir) {
+         const std::string backup = dir / "A.bak";
+         d.FailWhen(
+             [backup](DiskOp op, const std::string& path) {
+               return op == DiskOp::kRename && path == backup;
+             },
+             EROFS);
+       },
+       EROFS, "A.bak"},
+      {"rewritten file cannot take the source's name",
+       [](ConsoleDisk& d, const TempDir& dir) {
+         const std::string a = dir / "A.PRG";
+         d.FailWhen(
+             [a](DiskOp op, const std::string& path) { return op == DiskOp::kRename && path == a; },
+             EIO);
+       },
+       EIO, "A.PRG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("A.PRG", kHelloUs);
+    dir.Write("B.PRG", kHelloUs);
+    ConsoleDisk disk;
+    c.fault(disk, dir);
+    EXPECT_EQ(RunSwitcher(disk, {dir / "*.PRG", "VOX(de)"}), 1);
+    EXPECT_TRUE(disk.fired());
+    EXPECT_EQ(disk.err, "VOXswap: " + (dir / c.shown) + ": " + std::strerror(c.error) + "\n");
+    EXPECT_EQ(dir.Read("B.PRG"), kHelloDe);
+    EXPECT_EQ(dir.Read("B.bak"), kHelloUs);
+    // When the backup was made before the last step failed, it holds the
+    // previous content too; nothing else is left behind.
+    EXPECT_EQ(dir.Read("A.PRG"), kHelloUs);
+    Names listing = dir.List();
+    if (dir.Exists("A.bak")) {
+      EXPECT_EQ(dir.Read("A.bak"), kHelloUs);
+      EXPECT_EQ(listing, (Names{"A.PRG", "A.bak", "B.PRG", "B.bak"}));
+    } else {
+      EXPECT_EQ(listing, (Names{"A.PRG", "B.PRG", "B.bak"}));
+    }
+  }
+}
+
+TEST(SwitcherFailureTest, TooLongLineMessagesNameTheFileWithoutDirectory) {
+  TempDir dir;
+  dir.Write("sub/Main.prg", "x\r\ny\r\nz\r\n" + std::string(250, 'q') + "\r\n");
+  ConsoleDisk disk;
+  EXPECT_EQ(RunSwitcher(disk, {dir / "SUB/*.PRG", "VOX(de)"}), 1);
+  EXPECT_EQ(disk.err,
+            "VOXrep: line too long in file Main.prg (3)\nVOXrep: file scanning aborted!!!\n");
+  EXPECT_EQ(dir.List("sub"), Names{"Main.prg"});
+}
+
+}  // namespace
+}  // namespace vox
