@@ -19,10 +19,12 @@ struct FileNode {
 };
 
 // "*" matches any run of characters, "?" exactly one; ASCII letters folded.
+// "*.*" matches every name, also one without a point.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
 // The lists of the patterns one after another, each file once at its first
-// place. Per pattern: regular files (links to them included) of the pattern's
+// place (the same device and inode, reached by any name or link, is one
+// file). Per pattern: regular files (links to them included) of the pattern's
 // directory whose names match its last component, hidden names left out, in
 // ascending byte order. A directory that cannot be read is reported.
 std::vector<FileNode> BuildFileList(Disk& disk, const std::vector<std::string>& patterns,

@@ -1,1 +1,108 @@
 #include "paths.h"
+
+#include <vector>
+
+namespace vox {
+namespace {
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+size_t DirectoryLength(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// The existing entry of `dir` that `component` names: spelled exactly, else
+// the first folded match in byte order. Empty when there is none, or when
+// `dir` cannot be listed (it does not exist, or is no directory).
+std::string FindEntry(Disk& disk, const std::string& dir, std::string_view component) {
+  std::string candidate = dir;
+  candidate += component;
+  FileStatus status;
+  if (disk.LinkStat(candidate, &status) == 0) return std::string(component);
+
+  std::vector<std::string> names;
+  if (disk.ListDirectory(dir.empty() ? "." : dir, &names) != 0) return {};
+  const std::string* best = nullptr;
+  for (const std::string& name : names) {
+    if (!EqualFoldingAscii(name, component)) continue;
+    if (best == nullptr || name < *best) best = &name;
+  }
+  return best == nullptr ? std::string() : *best;
+}
+
+}  // namespace
+
+std::string NormalizeSeparators(std::string_view name) {
+  std::string normalized(name);
+  for (char& c : normalized)
+    if (c == '\\') c = '/';
+  return normalized;
+}
+
+std::string_view DirectoryPart(std::string_view path) {
+  return path.substr(0, DirectoryLength(path));
+}
+
+std::string_view NamePart(std::string_view path) {
+  const std::string_view rest = path.substr(DirectoryLength(path));
+  const size_t point = rest.rfind('.');
+  return point == std::string_view::npos ? rest : rest.substr(0, point);
+}
+
+std::string_view Extension(std::string_view path) {
+  const std::string_view rest = path.substr(DirectoryLength(path));
+  const size_t point = rest.rfind('.');
+  return point == std::string_view::npos ? std::string_view() : rest.substr(point);
+}
+
+std::string BackupName(std::string_view path) {
+  std::string backup(DirectoryPart(path));
+  backup += NamePart(path);
+  backup += ".bak";
+  return backup;
+}
+
+bool IsBackupName(std::string_view name) { return EqualFoldingAscii(Extension(name), ".bak"); }
+
+bool EqualFoldingAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
+std::string ResolvePath(Disk& disk, std::string_view path) {
+  std::string resolved;
+  resolved.reserve(path.size());
+  bool searching = true;  // false once a component names nothing that exists
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view component = path.substr(start, end - start);
+    if (!searching || component.empty() || component == "." || component == "..") {
+      resolved += component;
+    } else {
+      const std::string entry = FindEntry(disk, resolved, component);
+      if (entry.empty()) {
+        // A new name; nothing can exist below it.
+        resolved += component;
+        searching = false;
+      } else {
+        resolved += entry;
+      }
+    }
+    if (end == path.size()) break;
+    resolved += '/';
+    start = end + 1;
+  }
+  return resolved;
+}
+
+bool FileExists(Disk& disk, std::string_view path) {
+  FileStatus status;
+  return disk.LinkStat(ResolvePath(disk, path), &status) == 0;
+}
+
+}  // namespace vox

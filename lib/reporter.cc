@@ -1,1 +1,28 @@
 #include "reporter.h"
+
+#include <cstring>
+
+#include "output_file.h"
+
+namespace vox {
+
+void Reporter::Fail(std::string_view file, int error) { Fail(file, std::strerror(error)); }
+
+void Reporter::Fail(std::string_view file, std::string_view text) {
+  console_.Write(program_);
+  console_.Write(": ");
+  console_.Write(file);
+  console_.Write(": ");
+  console_.WriteLine(text);
+  console_.Flush();
+  failed_ = true;
+}
+
+void Reporter::Note(std::string_view text) {
+  console_.Write(program_);
+  console_.Write(": ");
+  console_.WriteLine(text);
+  console_.Flush();
+}
+
+}  // namespace vox

@@ -1,0 +1,208 @@
+#include "output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "faulty_disk.h"
+#include "temp_dir.h"
+
+namespace vox {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+
+constexpr size_t kBuffer = 64 * 1024;
+
+class OutputFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(RealDisk().CreateExclusive(Path(), 0600, &fd_), 0); }
+  void TearDown() override { RealDisk().Close(fd_); }
+  std::string Path(const char* name = "out") const { return tmp_ / name; }
+  std::string Written() const { return ReadFile(Path()); }
+
+  TempDir tmp_;
+  FaultyDisk disk_{RealDisk()};
+  Fd fd_ = -1;
+};
+
+TEST_F(OutputFileTest, LineEnds) {
+  const struct {
+    LineEnd end;
+    const char* expected;
+  } cases[] = {{LineEnd::kCrLf, "one\r\n\r\ntwo\r\n"}, {LineEnd::kLf, "one\n\ntwo\n"}};
+  for (const auto& c : cases) {
+    TempDir tmp;
+    Fd fd = -1;
+    ASSERT_EQ(RealDisk().CreateExclusive(tmp / "f", 0600, &fd), 0);
+    {
+      OutputFile out(disk_, fd, c.end);
+      EXPECT_EQ(out.line_end(), c.end);
+      out.WriteLine("one");
+      out.EndLine();
+      out.Write("tw");
+      out.Write('o');
+      out.EndLine();
+    }  // the destructor flushes
+    RealDisk().Close(fd);
+    EXPECT_EQ(ReadFile(tmp / "f"), c.expected);
+  }
+  EXPECT_EQ(LineEndText(LineEnd::kCrLf), "\r\n");
+  EXPECT_EQ(LineEndText(LineEnd::kLf), "\n");
+}
+
+// Pieces of sizes around the buffer's capacity come out whole and in order.
+TEST_F(OutputFileTest, WritesOfEverySizeKeepTheirOrder) {
+  const std::vector<std::vector<size_t>> cases = {
+      {1, kBuffer - 1, 1},      // fills the buffer exactly, then one more
+      {kBuffer},                // exactly the buffer
+      {10, kBuffer},            // buffered bytes first, then a large piece
+      {kBuffer - 5, 10},        // does not fit the rest of the buffer
+      {3 * kBuffer + 7, 2, 1},  // larger than the buffer
+      {kBuffer / 2, kBuffer / 2, kBuffer / 2},
+  };
+  for (const auto& sizes : cases) {
+    TempDir tmp;
+    Fd fd = -1;
+    ASSERT_EQ(RealDisk().CreateExclusive(tmp / "f", 0600, &fd), 0);
+    std::string expected;
+    {
+      OutputFile out(disk_, fd, LineEnd::kCrLf);
+      char fill = 'a';
+      for (size_t size : sizes) {
+        const std::string piece(size, fill);
+        expected += piece;
+        out.Write(piece);
+        fill = static_cast<char>(fill + 1);
+      }
+      EXPECT_EQ(out.Flush(), 0);
+    }
+    RealDisk().Close(fd);
+    EXPECT_EQ(ReadFile(tmp / "f"), expected) << sizes.size() << " pieces, first " << sizes[0];
+  }
+}
+
+TEST_F(OutputFileTest, SingleCharactersAcrossTheBufferBoundary) {
+  std::string expected;
+  {
+    OutputFile out(disk_, fd_, LineEnd::kLf);
+    for (size_t i = 0; i < kBuffer * 2 + 3; ++i) {
+      const char c = static_cast<char>('0' + i % 10);
+      out.Write(c);
+      expected += c;
+    }
+  }
+  EXPECT_EQ(Written(), expected);
+}
+
+TEST_F(OutputFileTest, SmallLinesAreCollectedIntoFewWrites) {
+  OutputFile out(disk_, fd_, LineEnd::kCrLf);
+  for (int i = 0; i < 1000; ++i) out.WriteLine("a short line");
+  EXPECT_EQ(disk_.operations(), 0u);  // all still in the buffer
+  EXPECT_EQ(out.Flush(), 0);
+  EXPECT_EQ(disk_.operations(), 1u);
+  EXPECT_EQ(out.Flush(), 0);  // nothing left to write
+  EXPECT_EQ(disk_.operations(), 1u);
+  EXPECT_EQ(Written().size(), 1000u * 14);
+}
+
+TEST_F(OutputFileTest, RecordingKeepsTheFirstErrorAndDropsLaterOutput) {
+  OutputFile out(disk_, fd_, LineEnd::kCrLf, OutputFile::OnError::kRecord);
+  out.WriteLine("before");
+  EXPECT_EQ(out.Flush(), 0);
+  disk_.FailNthOf(DiskOp::kWrite, 1, ENOSPC);
+  out.WriteLine("lost");
+  EXPECT_EQ(out.Flush(), ENOSPC);
+  EXPECT_EQ(out.error(), ENOSPC);
+  const uint64_t writes = disk_.operations();
+
+  // Later output goes nowhere, even when the disk would take it again.
+  out.WriteLine("dropped");
+  out.Write(std::string(3 * kBuffer, 'x'));
+  EXPECT_EQ(out.Flush(), ENOSPC);
+  EXPECT_EQ(disk_.operations(), writes);
+  EXPECT_EQ(Written(), "before\r\n");
+}
+
+TEST_F(OutputFileTest, ThrowingModeThrowsTheErrno) {
+  const struct {
+    const char* what;
+    std::function<void(OutputFile&)> act;
+  } cases[] = {
+      {"flush",
+       [](OutputFile& out) {
+         out.WriteLine("x");
+         out.Flush();
+       }},
+      {"large write", [](OutputFile& out) { out.Write(std::string(kBuffer + 1, 'x')); }},
+      {"full buffer",
+       [](OutputFile& out) {
+         for (size_t i = 0; i <= kBuffer; ++i) out.Write('x');
+       }},
+  };
+  for (const auto& c : cases) {
+    FaultyDisk disk(RealDisk());
+    disk.FailNthOf(DiskOp::kWrite, 1, EPIPE);
+    OutputFile out(disk, fd_, LineEnd::kCrLf, OutputFile::OnError::kThrow);
+    try {
+      c.act(out);
+      ADD_FAILURE() << c.what << ": nothing thrown";
+    } catch (const OutputError& failure) {
+      EXPECT_EQ(failure.error, EPIPE) << c.what;
+    }
+    EXPECT_EQ(out.error(), EPIPE) << c.what;
+    // The output stays broken: a later write that reaches the disk throws too.
+    EXPECT_THROW(out.Write(std::string(kBuffer + 1, 'y')), OutputError) << c.what;
+  }
+  EXPECT_EQ(Written(), "");
+}
+
+TEST_F(OutputFileTest, DestructorSwallowsTheFailureOfItsLastFlush) {
+  disk_.FailNthOf(DiskOp::kWrite, 1, EIO);
+  EXPECT_NO_THROW({
+    OutputFile out(disk_, fd_, LineEnd::kCrLf, OutputFile::OnError::kThrow);
+    out.WriteLine("buffered");
+  });
+  EXPECT_TRUE(disk_.fired());
+  EXPECT_EQ(Written(), "");
+}
+
+TEST_F(OutputFileTest, RetargetFlushesAndSwitchesDescriptorAndLineEnd) {
+  Fd second = -1;
+  ASSERT_EQ(RealDisk().CreateExclusive(Path("second"), 0600, &second), 0);
+  {
+    OutputFile out(disk_, fd_, LineEnd::kLf, OutputFile::OnError::kRecord);
+    out.WriteLine("first");
+    out.Retarget(second, LineEnd::kCrLf, OutputFile::OnError::kThrow);
+    EXPECT_EQ(out.fd(), second);
+    EXPECT_EQ(out.line_end(), LineEnd::kCrLf);
+    out.WriteLine("second");
+    disk_.FailNthOf(DiskOp::kWrite, 1, EPIPE);
+    EXPECT_THROW(out.Flush(), OutputError);  // the new mode applies
+  }
+  EXPECT_EQ(Written(), "first\n");
+  RealDisk().Close(second);
+  EXPECT_EQ(ReadFile(Path("second")), "");
+}
+
+TEST_F(OutputFileTest, RetargetStartsWithoutTheOldError) {
+  Fd second = -1;
+  ASSERT_EQ(RealDisk().CreateExclusive(Path("second"), 0600, &second), 0);
+  {
+    OutputFile out(disk_, fd_, LineEnd::kLf);
+    disk_.FailNthOf(DiskOp::kWrite, 1, ENOSPC);
+    out.WriteLine("lost");
+    EXPECT_EQ(out.Flush(), ENOSPC);
+    out.Retarget(second, LineEnd::kCrLf, OutputFile::OnError::kRecord);
+    EXPECT_EQ(out.error(), 0);
+    out.WriteLine("kept");
+  }
+  RealDisk().Close(second);
+  EXPECT_EQ(ReadFile(Path("second")), "kept\r\n");
+}
+
+}  // namespace
+}  // namespace vox
