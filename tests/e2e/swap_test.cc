@@ -2,6 +2,7 @@
 // leaves behind and its exit codes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -267,6 +268,22 @@ TEST(SwapFileListTest, PatternWithDirectoryFromAnotherDirectory) {
     EXPECT_EQ(dir.List("src"), (Names{"main.bak", "main.prg", "util.txt"}));
     EXPECT_EQ(dir.List("other"), Names{});
   }
+}
+
+TEST(SwapFileListTest, SymbolicLinkIsFollowedAndStays) {
+  TempDir dir;
+  dir.Write("real/A.PRG", kHelloUs);
+  dir.MakeDir("work");
+  ASSERT_EQ(::symlink("../real/A.PRG", (dir / "work/LINK.PRG").c_str()), 0);
+  ExpectQuietSuccess(Swap(dir, {"*.PRG", "VOX(de)"}, "work"));
+  // The target is rewritten and backed up beside itself; the link stays.
+  EXPECT_EQ(dir.Read("real/A.PRG"), kHelloDe);
+  EXPECT_EQ(dir.Read("real/A.bak"), kHelloUs);
+  EXPECT_EQ(dir.List("real"), (Names{"A.PRG", "A.bak"}));
+  EXPECT_EQ(dir.List("work"), Names{"LINK.PRG"});
+  char target[64] = {};
+  ASSERT_GT(::readlink((dir / "work/LINK.PRG").c_str(), target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "../real/A.PRG");
 }
 
 TEST(SwapFileListTest, PatternsSelectTheFiles) {
