@@ -7,8 +7,9 @@ namespace vox {
 bool IsBlankLine(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 std::string_view TrimRight(std::string_view s) {
+  // A text of blanks only has no non-blank character to cut after: unchanged.
   const size_t last = s.find_last_not_of(' ');
-  return last == std::string_view::npos ? s.substr(0, 0) : s.substr(0, last + 1);
+  return last == std::string_view::npos ? s : s.substr(0, last + 1);
 }
 
 bool FindCommentMarker(std::string_view s, size_t* position) {

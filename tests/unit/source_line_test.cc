@@ -16,6 +16,7 @@ TEST(TrimRight, Table) {
   EXPECT_EQ(TrimRight("ab  "), "ab");
   EXPECT_EQ(TrimRight(" a b "), " a b");
   EXPECT_EQ(TrimRight(""), "");
+  EXPECT_EQ(TrimRight("   "), "   ");
   EXPECT_EQ(TrimRight("a\t "), "a\t");
 }
 
