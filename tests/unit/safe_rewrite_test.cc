@@ -1,0 +1,518 @@
+#include "safe_rewrite.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "faulty_disk.h"
+#include "line_group.h"
+#include "temp_dir.h"
+
+namespace vox {
+namespace {
+
+using testing::TempDir;
+
+// Reads the source through the rewrite and writes every line back with an
+// "X" in front: the new content differs from the old one in every line.
+int RewriteWithPrefix(Disk& disk, const std::string& path) {
+  SourceRewrite rewrite(disk);
+  const int error = rewrite.Begin(path);
+  if (error != 0) return error;
+  std::string line;
+  while (rewrite.reader().ReadSourceLine(&line) != ReadResult::kEnd) {
+    rewrite.writer().Write('X');
+    rewrite.writer().WriteLine(line);
+  }
+  return rewrite.Commit();
+}
+
+// `lines` lines of CR LF text, "X" in front of each when `prefixed`.
+std::string Lines(int lines, bool prefixed, std::string_view end = "\r\n") {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    if (prefixed) text += 'X';
+    text += "line " + std::to_string(i) + " ? 'some text to make it longer'  && VOX(us)";
+    text += end;
+  }
+  return text;
+}
+
+std::vector<std::string> TempNames(const TempDir& dir, std::string_view sub = "") {
+  std::vector<std::string> temps;
+  for (const std::string& name : dir.List(sub))
+    if (name.starts_with(kTempPrefix)) temps.push_back(name);
+  return temps;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// Compares without printing large contents in full.
+::testing::AssertionResult Holds(const TempDir& dir, std::string_view name,
+                                 const std::string& expected) {
+  if (!dir.Exists(name)) return ::testing::AssertionFailure() << name << " is missing";
+  const std::string actual = dir.Read(name);
+  if (actual == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << name << " holds " << actual.size() << " bytes \"" << actual.substr(0, 40)
+         << "...\", not the " << expected.size() << " expected \"" << expected.substr(0, 40)
+         << "...\"";
+}
+
+void SetMode(const std::string& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0); }
+
+TEST(SourceRewriteTest, ReplacesSourceAndKeepsPreviousContentAsBackup) {
+  TempDir dir;
+  dir.Write("main.prg", Lines(3, false));
+  dir.Write("main.bak", "older backup\r\n");
+  const std::string path = dir / "main.prg";
+  SourceRewrite rewrite(RealDisk());
+  ASSERT_EQ(rewrite.Begin(path), 0);
+  EXPECT_EQ(rewrite.target_path(), path);
+  EXPECT_EQ(rewrite.backup_path(), dir / "main.bak");
+  std::string line;
+  while (rewrite.reader().ReadSourceLine(&line) != ReadResult::kEnd) {
+    rewrite.writer().Write('X');
+    rewrite.writer().WriteLine(line);
+  }
+  ASSERT_EQ(rewrite.Commit(), 0);
+
+  EXPECT_EQ(dir.Read("main.prg"), Lines(3, true));
+  EXPECT_EQ(dir.Read("main.bak"), Lines(3, false));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(rewrite.rewritten().inode, st.st_ino);
+  EXPECT_NE(rewrite.rewritten().inode, rewrite.original().inode);
+}
+
+TEST(SourceRewriteTest, TemporaryFileIsHiddenPrivateAndBesideTheTarget) {
+  TempDir dir;
+  dir.Write("sub/main.prg", "a\r\n");
+  SourceRewrite rewrite(RealDisk());
+  ASSERT_EQ(rewrite.Begin(dir / "sub/main.prg"), 0);
+  const std::vector<std::string> temps = TempNames(dir, "sub");
+  ASSERT_EQ(temps.size(), 1u);
+  EXPECT_EQ(ModeOf(dir / ("sub/" + temps[0])), 0600u);
+  EXPECT_TRUE(TempNames(dir).empty());
+}
+
+// Fails the n-th disk operation of a complete rewrite, for every n, and checks
+// that the source always holds complete content and nothing is left behind.
+class RewriteFaultTest : public ::testing::TestWithParam<bool> {
+ protected:
+  // Without hard links the backup is a copy instead of a link.
+  bool hard_links() const { return GetParam(); }
+};
+
+struct Operation {
+  DiskOp op;
+  std::string path;
+};
+
+TEST_P(RewriteFaultTest, EveryFailedOperationLeavesSourceAndBackupIntact) {
+  // Large enough for several reads and writes.
+  const std::string old_source = Lines(6000, false);
+  const std::string new_source = Lines(6000, true);
+  const std::string old_backup = "older backup\r\n";
+
+  auto prepare = [&](const TempDir& dir) {
+    dir.Write("main.prg", old_source);
+    dir.Write("main.bak", old_backup);
+    SetMode(dir / "main.prg", 0640);
+  };
+
+  // A clean run first: how many operations, and which.
+  std::vector<Operation> trace;
+  {
+    TempDir dir;
+    prepare(dir);
+    // Wrapped as a Disk: a FaultyDisk given a FaultyDisk would copy it.
+    FaultyDisk no_links(RealDisk());
+    if (!hard_links())
+      no_links.FailWhen([](DiskOp op, const std::string&) { return op == DiskOp::kLink; }, EXDEV);
+    FaultyDisk counting(static_cast<Disk&>(no_links));
+    // The predicate sees every operation (Link and Rename once per path).
+    counting.FailWhen(
+        [&](DiskOp op, const std::string& path) {
+          if (trace.size() < counting.operations()) trace.push_back({op, path});
+          return false;
+        },
+        EIO);
+    ASSERT_EQ(RewriteWithPrefix(counting, dir / "main.prg"), 0);
+    ASSERT_TRUE(Holds(dir, "main.prg", new_source));
+    ASSERT_TRUE(Holds(dir, "main.bak", old_source));
+    EXPECT_EQ(ModeOf(dir / "main.bak"), 0640u);
+  }
+  ASSERT_GT(trace.size(), 10u);
+  size_t final_rename = 0;
+  size_t source_opened = 0;
+  for (size_t i = 0; i < trace.size(); ++i) {
+    if (trace[i].op == DiskOp::kRename) final_rename = i + 1;
+    if (trace[i].op == DiskOp::kOpenRead && source_opened == 0) source_opened = i + 1;
+  }
+  ASSERT_EQ(final_rename, trace.size()) << "the final rename is the last operation";
+  ASSERT_GT(source_opened, 0u);
+
+  for (size_t n = 1; n <= trace.size(); ++n) {
+    const Operation& failing = trace[n - 1];
+    SCOPED_TRACE("operation " + std::to_string(n) + ": " + DiskOpName(failing.op) + " " +
+                 failing.path);
+    TempDir dir;
+    prepare(dir);
+    FaultyDisk no_links(RealDisk());
+    if (!hard_links())
+      no_links.FailWhen([](DiskOp op, const std::string&) { return op == DiskOp::kLink; }, EXDEV);
+    FaultyDisk faulty(static_cast<Disk&>(no_links));
+    faulty.FailNth(n, EIO);
+    const int error = RewriteWithPrefix(faulty, dir / "main.prg");
+    EXPECT_TRUE(faulty.fired());
+    EXPECT_TRUE(TempNames(dir).empty());
+    // The search for the backup's spelling, before the source is opened,
+    // falls back on another way to the same name when one of its looks fails.
+    const bool spelling_search =
+        n < source_opened && failing.path != dir / "main.prg" &&
+        (failing.op == DiskOp::kLinkStat || failing.op == DiskOp::kListDirectory);
+    if (spelling_search && error == 0) {
+      EXPECT_TRUE(Holds(dir, "main.prg", new_source));
+      EXPECT_TRUE(Holds(dir, "main.bak", old_source));
+      EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
+      continue;
+    }
+    EXPECT_NE(error, 0);
+    EXPECT_TRUE(Holds(dir, "main.prg", old_source));
+    EXPECT_EQ(ModeOf(dir / "main.prg"), 0640u);
+    // Only a failed final rename comes after the backup was replaced.
+    EXPECT_TRUE(Holds(dir, "main.bak", n == final_rename ? old_source : old_backup));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkOrCopy, RewriteFaultTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "HardLink" : "Copy"; });
+
+// Link errors that mean the file system has no hard links: the backup is a
+// copy. Any other link error is a failure.
+TEST(SourceRewriteTest, BackupIsCopiedWhereHardLinksAreUnsupported) {
+  const struct {
+    int link_error;
+    bool copied;
+  } cases[] = {{EPERM, true},  {EXDEV, true}, {EMLINK, true},  {ENOTSUP, true}, {EOPNOTSUPP, true},
+               {ENOSYS, true}, {EIO, false},  {EACCES, false}, {ENOSPC, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link_error);
+    TempDir dir;
+    dir.Write("main.prg", Lines(2, false));
+    SetMode(dir / "main.prg", 0604);
+    FaultyDisk disk(RealDisk());
+    disk.FailNthOf(DiskOp::kLink, 1, c.link_error);
+    const int error = RewriteWithPrefix(disk, dir / "main.prg");
+    EXPECT_TRUE(TempNames(dir).empty());
+    if (c.copied) {
+      EXPECT_EQ(error, 0);
+      EXPECT_EQ(dir.Read("main.prg"), Lines(2, true));
+      EXPECT_EQ(dir.Read("main.bak"), Lines(2, false));
+      EXPECT_EQ(ModeOf(dir / "main.bak"), 0604u);
+    } else {
+      EXPECT_EQ(error, c.link_error);
+      EXPECT_EQ(dir.Read("main.prg"), Lines(2, false));
+      EXPECT_FALSE(dir.Exists("main.bak"));
+    }
+  }
+}
+
+TEST(SourceRewriteTest, ReplacesAnOlderBackupUnderItsOwnSpelling) {
+  const struct {
+    std::string existing;  // "" for none
+    std::string expected;
+  } cases[] = {{"", "main.bak"},
+               {"main.bak", "main.bak"},
+               {"MAIN.BAK", "MAIN.BAK"},
+               {"Main.Bak", "Main.Bak"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.existing);
+    TempDir dir;
+    dir.Write("main.prg", Lines(1, false));
+    if (!c.existing.empty()) dir.Write(c.existing, "older backup\r\n");
+    ASSERT_EQ(RewriteWithPrefix(RealDisk(), dir / "main.prg"), 0);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{c.expected, "main.prg"}));
+    EXPECT_EQ(dir.Read(c.expected), Lines(1, false));
+  }
+}
+
+TEST(SourceRewriteTest, SourcesThatDifferOnlyInExtensionShareOneBackup) {
+  TempDir dir;
+  dir.Write("a.prg", "prg\r\n");
+  dir.Write("a.ch", "ch\r\n");
+  ASSERT_EQ(RewriteWithPrefix(RealDisk(), dir / "a.prg"), 0);
+  ASSERT_EQ(RewriteWithPrefix(RealDisk(), dir / "a.ch"), 0);
+  EXPECT_EQ(dir.Read("a.bak"), "ch\r\n");
+  EXPECT_EQ(dir.Read("a.prg"), "Xprg\r\n");
+  EXPECT_EQ(dir.Read("a.ch"), "Xch\r\n");
+}
+
+TEST(SourceRewriteTest, BackupThatIsAnotherNameOfTheSourceIsKept) {
+  TempDir dir;
+  dir.Write("main.prg", "old\r\n");
+  ASSERT_EQ(::link((dir / "main.prg").c_str(), (dir / "main.bak").c_str()), 0);
+  ASSERT_EQ(RewriteWithPrefix(RealDisk(), dir / "main.prg"), 0);
+  EXPECT_EQ(dir.Read("main.prg"), "Xold\r\n");
+  EXPECT_EQ(dir.Read("main.bak"), "old\r\n");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
+}
+
+TEST(SourceRewriteTest, KeepsPermissionBits) {
+  for (mode_t mode : {0600, 0644, 0640, 0604, 0664, 0755, 0700, 0620}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    dir.Write("main.prg", "a\r\n");
+    SetMode(dir / "main.prg", mode);
+    ASSERT_EQ(RewriteWithPrefix(RealDisk(), dir / "main.prg"), 0);
+    EXPECT_EQ(ModeOf(dir / "main.prg"), mode);
+    EXPECT_EQ(ModeOf(dir / "main.bak"), mode);
+  }
+}
+
+TEST(SourceRewriteTest, KeepsOwnerAndGroupWhereAllowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give files away";
+  TempDir dir;
+  dir.Write("main.prg", "a\r\n");
+  ASSERT_EQ(::chown((dir / "main.prg").c_str(), 1234, 5678), 0);
+  ASSERT_EQ(RewriteWithPrefix(RealDisk(), dir / "main.prg"), 0);
+  struct stat st;
+  ASSERT_EQ(::stat((dir / "main.prg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 5678u);
+}
+
+TEST(SourceRewriteTest, OwnerMayNotChangeIsNoFailure) {
+  TempDir dir;
+  dir.Write("main.prg", "a\r\n");
+  FaultyDisk disk(RealDisk());
+  disk.FailNthOf(DiskOp::kChangeOwner, 1, EPERM);
+  EXPECT_EQ(RewriteWithPrefix(disk, dir / "main.prg"), 0);
+  EXPECT_TRUE(disk.fired());
+  EXPECT_EQ(dir.Read("main.prg"), "Xa\r\n");
+}
+
+// A source whose owner write bit is clear is refused, also for root; so is
+// one the user may not write.
+TEST(SourceRewriteTest, RefusesSourcesThatMayNotBeWritten) {
+  const struct {
+    mode_t mode;
+    int access_error;  // injected into Access(W_OK), 0 for none
+  } cases[] = {{0444, 0}, {0400, 0}, {0466, 0}, {0000, 0}, {0644, EACCES}, {0644, EROFS}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.access_error));
+    TempDir dir;
+    dir.Write("main.prg", "a\r\n");
+    dir.Write("main.bak", "older\r\n");
+    SetMode(dir / "main.prg", c.mode);
+    FaultyDisk disk(RealDisk());
+    if (c.access_error != 0) disk.FailNthOf(DiskOp::kAccess, 1, c.access_error);
+    SourceRewrite rewrite(disk);
+    EXPECT_EQ(rewrite.Begin(dir / "main.prg"), c.access_error != 0 ? c.access_error : EACCES);
+    EXPECT_EQ(rewrite.failed_path(), dir / "main.prg");
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
+    SetMode(dir / "main.prg", 0644);
+    EXPECT_EQ(dir.Read("main.prg"), "a\r\n");
+    EXPECT_EQ(dir.Read("main.bak"), "older\r\n");
+  }
+}
+
+TEST(SourceRewriteTest, RefusesWhatIsNoRegularFile) {
+  TempDir dir;
+  dir.MakeDir("folder.prg");
+  ASSERT_EQ(::mkfifo((dir / "pipe.prg").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("missing.prg", (dir / "dangling.prg").c_str()), 0);
+  ASSERT_EQ(::symlink("loop2.prg", (dir / "loop1.prg").c_str()), 0);
+  ASSERT_EQ(::symlink("loop1.prg", (dir / "loop2.prg").c_str()), 0);
+  dir.Write("self.bak", "a\r\n");
+  ASSERT_EQ(::symlink("self.bak", (dir / "self.prg").c_str()), 0);
+  const struct {
+    std::string name;
+    int error;
+  } cases[] = {{"folder.prg", EISDIR},   {"pipe.prg", EINVAL}, {"missing.prg", ENOENT},
+               {"dangling.prg", ENOENT}, {"loop1.prg", ELOOP}, {"self.prg", EINVAL}};
+  const std::vector<std::string> before = dir.List();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SourceRewrite rewrite(RealDisk());
+    EXPECT_EQ(rewrite.Begin(dir / c.name), c.error);
+    EXPECT_FALSE(rewrite.failed_path().empty());
+    EXPECT_EQ(dir.List(), before);
+  }
+  EXPECT_EQ(dir.Read("self.bak"), "a\r\n");
+}
+
+TEST(SourceRewriteTest, FollowsSymbolicLinksToTheTarget) {
+  const struct {
+    std::string link;    // the name given
+    std::string target;  // what it finally names, relative to the directory
+    std::vector<std::pair<std::string, std::string>> links;  // name, link text
+  } cases[] = {
+      {"link.prg", "sub/real.prg", {{"link.prg", "sub/real.prg"}}},
+      {"a.prg", "sub/real.prg", {{"a.prg", "b.prg"}, {"b.prg", "sub/real.prg"}}},
+      // Relative to the directory of the link, not of the first name.
+      {"a.prg", "sub/real.prg", {{"a.prg", "sub/b.prg"}, {"sub/b.prg", "real.prg"}}},
+      {"abs.prg", "sub/real.prg", {{"abs.prg", "/ABS/sub/real.prg"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    TempDir dir;
+    dir.Write("sub/real.prg", "old\r\n");
+    for (const auto& [name, text] : c.links) {
+      std::string to = text;
+      if (to.starts_with("/ABS/")) to = dir.path() + to.substr(4);
+      ASSERT_EQ(::symlink(to.c_str(), (dir / name).c_str()), 0);
+    }
+    SourceRewrite rewrite(RealDisk());
+    ASSERT_EQ(rewrite.Begin(dir / c.link), 0);
+    rewrite.writer().WriteLine("new");
+    ASSERT_EQ(rewrite.Commit(), 0);
+    EXPECT_EQ(dir.Read(c.target), "new\r\n");
+    EXPECT_EQ(dir.Read("sub/real.bak"), "old\r\n");
+    EXPECT_FALSE(dir.Exists("link.bak"));
+    EXPECT_FALSE(dir.Exists("a.bak"));
+    EXPECT_FALSE(dir.Exists("abs.bak"));
+    for (const auto& [name, text] : c.links) {
+      struct stat st;
+      ASSERT_EQ(::lstat((dir / name).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+    }
+    EXPECT_EQ(dir.Read(c.link), "new\r\n");
+    EXPECT_TRUE(TempNames(dir).empty());
+    EXPECT_TRUE(TempNames(dir, "sub").empty());
+  }
+}
+
+TEST(SourceRewriteTest, KeepsTheSourceLineEnd) {
+  const struct {
+    std::string old_text;
+    std::string new_text;
+  } cases[] = {
+      {"a\r\nb\r\n", "Xa\r\nXb\r\n"},
+      {"a\nb\n", "Xa\nXb\n"},
+      {"a\nb", "Xa\nXb\n"},
+      // One CR makes every line end CR LF; LF is then an ordinary byte.
+      {"a\nb\r\n", "Xa\nb\r\n"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.old_text);
+    TempDir dir;
+    dir.Write("main.prg", c.old_text);
+    ASSERT_EQ(RewriteWithPrefix(RealDisk(), dir / "main.prg"), 0);
+    EXPECT_EQ(dir.Read("main.prg"), c.new_text);
+    EXPECT_EQ(dir.Read("main.bak"), c.old_text);
+  }
+}
+
+// Ending a rewrite without Commit, explicitly or by an exception that
+// unwinds past it, leaves everything as it was.
+TEST(SourceRewriteTest, UncommittedRewriteLeavesEverythingAsItWas) {
+  enum class End { kAbandon, kDestructor, kOverflow };
+  for (End end : {End::kAbandon, End::kDestructor, End::kOverflow}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    TempDir dir;
+    dir.Write("main.prg", Lines(3, false));
+    dir.Write("main.bak", "older\r\n");
+    try {
+      SourceRewrite rewrite(RealDisk());
+      ASSERT_EQ(rewrite.Begin(dir / "main.prg"), 0);
+      rewrite.writer().WriteLine("half");
+      ASSERT_EQ(TempNames(dir).size(), 1u);
+      if (end == End::kAbandon) {
+        rewrite.Abandon();
+        EXPECT_TRUE(TempNames(dir).empty());
+      }
+      if (end == End::kOverflow) throw GroupOverflow{};
+    } catch (const GroupOverflow&) {
+    }
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
+    EXPECT_EQ(dir.Read("main.prg"), Lines(3, false));
+    EXPECT_EQ(dir.Read("main.bak"), "older\r\n");
+  }
+}
+
+TEST(SourceRewriteTest, ReadErrorIsAFailureNotAShortSource) {
+  TempDir dir;
+  dir.Write("main.prg", Lines(8000, false));
+  FaultyDisk disk(RealDisk());
+  disk.FailNthOf(DiskOp::kRead, 2, EIO);
+  EXPECT_EQ(RewriteWithPrefix(disk, dir / "main.prg"), EIO);
+  EXPECT_TRUE(disk.fired());
+  EXPECT_TRUE(Holds(dir, "main.prg", Lines(8000, false)));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.prg"}));
+}
+
+TEST(SourceRewriteTest, TakesAnotherNameWhenTheTemporaryNameIsTaken) {
+  TempDir dir;
+  dir.Write("main.prg", "a\r\n");
+  FaultyDisk disk(RealDisk());
+  disk.FailNthOf(DiskOp::kCreateExclusive, 1, EEXIST);
+  EXPECT_EQ(RewriteWithPrefix(disk, dir / "main.prg"), 0);
+  EXPECT_TRUE(disk.fired());
+  EXPECT_EQ(dir.Read("main.prg"), "Xa\r\n");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
+}
+
+// A termination signal during a rewrite removes the temporary file and still
+// ends the process by that signal; a signal ignored from the start stays
+// ignored.
+TEST(SourceRewriteSignalTest, SignalRemovesTemporaryFileAndEndsTheProcess) {
+  const struct {
+    int signal_number;
+    bool ignored_before;
+  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false},
+               {SIGQUIT, false}, {SIGHUP, true},  {SIGINT, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.signal_number) + (c.ignored_before ? " ignored" : ""));
+    TempDir dir;
+    dir.Write("main.prg", Lines(3, false));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const struct rlimit no_core = {0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      if (c.ignored_before) ::signal(c.signal_number, SIG_IGN);
+      InstallRewriteSignalCleanup();
+      SourceRewrite rewrite(RealDisk());
+      if (rewrite.Begin(dir / "main.prg") != 0) ::_exit(10);
+      rewrite.writer().WriteLine("half");
+      rewrite.writer().Flush();
+      if (TempNames(dir).size() != 1) ::_exit(11);
+      ::raise(c.signal_number);
+      ::_exit(TempNames(dir).size() == 1 ? 0 : 12);  // survived: still in the middle
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (c.ignored_before) {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), c.signal_number);
+    }
+    // The ignoring child ended with _exit, so its temporary file stays; the
+    // others must have removed theirs.
+    EXPECT_EQ(TempNames(dir).size(), c.ignored_before ? 1u : 0u);
+    EXPECT_EQ(dir.Read("main.prg"), Lines(3, false));
+    EXPECT_FALSE(dir.Exists("main.bak"));
+  }
+}
+
+}  // namespace
+}  // namespace vox
