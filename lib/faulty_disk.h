@@ -16,6 +16,9 @@ namespace vox {
 class FaultyDisk : public Disk {
  public:
   explicit FaultyDisk(Disk& inner) : inner_(inner) {}
+  // Not copyable: `FaultyDisk outer(inner_faulty)` must wrap, never copy.
+  FaultyDisk(const FaultyDisk&) = delete;
+  FaultyDisk& operator=(const FaultyDisk&) = delete;
 
   // Fail the `nth` (1-based) operation counted from now on, of any kind, with `error`.
   void FailNth(uint64_t nth, int error);
