@@ -32,9 +32,11 @@ void ListPattern(Disk& disk, const std::string& pattern, Reporter& reporter,
   const std::string typed_dir = pattern.substr(0, dir.size());
   if (last.empty()) return;  // names a directory, or nothing
 
-  const std::string resolved_dir = ResolvePath(disk, dir);
+  std::string resolved_dir;
+  // A directory spelled otherwise on disk is only found by searching its parent.
+  int error = ResolvePathChecked(disk, dir, &resolved_dir);
   std::vector<std::string> names;
-  const int error = disk.ListDirectory(resolved_dir.empty() ? "." : resolved_dir, &names);
+  if (error == 0) error = disk.ListDirectory(resolved_dir.empty() ? "." : resolved_dir, &names);
   if (error != 0) {
     if (!IsAbsence(error)) reporter.Fail(typed_dir.empty() ? "." : typed_dir, error);
     return;

@@ -44,7 +44,11 @@ void LineReader::DecideLineEnd(size_t from) {
     uint64_t offset = consumed_;
     for (;;) {
       size_t got = 0;
-      if (disk_.ReadAt(fd_, scan.get(), kBufferSize, offset, &got) != 0 || got == 0) break;
+      const int error = disk_.ReadAt(fd_, scan.get(), kBufferSize, offset, &got);
+      // Undecided is no answer: a file taken for an LF file by mistake would
+      // have its lines cut wrongly, so the error fails the file.
+      if (error != 0 && error_ == 0) error_ = error;
+      if (error != 0 || got == 0) break;
       if (std::memchr(scan.get(), kCr, got) != nullptr) {
         mode_ = Mode::kCr;
         return;

@@ -1,5 +1,6 @@
 #include "paths.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace vox {
@@ -14,15 +15,19 @@ size_t DirectoryLength(std::string_view path) {
 
 // The existing entry of `dir` that `component` names: spelled exactly, else
 // the first folded match in byte order. Empty when there is none, or when
-// `dir` cannot be listed (it does not exist, or is no directory).
-std::string FindEntry(Disk& disk, const std::string& dir, std::string_view component) {
+// `dir` cannot be listed; *error is set when that is for another reason than
+// its absence.
+std::string FindEntry(Disk& disk, const std::string& dir, std::string_view component, int* error) {
   std::string candidate = dir;
   candidate += component;
   FileStatus status;
   if (disk.LinkStat(candidate, &status) == 0) return std::string(component);
 
   std::vector<std::string> names;
-  if (disk.ListDirectory(dir.empty() ? "." : dir, &names) != 0) return {};
+  if (const int list_error = disk.ListDirectory(dir.empty() ? "." : dir, &names); list_error != 0) {
+    if (list_error != ENOENT && list_error != ENOTDIR && *error == 0) *error = list_error;
+    return {};
+  }
   const std::string* best = nullptr;
   for (const std::string& name : names) {
     if (!EqualFoldingAscii(name, component)) continue;
@@ -74,7 +79,15 @@ bool EqualFoldingAscii(std::string_view a, std::string_view b) {
 
 std::string ResolvePath(Disk& disk, std::string_view path) {
   std::string resolved;
+  ResolvePathChecked(disk, path, &resolved);
+  return resolved;
+}
+
+int ResolvePathChecked(Disk& disk, std::string_view path, std::string* resolved_path) {
+  std::string& resolved = *resolved_path;
+  resolved.clear();
   resolved.reserve(path.size());
+  int error = 0;
   bool searching = true;  // false once a component names nothing that exists
   size_t start = 0;
   while (start <= path.size()) {
@@ -84,7 +97,7 @@ std::string ResolvePath(Disk& disk, std::string_view path) {
     if (!searching || component.empty() || component == "." || component == "..") {
       resolved += component;
     } else {
-      const std::string entry = FindEntry(disk, resolved, component);
+      const std::string entry = FindEntry(disk, resolved, component, &error);
       if (entry.empty()) {
         // A new name; nothing can exist below it.
         resolved += component;
@@ -97,7 +110,7 @@ std::string ResolvePath(Disk& disk, std::string_view path) {
     resolved += '/';
     start = end + 1;
   }
-  return resolved;
+  return error;
 }
 
 bool FileExists(Disk& disk, std::string_view path) {

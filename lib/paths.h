@@ -32,6 +32,10 @@ bool EqualFoldingAscii(std::string_view a, std::string_view b);
 // else the first entry, in ascending byte order, equal when ASCII letters are
 // folded; else the component as given (a new name). "/" separates components.
 std::string ResolvePath(Disk& disk, std::string_view path);
+// ResolvePath that also reports a directory it had to search and could not
+// read: 0, or that errno (the spelling of the rest is then unknown; *resolved
+// holds it as given). A directory that does not exist is no error.
+int ResolvePathChecked(Disk& disk, std::string_view path, std::string* resolved);
 
 // A directory entry of that name (resolved) exists, of any kind.
 bool FileExists(Disk& disk, std::string_view path);

@@ -172,8 +172,10 @@ int SourceRewrite::Begin(const std::string& path) {
   error = disk_.Access(target_, W_OK);
   if (error != 0) return Fail(target_, error);
 
-  // An existing backup spelled differently is replaced under its own spelling.
-  backup_ = ResolvePath(disk_, BackupName(target_));
+  // An existing backup spelled differently is replaced under its own spelling;
+  // a directory that cannot be searched would leave that spelling unknown.
+  error = ResolvePathChecked(disk_, BackupName(target_), &backup_);
+  if (error != 0) return Fail(target_, error);
   // A source that is its own backup name could not keep its previous content.
   if (backup_ == target_) return Fail(target_, EINVAL);
 
