@@ -1,0 +1,24 @@
+// Catches what an in-process run writes on its console, descriptor 2.
+#pragma once
+
+#include <string>
+
+namespace vox::reliability {
+
+class ConsoleCapture {
+ public:
+  ConsoleCapture();  // descriptor 2 now writes into an unnamed file
+  ~ConsoleCapture();
+  ConsoleCapture(const ConsoleCapture&) = delete;
+  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+  // Gives descriptor 2 back and returns everything written meanwhile.
+  std::string Finish();
+
+ private:
+  int saved_ = -1;
+  int file_ = -1;
+  std::string text_;
+};
+
+}  // namespace vox::reliability

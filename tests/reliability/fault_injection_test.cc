@@ -1,0 +1,337 @@
+// VOXswap and VOXapply run in-process on a real tree through a FaultyDisk:
+// every single file operation of a clean run is made to fail in turn, with
+// several reasons, and every kind of operation is made to fail throughout.
+// Whatever fails, the run ends with exit code 1 and a console line, every name
+// holds complete old or new content, and no temporary file stays behind.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "applier.h"
+#include "console_capture.h"
+#include "faulty_disk.h"
+#include "nothing_lost.h"
+#include "recording_disk.h"
+#include "sources.h"
+#include "switcher.h"
+#include "temp_dir.h"
+#include "tree.h"
+
+namespace vox::reliability {
+namespace {
+
+using testing::TempDir;
+using Runner = std::function<int(Disk&, const std::vector<std::string>&)>;
+
+// Runs in the tree's root, so that names stay relative as a user types them.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) {
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer) != nullptr) previous_ = buffer;
+    if (::chdir(dir.c_str()) != 0) ADD_FAILURE() << "chdir " << dir;
+  }
+  ~InDirectory() {
+    if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) ADD_FAILURE() << "chdir back";
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+struct Scenario {
+  std::string name;
+  std::string program;  // the prefix of its console lines
+  Runner run;
+  std::vector<std::string> args;
+  Tree tree;
+  std::map<std::string, std::set<std::string>> backups;
+};
+
+// A source longer than the programs' 64 KiB buffers, so that failures also
+// strike in the middle of reading and writing it.
+std::string LongSource() {
+  std::string text;
+  for (int i = 0; i < 1400; ++i) {
+    text += GroupUs("Line " + std::to_string(i), "Zeile " + std::to_string(i));
+    text += "? i\r\n";
+  }
+  return text;
+}
+
+// Four sources in two directories: A.PRG and A.CH share A.bak, B.PRG (an LF
+// file with its own permission bits) has an older backup spelled b.BAK, and
+// sub/C.PRG is long.
+Tree Sources() {
+  return {
+      {"A.PRG", File(GroupUs("Hello", "Hallo") + "x := 1\r\n")},
+      {"A.CH", File(GroupUs("Bye", "Tschuess"))},
+      {"B.PRG", File(GroupUs("Yes", "Ja", "\n") + "return\n", 0640)},
+      {"b.BAK", File("older backup of B\r\n")},
+      {"sub", Directory()},
+      {"sub/C.PRG", File(LongSource())},
+  };
+}
+
+const std::map<std::string, std::set<std::string>> kBackups = {
+    {"A.bak", {"A.PRG", "A.CH"}},
+    {"b.BAK", {"B.PRG"}},
+    {"sub/C.bak", {"sub/C.PRG"}},
+};
+
+Scenario SwapScenario() {
+  return {"swap", "VOXswap", RunSwitcher, {"*.*", "SUB/*.*", "VOX(de)"}, Sources(), kBackups};
+}
+
+Scenario ApplyScenario() {
+  const std::string de_group = GroupHeader(1, 2) + "  ? 'Hallo'  && VOX(de)\r\n" +
+                               "? 'Hello'  && VOX(us)\r\n" + GroupHeader(0, 0);
+  std::string vox = FileHeader("A.PRG") + de_group;
+  // Spelled otherwise than on disk, and with DOS separators.
+  vox += FileHeader("a.ch") + de_group;
+  vox += FileHeader("B.PRG") + de_group;
+  vox += FileHeader("sub\\C.PRG");
+  for (unsigned long first : {1ul, 1000ul, 4199ul}) {
+    vox += GroupHeader(first, 2) + "  ? 'Neu'  && VOX(de)\r\n" + "? 'New'  && VOX(us)\r\n";
+  }
+  vox += GroupHeader(0, 0);
+  Tree tree = Sources();
+  tree["t.vox"] = File(vox);
+  return {"apply", "VOXapply", RunApplier, {"t.vox", "VOX(de)"}, tree, kBackups};
+}
+
+struct Outcome {
+  int exit_code = -1;
+  std::string console;
+  Tree tree;
+  uint64_t operations = 0;
+  bool fired = false;
+  std::vector<std::string> log;  // the operations, numbered from 1
+  std::vector<DiskOp> calls;
+};
+
+// Fresh copy of the tree, one run through a FaultyDisk set up by `prepare`.
+Outcome RunOnce(const Scenario& s, bool hard_links, const std::function<void(FaultyDisk&)>& prepare,
+                bool keep_log = false) {
+  TempDir dir;
+  Plant(dir.path(), s.tree);
+  Outcome outcome;
+  {
+    InDirectory in(dir.path());
+    LinklessDisk linkless(RealDisk());
+    FaultyDisk faulty(hard_links ? RealDisk() : linkless);
+    prepare(faulty);
+    RecordingDisk recording(faulty);
+    ConsoleCapture capture;
+    outcome.exit_code = s.run(recording, s.args);
+    outcome.console = capture.Finish();
+    outcome.operations = faulty.operations();
+    outcome.fired = faulty.fired();
+    if (keep_log) {
+      for (size_t i = 1; i <= recording.calls().size(); ++i) {
+        outcome.log.push_back(recording.Describe(i));
+        outcome.calls.push_back(recording.calls()[i - 1].op);
+      }
+    }
+  }
+  outcome.tree = Snapshot(dir.path());
+  return outcome;
+}
+
+// Every console line names the program; there is at least one.
+std::string CheckConsole(const std::string& program, const std::string& console) {
+  if (console.empty()) return "  no console line\n";
+  std::string problems;
+  size_t start = 0;
+  while (start < console.size()) {
+    size_t end = console.find('\n', start);
+    if (end == std::string::npos) end = console.size();
+    const std::string line = console.substr(start, end - start);
+    if (!line.starts_with(program + ": "))
+      problems += "  console line \"" + Printable(line) + "\"\n";
+    start = end + 1;
+  }
+  return problems;
+}
+
+// What is wrong with the end of a run in which a planned failure struck. A
+// failure that the program could work around is fine only when the run then
+// did exactly what a clean run does, and said nothing.
+std::string Judge(const Scenario& s, const RewriteStates& states, const Outcome& o,
+                  bool console_reachable, int* absorbed) {
+  if (o.exit_code == 0 && o.console.empty() && o.tree == states.after) {
+    ++*absorbed;
+    return {};
+  }
+  std::string problems;
+  if (o.exit_code != 1) problems += "  exit code " + std::to_string(o.exit_code) + "\n";
+  if (console_reachable) problems += CheckConsole(s.program, o.console);
+  problems += CheckNothingLost(states, o.tree, /*temporaries_allowed=*/false);
+  if (!problems.empty()) {
+    problems += "  console: \"" + Printable(o.console, 400) + "\"\n  tree vs clean run:\n" +
+                Difference(states.after, o.tree);
+  }
+  return problems;
+}
+
+// The clean run, checked to do what the fixture means: every source changes
+// and every backup gets a source's previous content.
+RewriteStates CleanStates(const Scenario& s, bool hard_links, Outcome* clean) {
+  *clean = RunOnce(
+      s, hard_links, [](FaultyDisk&) {}, /*keep_log=*/true);
+  EXPECT_EQ(clean->exit_code, 0) << clean->console;
+  EXPECT_EQ(clean->console, "");
+  RewriteStates states{s.tree, clean->tree, s.backups};
+  for (const auto& [backup, sources] : s.backups) {
+    for (const std::string& source : sources) {
+      EXPECT_NE(states.before.at(source), states.after.at(source)) << source << " did not change";
+    }
+    EXPECT_TRUE(states.after.contains(backup)) << backup << " was not made";
+  }
+  EXPECT_EQ(TemporaryFiles(states.after), std::vector<std::string>{});
+  return states;
+}
+
+struct Variant {
+  const char* name;
+  Scenario (*scenario)();
+  bool hard_links;  // false: every link fails as on a file system without them
+};
+
+std::ostream& operator<<(std::ostream& out, const Variant& v) { return out << v.name; }
+
+class FaultInjection : public ::testing::TestWithParam<Variant> {};
+
+TEST_P(FaultInjection, CleanRunDoesTheWholeJob) {
+  const Scenario s = GetParam().scenario();
+  Outcome clean;
+  const RewriteStates states = CleanStates(s, GetParam().hard_links, &clean);
+  EXPECT_GT(clean.operations, 0u);
+  // Without hard links the backups are copies: the same end state.
+  if (!GetParam().hard_links) {
+    Outcome linked;
+    const RewriteStates with_links = CleanStates(s, true, &linked);
+    EXPECT_TRUE(with_links.after == states.after) << Difference(with_links.after, states.after);
+  }
+}
+
+TEST_P(FaultInjection, EveryOperationFailingInTurnLosesNothing) {
+  const Scenario s = GetParam().scenario();
+  const bool links = GetParam().hard_links;
+  Outcome clean;
+  const RewriteStates states = CleanStates(s, links, &clean);
+  ASSERT_FALSE(HasFailure());
+
+  int absorbed = 0;
+  int injected = 0;
+  int reported = 0;
+  std::set<std::string> worked_around;  // kinds of operation, for the summary
+  for (uint64_t n = 1; n <= clean.operations; ++n) {
+    for (int error : {EIO, ENOSPC, EACCES}) {
+      const Outcome o = RunOnce(s, links, [&](FaultyDisk& disk) { disk.FailNth(n, error); });
+      ++injected;
+      std::string problems;
+      if (!o.fired) problems += "  the planned failure never happened\n";
+      const int absorbed_before = absorbed;
+      problems += Judge(s, states, o, /*console_reachable=*/true, &absorbed);
+      if (absorbed != absorbed_before) worked_around.insert(DiskOpName(clean.calls[n - 1]));
+      if (!problems.empty()) {
+        ADD_FAILURE() << s.name << ": operation " << n << " of " << clean.operations << " ("
+                      << clean.log[n - 1] << ") failing with " << std::strerror(error) << ":\n"
+                      << problems;
+        if (++reported == 8) return;
+      }
+    }
+  }
+  std::string kinds;
+  for (const std::string& kind : worked_around) kinds += " " + kind;
+  std::printf("%s: %d failures injected over %llu operations, %d worked around (%s)\n",
+              GetParam().name, injected, static_cast<unsigned long long>(clean.operations),
+              absorbed, kinds.c_str());
+}
+
+const DiskOp kAllOps[] = {
+    DiskOp::kOpenRead, DiskOp::kCreateExclusive, DiskOp::kRead,          DiskOp::kReadAt,
+    DiskOp::kWrite,    DiskOp::kClose,           DiskOp::kStat,          DiskOp::kLinkStat,
+    DiskOp::kFdStat,   DiskOp::kReadLink,        DiskOp::kListDirectory, DiskOp::kLink,
+    DiskOp::kRename,   DiskOp::kUnlink,          DiskOp::kChangeMode,    DiskOp::kChangeOwner,
+    DiskOp::kAccess,
+};
+
+TEST_P(FaultInjection, EveryOperationOfOneKindFailingLosesNothing) {
+  const Scenario s = GetParam().scenario();
+  const bool links = GetParam().hard_links;
+  Outcome clean;
+  const RewriteStates states = CleanStates(s, links, &clean);
+  ASSERT_FALSE(HasFailure());
+
+  for (DiskOp kind : kAllOps) {
+    for (int error : {EIO, ENOSPC, EACCES}) {
+      const Outcome o = RunOnce(s, links, [&](FaultyDisk& disk) {
+        disk.FailWhen([kind](DiskOp op, const std::string&) { return op == kind; }, error);
+      });
+      int absorbed = 0;
+      // A failed write reaches the console's writes as well.
+      const std::string problems =
+          !o.fired && (o.exit_code != 0 || !(o.tree == states.after))
+              ? "  not used, yet the run differs from a clean one\n"
+              : Judge(s, states, o, /*console_reachable=*/kind != DiskOp::kWrite, &absorbed);
+      EXPECT_EQ(problems, "") << s.name << ": every " << DiskOpName(kind) << " failing with "
+                              << std::strerror(error);
+    }
+  }
+}
+
+// A file whose first CR lies beyond the first read buffer: whether it is an
+// LF file is only known after reading ahead. A read error there must fail the
+// rewrite and leave the file as it was; taking it for an LF file would cut its
+// lines wrongly.
+TEST(FaultInjectionLookAhead, ReadErrorWhileLookingForACrFailsTheRewrite) {
+  std::string source;
+  while (source.size() < 300 * 1024) source += "? 'Hello'  && VOX(us)\n* ? 'Hallo'  && VOX(de)\n";
+  source += GroupUs("Bye", "Tschuess");  // CR LF: a CR file after all
+  const Tree tree = {
+      {"M.PRG", File(source)},
+      {"t.vox", File(FileHeader("M.PRG") + GroupHeader(1, 1) + "? 'Hi'  && VOX(de)\r\n")},
+  };
+  const struct {
+    const char* program;
+    Runner run;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"VOXswap", RunSwitcher, {"*.PRG", "VOX(de)"}},
+      {"VOXapply", RunApplier, {"t.vox", "VOX(de)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    const Scenario s{c.program, c.program, c.run, c.args, tree, {}};
+    const Outcome o =
+        RunOnce(s, true, [](FaultyDisk& disk) { disk.FailNthOf(DiskOp::kReadAt, 1, EIO); });
+    ASSERT_TRUE(o.fired) << "the look-ahead read no longer happens";
+    EXPECT_EQ(o.exit_code, 1);
+    EXPECT_NE(o.console.find(std::string(c.program) + ": M.PRG: " + std::strerror(EIO)),
+              std::string::npos)
+        << o.console;
+    EXPECT_TRUE(o.tree == tree) << Difference(tree, o.tree);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FaultInjection,
+                         ::testing::Values(Variant{"swap", SwapScenario, true},
+                                           Variant{"swap_without_hard_links", SwapScenario, false},
+                                           Variant{"apply", ApplyScenario, true},
+                                           Variant{"apply_without_hard_links", ApplyScenario,
+                                                   false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vox::reliability

@@ -1,0 +1,45 @@
+// A directory tree as data: what each entry is and holds, so that a test can
+// plant a tree, let a program loose on it and compare what is left.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vox::reliability {
+
+struct Entry {
+  enum class Kind { kFile, kDirectory, kLink, kOther };
+  Kind kind = Kind::kFile;
+  std::string data;    // a file's bytes, a link's target
+  mode_t mode = 0644;  // permission bits (files and directories)
+
+  bool operator==(const Entry&) const = default;
+};
+
+// Entries by path relative to the root ("sub/A.PRG"); directories included.
+using Tree = std::map<std::string, Entry>;
+
+Entry File(std::string_view bytes, mode_t mode = 0644);
+Entry Directory(mode_t mode = 0755);
+Entry Link(std::string_view target);
+
+// Creates every entry of `tree` below `root` (parents first, as the map's
+// order gives them; missing parent directories are made).
+void Plant(const std::string& root, const Tree& tree);
+// Everything below `root`, links not followed.
+Tree Snapshot(const std::string& root);
+
+// The base name begins with the rewrite's temporary prefix.
+bool IsTemporaryName(std::string_view path);
+std::vector<std::string> TemporaryFiles(const Tree& tree);
+
+// A short account of how `after` differs from `before`, for failure messages.
+std::string Difference(const Tree& before, const Tree& after);
+// Bytes shown with control and non-ASCII bytes escaped, cut to `limit`.
+std::string Printable(std::string_view bytes, size_t limit = 120);
+
+}  // namespace vox::reliability
