@@ -1,0 +1,136 @@
+// Every sample in the README that is marked for checking is what the programs
+// really print or leave behind. The samples run in order on a copy of the
+// example project:
+//   <!-- setup: CMD -->   a shell command run first, its output ignored
+//   <!-- sample -->       the next code block holds "$ command" lines, each
+//                         followed by its output (standard output and error)
+//   <!-- sample FILE -->  the next code block's lines stand, consecutively, in FILE
+// Bytes are shown as code page 437 characters and without CR.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_process.h"
+#include "temp_dir.h"
+
+namespace vox {
+namespace {
+
+using testing::ReadFile;
+using testing::RunProcess;
+using testing::TempDir;
+
+// Code page 437 bytes 80h to FFh.
+const char* const kCp437High[128] = {
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
+    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
+    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
+    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
+    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
+    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
+    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
+    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00A0",
+};
+
+std::string AsShown(const std::string& bytes) {
+  std::string shown;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\r') continue;
+    if (b >= 0x80) shown += kCp437High[b - 0x80];
+    else shown.push_back(c);
+  }
+  return shown;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string BinDir() {
+  std::string path = VOXSWAP_PATH;
+  return path.substr(0, path.rfind('/'));
+}
+
+class Readme {
+ public:
+  Readme() {
+    RunShell("cp " + std::string(VOX_SOURCE_DIR) + "/examples/*.PRG " +
+             std::string(VOX_SOURCE_DIR) + "/examples/*.CH " + std::string(VOX_SOURCE_DIR) +
+             "/examples/it.vox .");
+  }
+
+  std::string RunShell(const std::string& command) {
+    testing::RunOptions options;
+    options.cwd = work_.path();
+    options.stdin_is_null = true;
+    const std::string script = "export PATH='" + BinDir() + "':\"$PATH\"; { " + command + "\n} 2>&1";
+    return AsShown(RunProcess("/bin/sh", {"-c", script}, options).out);
+  }
+
+  void CheckCommands(const std::vector<std::string>& block, size_t line_no) {
+    size_t i = 0;
+    while (i < block.size()) {
+      ASSERT_TRUE(block[i].starts_with("$ ")) << "README line " << line_no + i;
+      const std::string command = block[i].substr(2);
+      const size_t command_line = line_no + i;
+      std::string expected;
+      for (++i; i < block.size() && !block[i].starts_with("$ "); ++i) expected += block[i] + "\n";
+      EXPECT_EQ(RunShell(command), expected) << "README line " << command_line << ": " << command;
+    }
+  }
+
+  void CheckExcerpt(const std::string& file, const std::vector<std::string>& block,
+                    size_t line_no) {
+    std::string excerpt = "\n";
+    for (const std::string& line : block) excerpt += line + "\n";
+    const std::string content = "\n" + AsShown(ReadFile(work_ / file));
+    EXPECT_NE(content.find(excerpt), std::string::npos)
+        << "README line " << line_no << ": these lines are not in " << file << ":" << excerpt;
+  }
+
+ private:
+  TempDir work_;
+};
+
+TEST(Readme, SamplesAreWhatTheProgramsDo) {
+  const std::vector<std::string> lines = Lines(ReadFile(std::string(VOX_SOURCE_DIR) + "/README.md"));
+  Readme readme;
+  int samples = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.starts_with("<!-- setup: ") && line.ends_with(" -->")) {
+      readme.RunShell(line.substr(12, line.size() - 12 - 4));
+      continue;
+    }
+    if (!line.starts_with("<!-- sample")) continue;
+    const std::string file = line.size() > 16 ? line.substr(12, line.size() - 12 - 4) : "";
+    size_t open = i + 1;
+    while (open < lines.size() && !lines[open].starts_with("```")) ++open;
+    ASSERT_LT(open, lines.size()) << "README line " << i + 1 << ": no code block after the mark";
+    std::vector<std::string> block;
+    size_t close = open + 1;
+    for (; close < lines.size() && !lines[close].starts_with("```"); ++close) {
+      // Code blocks inside list items are indented; the indentation is not part of the sample.
+      const size_t indent = lines[open].find('`');
+      block.push_back(lines[close].substr(std::min(indent, lines[close].size())));
+    }
+    if (file.empty()) readme.CheckCommands(block, open + 2);
+    else readme.CheckExcerpt(file, block, open + 2);
+    ++samples;
+    i = close;
+  }
+  EXPECT_GT(samples, 0) << "the README marks no sample";
+}
+
+}  // namespace
+}  // namespace vox
