@@ -1,5 +1,6 @@
 #include "line_reader.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace vox {
@@ -45,8 +46,10 @@ void LineReader::DecideLineEnd(size_t from) {
     for (;;) {
       size_t got = 0;
       const int error = disk_.ReadAt(fd_, scan.get(), kBufferSize, offset, &got);
-      // Undecided is no answer: a file taken for an LF file by mistake would
-      // have its lines cut wrongly, so the error fails the file.
+      // A pipe cannot be read ahead: its first line end decides. Any other
+      // error fails the file, since a file taken for an LF file by mistake
+      // would have its lines cut wrongly.
+      if (error == ESPIPE) break;
       if (error != 0 && error_ == 0) error_ = error;
       if (error != 0 || got == 0) break;
       if (std::memchr(scan.get(), kCr, got) != nullptr) {
