@@ -153,6 +153,18 @@ TEST_F(ApplyTest, TranslationFileFromStandardInput) {
   EXPECT_EQ(dir_.Read("a.bak"), Lines({"x := 1", "? 'Hello'  && VOX(us)"}));
 }
 
+// A translation file saved by an editor with LF line ends, piped in.
+TEST_F(ApplyTest, LfTranslationFileFromStandardInput) {
+  dir_.Write("a.prg", Lines({"x := 1", "? 'Hello'  && VOX(us)"}));
+  const std::string vox = FileHeader("a.prg") + "\n" + GroupHeader(2, 1) +
+                          "\n? 'Hallo'  && VOX(de)\n? 'Hello'  && VOX(us)\n";
+  const RunResult r = Apply({"VOX(de)"}, vox);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir_.Read("a.prg"),
+            Lines({"x := 1", " ? 'Hallo'  && VOX(de)", "*? 'Hello'  && VOX(us)"}));
+}
+
 // One source, one translation file, one command line: the result.
 struct SingleSourceCase {
   const char* name;
