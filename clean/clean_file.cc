@@ -6,34 +6,11 @@
 
 #include "clean_listing.h"
 #include "line_reader.h"
+#include "long_line_message.h"
+#include "scoped_fd.h"
 
 namespace vox {
 namespace {
-
-constexpr std::string_view kTooLong = "VOXrep: line too long in file ";
-constexpr std::string_view kAborted = "VOXrep: file scanning aborted!!!";
-
-// Closes a source opened for reading, also when the listing is cut short by
-// an exception.
-class OpenSource {
- public:
-  OpenSource(Disk& disk, Fd fd) : disk_(disk), fd_(fd) {}
-  ~OpenSource() {
-    if (fd_ >= 0) disk_.Close(fd_);
-  }
-  OpenSource(const OpenSource&) = delete;
-  OpenSource& operator=(const OpenSource&) = delete;
-
-  int Close() {
-    const int error = disk_.Close(fd_);
-    fd_ = -1;
-    return error;
-  }
-
- private:
-  Disk& disk_;
-  Fd fd_;
-};
 
 void WriteAsterisks(OutputFile& out, size_t count) {
   for (size_t i = 0; i < count; ++i) out.Write('*');
@@ -46,15 +23,6 @@ void WriteBanner(OutputFile& out, std::string_view full_name) {
   out.Write(full_name);
   out.WriteLine(" *");
   WriteAsterisks(out, full_name.size() + 4);
-}
-
-void WriteTooLong(OutputFile& out, std::string_view name, uint64_t lines_before) {
-  out.Write(kTooLong);
-  out.Write(name);
-  out.Write(" (");
-  out.Write(std::to_string(lines_before));
-  out.WriteLine(")");
-  out.WriteLine(kAborted);
 }
 
 // The failure goes to the console after what the output channel holds, so
@@ -73,7 +41,7 @@ void CleanFile(RunContext& ctx, const FileNode& node, LineGroup& group) {
     ReportFailure(ctx, full_name, error);
     return;
   }
-  OpenSource source(ctx.disk, fd);
+  ScopedFd source(ctx.disk, fd);
   LineReader reader(ctx.disk, fd);
   // The first block is read before the banner: a file that cannot be read at
   // all is listed as little as one that cannot be opened.
@@ -89,7 +57,8 @@ void CleanFile(RunContext& ctx, const FileNode& node, LineGroup& group) {
   ReadResult result;
   while ((result = reader.ReadSourceLine(&line)) == ReadResult::kLine) listing.Line(line);
   listing.Finish();
-  if (result == ReadResult::kTooLong) WriteTooLong(ctx.out, node.name, listing.lines());
+  if (result == ReadResult::kTooLong)
+    WriteLineTooLong(ctx.out, node.name, listing.lines(), kScanningAbortedLoud);
 
   int error = reader.error();
   const int close_error = source.Close();

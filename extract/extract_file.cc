@@ -1,19 +1,18 @@
 #include "extract_file.h"
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "line_reader.h"
+#include "long_line_message.h"
 #include "paths.h"
+#include "scoped_fd.h"
 #include "translation_file.h"
 
 namespace vox {
 namespace {
 
 constexpr std::string_view kBadName = "name cannot be written into a file header";
-constexpr std::string_view kTooLong = "VOXrep: line too long in file ";
-constexpr std::string_view kAborted = "VOXrep: file scanning aborted!";
 
 // A file header ends its name at "]" and its line at CR or LF.
 bool FitsFileHeader(std::string_view name) {
@@ -21,38 +20,6 @@ bool FitsFileHeader(std::string_view name) {
 }
 
 bool HasQuote(std::string_view line) { return line.find_first_of("'\"") != std::string_view::npos; }
-
-class ClosingFd {
- public:
-  ClosingFd(Disk& disk, Fd fd) : disk_(disk), fd_(fd) {}
-  ~ClosingFd() {
-    if (fd_ >= 0) disk_.Close(fd_);
-  }
-  ClosingFd(const ClosingFd&) = delete;
-  ClosingFd& operator=(const ClosingFd&) = delete;
-  // Closes now and returns the result.
-  int Close() {
-    const int error = disk_.Close(fd_);
-    fd_ = -1;
-    return error;
-  }
-
- private:
-  Disk& disk_;
-  Fd fd_;
-};
-
-void WriteTooLong(OutputFile& out, std::string_view name, uint64_t lines_read) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, lines_read).ptr;
-  out.Write(kTooLong);
-  out.Write(name);
-  out.Write(" (");
-  out.Write(std::string_view(digits, static_cast<size_t>(end - digits)));
-  out.Write(')');
-  out.EndLine();
-  out.WriteLine(kAborted);
-}
 
 // Adds the line to the group when it joins the group or starts one; otherwise
 // the pending group is written first.
@@ -83,7 +50,7 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
     ctx.reporter.Fail(full_name, error);
     return;
   }
-  ClosingFd closing(ctx.disk, fd);
+  ScopedFd closing(ctx.disk, fd);
   LineReader reader(ctx.disk, fd);
   // A file that cannot be read at all gets no header either.
   if (reader.AtEnd() && reader.error() != 0) {
@@ -113,7 +80,7 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
   }
   group.WriteForTranslation(ctx.out, cl.tag, cl.add_flag, cl.new_flag, &group_written);
   if (group_written) WriteGroupHeader(ctx.out, 0, 0);
-  if (too_long) WriteTooLong(ctx.out, node.name, line_number);
+  if (too_long) WriteLineTooLong(ctx.out, node.name, line_number, kScanningAborted);
 
   if (reader.error() != 0) {
     ctx.reporter.Fail(full_name, reader.error());

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "line_reader.h"
+#include "long_line_message.h"
 #include "output_file.h"
 #include "paths.h"
 #include "reporter.h"
@@ -12,9 +13,6 @@
 namespace vox {
 namespace {
 
-constexpr std::string_view kTooLongPrefix = "VOXrep: line too long in file ";
-constexpr std::string_view kScanningAborted = "VOXrep: file scanning aborted!!!";
-
 // The name a failure message shows: the listed file, unless the failure
 // concerns another file of the rewrite (the backup, a temporary file).
 std::string ShownName(const FileNode& node, const SourceRewrite& rewrite) {
@@ -22,18 +20,6 @@ std::string ShownName(const FileNode& node, const SourceRewrite& rewrite) {
   if (failed.empty() || failed == node.path || failed == rewrite.target_path())
     return node.FullName();
   return failed;
-}
-
-void ReportTooLong(RunContext& ctx, const FileNode& node, uint64_t lines_before) {
-  OutputFile& console = ctx.console;
-  console.Write(kTooLongPrefix);
-  console.Write(node.name);
-  console.Write(" (");
-  console.Write(std::to_string(lines_before));
-  console.Write(')');
-  console.EndLine();
-  console.WriteLine(kScanningAborted);
-  ctx.reporter.MarkFailed();
 }
 
 }  // namespace
@@ -57,7 +43,8 @@ void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher) {
     return;
   }
   if (end == ReadResult::kTooLong) {
-    ReportTooLong(ctx, node, lines);
+    WriteLineTooLong(ctx.console, node.name, lines, kScanningAbortedLoud);
+    ctx.reporter.MarkFailed();
     return;
   }
   if (const int error = rewrite.Commit(); error != 0)
