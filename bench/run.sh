@@ -13,7 +13,9 @@
 # from run to run. A command that rewrites files gets a fresh copy of the
 # corpus before each run; only the command itself is timed. Printed: the
 # median wall time of each command, its ratio to each baseline, and the peak
-# resident memory (/usr/bin/time %M, the largest of all runs).
+# resident memory (/usr/bin/time %M, the largest of all runs). --timeout
+# bounds each command (default 600 seconds); one that fails or runs out of
+# time is reported and left out of the figures.
 #
 # --only takes a comma-separated list of programs (VOXrep,VOXclean,VOXswap,
 # VOXapply); their baselines come along. --bin is the folder holding the
@@ -29,14 +31,14 @@ size=""
 files=""
 runs=5
 warmup=1
-limit=900
+limit=600
 only="VOXrep,VOXclean,VOXswap,VOXapply"
 bin="$repo/build/release/bin"
 tmp_root=${TMPDIR:-/tmp}
 keep=0
 
 usage() {
-  sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -81,7 +83,13 @@ done
 [ -x "$bin/VOXrep" ] || { echo "run.sh: $bin/VOXrep not found (makes the translation file)" >&2; exit 2; }
 
 work=$(mktemp -d "$tmp_root/vox-bench.XXXXXX")
+# The command being timed runs in a process group of its own (timeout's), out
+# of reach of a Ctrl-C; on a stop it is ended here, by its recorded pid.
 cleanup() {
+  if [ -s "$work/running" ]; then
+    kill -TERM "$(cat "$work/running")" 2>/dev/null || true
+    sleep 1
+  fi
   if [ "$keep" -eq 1 ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
@@ -114,10 +122,15 @@ echo "machine: $(nproc) cores; $runs runs after $warmup warm-up; timeout ${limit
 # Each runs in a subshell and calls `measure` exactly once on the command to
 # be timed; `measure` writes the wall time and the peak memory.
 measure() {
-  local start end
+  local start end pid status=0
   start=$EPOCHREALTIME
-  timeout --kill-after=10 "$limit" /usr/bin/time -f %M -o "$work/memory" "$@"
+  timeout --kill-after=10 "$limit" /usr/bin/time -f %M -o "$work/memory" "$@" &
+  pid=$!
+  echo "$pid" >"$work/running"
+  wait "$pid" || status=$?
   end=$EPOCHREALTIME
+  rm -f "$work/running"
+  [ "$status" -eq 0 ] || return "$status"
   echo "$start $end" >"$work/clock"
 }
 
@@ -190,7 +203,9 @@ run_one() {
   rm -rf "$out"
   mkdir "$out"
   rm -f "$work/clock" "$work/memory"
-  (run_"$name") >/dev/null 2>"$work/stderr" || status=$?
+  # In the background, so that a stop interrupts the wait at once.
+  (run_"$name") >/dev/null 2>"$work/stderr" &
+  wait $! || status=$?
   [ -n "${rewrites[$name]:-}" ] && dirty=1
   if [ "$status" -ne 0 ] || [ ! -s "$work/clock" ]; then
     echo "  $name failed (exit $status): $(head -c 300 "$work/stderr")" >&2
