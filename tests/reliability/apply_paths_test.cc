@@ -1,0 +1,73 @@
+// A translation file may name sources anywhere: by absolute paths, by ../
+// paths and with DOS separators. Applying it changes exactly the named files
+// and their backups beside them, and nothing else in the whole tree, also
+// where files of the same names stand elsewhere.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_process.h"
+#include "sources.h"
+#include "temp_dir.h"
+#include "tree.h"
+
+namespace vox::reliability {
+namespace {
+
+using testing::RunOptions;
+using testing::RunProcess;
+using testing::RunResult;
+using testing::TempDir;
+
+std::string Source(const std::string& word) { return GroupUs(word, word + " de") + "x := 1\r\n"; }
+std::string Applied() { return GroupSwitchedToDe("New", "Neu") + "x := 1\r\n"; }
+
+TEST(ApplyPaths, ChangesExactlyTheNamedFiles) {
+  TempDir dir;
+  // Every name stands in several places; each file holds words of its own.
+  const Tree planted = {
+      {"X.PRG", File(Source("root X"))},
+      {"Y.PRG", File(Source("root Y"))},
+      {"outside", Directory()},
+      {"outside/X.PRG", File(Source("outside X"))},
+      {"outside/Y.PRG", File(Source("outside Y"))},
+      {"outside/Z.PRG", File(Source("outside Z"))},
+      {"work", Directory()},
+      {"work/X.PRG", File(Source("work X"))},
+      {"work/Y.PRG", File(Source("work Y"))},
+      {"work/Z.PRG", File(Source("work Z"))},
+      {"work/deeper", Directory()},
+      {"work/deeper/Y.PRG", File(Source("deeper Y"))},
+  };
+  Plant(dir.path(), planted);
+  const std::string group = GroupHeader(1, 2) + "  ? 'Neu'  && VOX(de)\r\n" +
+                            "? 'New'  && VOX(us)\r\n" + GroupHeader(0, 0);
+  const std::string vox = FileHeader(dir.path() + "/outside/X.PRG") + group +
+                          FileHeader("../Y.PRG") + group + FileHeader("..\\outside\\Z.PRG") +
+                          group + FileHeader("deeper/../../outside/../Y.PRG") + group;
+  testing::WriteFile(dir / "work/t.vox", vox);
+  const Tree before = Snapshot(dir.path());
+
+  RunOptions options;
+  options.cwd = dir / "work";
+  options.stdin_is_null = true;
+  const RunResult r = RunProcess(VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, options);
+  // The last header names ../Y.PRG once more, by another spelling.
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err,
+            "VOXapply: deeper/../../outside/../Y.PRG: already rewritten in this run, section "
+            "skipped\n");
+
+  Tree expected = before;
+  for (const char* stem : {"outside/X", "Y", "outside/Z"}) {
+    const std::string source = std::string(stem) + ".PRG";
+    expected[std::string(stem) + ".bak"] = before.at(source);
+    expected[source] = File(Applied());
+  }
+  const Tree now = Snapshot(dir.path());
+  EXPECT_TRUE(now == expected) << Difference(expected, now);
+}
+
+}  // namespace
+}  // namespace vox::reliability

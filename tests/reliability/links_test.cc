@@ -1,0 +1,116 @@
+// Symbolic links met by the built programs: a link to a file is followed (the
+// target is rewritten and backed up beside it, the link stays), links to
+// directories, dangling links and loops are never listed and never hang a
+// run, and a file reached by several names is rewritten once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "listings.h"
+#include "run_process.h"
+#include "sources.h"
+#include "temp_dir.h"
+#include "tree.h"
+
+namespace vox::reliability {
+namespace {
+
+using testing::RunOptions;
+using testing::RunProcess;
+using testing::RunResult;
+using testing::TempDir;
+
+RunResult RunIn(const char* program, const std::vector<std::string>& args, const TempDir& dir) {
+  RunOptions options;
+  options.cwd = dir.path();
+  options.stdin_is_null = true;
+  return RunProcess(program, args, options);
+}
+
+const std::string kT = GroupUs("Hello", "Hallo");
+const std::string kU = GroupUs("Bye", "Tschuess");
+
+const Tree kLinks = {
+    {"real", Directory()},
+    {"real/T.PRG", File(kT)},
+    {"real/U.PRG", File(kU)},
+    {"sub", Directory()},
+    {"C.PRG", Link("L.PRG")},       // a link to a link to real/T.PRG
+    {"D.PRG", Link("real")},        // to a directory
+    {"L.PRG", Link("real/T.PRG")},  // to a file
+    {"P.PRG", Link("Q.PRG")},       // a loop of two
+    {"Q.PRG", Link("P.PRG")},
+    {"S.PRG", Link("S.PRG")},                // a loop of one
+    {"X.PRG", Link("nowhere/missing.PRG")},  // dangling
+    {"sub/R.PRG", Link("../real/U.PRG")},    // relative to the link's own directory
+};
+
+// real/T.PRG is reached as C.PRG, L.PRG and real/T.PRG, and rewritten once:
+// its backup holds the content before the run, not that of a first rewrite.
+TEST(Links, SwapRewritesEachTargetOnceBesideItself) {
+  TempDir dir;
+  Plant(dir.path(), kLinks);
+  const RunResult r = RunIn(VOXSWAP_PATH, {"*.PRG", "sub/*.PRG", "real/*.PRG", "VOX(de)"}, dir);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  Tree expected = kLinks;
+  expected["real/T.PRG"] = File(GroupSwitchedToDe("Hello", "Hallo"));
+  expected["real/T.bak"] = File(kT);
+  expected["real/U.PRG"] = File(GroupSwitchedToDe("Bye", "Tschuess"));
+  expected["real/U.bak"] = File(kU);
+  const Tree now = Snapshot(dir.path());
+  EXPECT_TRUE(now == expected) << Difference(expected, now);
+}
+
+TEST(Links, ListingsShowAFileReachedByManyNamesOnce) {
+  TempDir dir;
+  Plant(dir.path(), kLinks);
+  const RunResult rep = RunIn(VOXREP_PATH, {"*.PRG", "real/*.PRG", "VOX(de)"}, dir);
+  EXPECT_EQ(rep.exit_code, 0);
+  EXPECT_EQ(rep.err, "");
+  // The first name in the list order stands for the file: C.PRG.
+  EXPECT_EQ(rep.out, FileHeader("C.PRG") + GroupHeader(1, 2) + GroupLine("  ? 'Hallo'", "VOX(de)") +
+                         GroupLine("? 'Hello'", "VOX(us)") + GroupHeader(0, 0) +
+                         FileHeader("real/U.PRG") + GroupHeader(1, 2) +
+                         GroupLine("  ? 'Tschuess'", "VOX(de)") + GroupLine("? 'Bye'", "VOX(us)") +
+                         GroupHeader(0, 0));
+  const RunResult clean = RunIn(VOXCLEAN_PATH, {"*.PRG", "VOX(de)"}, dir);
+  EXPECT_EQ(clean.exit_code, 0);
+  EXPECT_EQ(clean.err, "");
+  EXPECT_EQ(clean.out, Banner("C.PRG") + "  ? 'Hallo'\r\n");
+  const Tree now = Snapshot(dir.path());
+  EXPECT_TRUE(now == kLinks) << Difference(kLinks, now);
+}
+
+// Named in a translation file, a link is followed too; a link that leads
+// nowhere, into a loop or to a directory is reported and its section skipped.
+TEST(Links, ApplyFollowsLinksAndReportsTheBrokenOnes) {
+  TempDir dir;
+  Plant(dir.path(), kLinks);
+  const std::string group =
+      GroupHeader(1, 2) + "  ? 'Neu'  && VOX(de)\r\n" + "? 'New'  && VOX(us)\r\n";
+  std::string vox;
+  for (const char* name : {"L.PRG", "X.PRG", "P.PRG", "S.PRG", "D.PRG", "sub/R.PRG", "real/T.PRG"})
+    vox += FileHeader(name) + group;
+  dir.Write("t.vox", vox);
+  const RunResult r = RunIn(VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, dir);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err,
+            "VOXapply: X.PRG: No such file or directory\n"
+            "VOXapply: P.PRG: Too many levels of symbolic links\n"
+            "VOXapply: S.PRG: Too many levels of symbolic links\n"
+            "VOXapply: D.PRG: Is a directory\n"
+            "VOXapply: real/T.PRG: already rewritten in this run, section skipped\n");
+  Tree expected = kLinks;
+  expected["t.vox"] = File(vox);
+  expected["real/T.PRG"] = File(GroupSwitchedToDe("New", "Neu"));
+  expected["real/T.bak"] = File(kT);
+  expected["real/U.PRG"] = File(GroupSwitchedToDe("New", "Neu"));
+  expected["real/U.bak"] = File(kU);
+  const Tree now = Snapshot(dir.path());
+  EXPECT_TRUE(now == expected) << Difference(expected, now);
+}
+
+}  // namespace
+}  // namespace vox::reliability
