@@ -1,5 +1,6 @@
 #include "extract_file.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,13 @@ bool FitsFileHeader(std::string_view name) {
   return name.find_first_of("]\r\n") == std::string_view::npos;
 }
 
-bool HasQuote(std::string_view line) { return line.find_first_of("'\"") != std::string_view::npos; }
+// Two scans for one byte each: find_first_of would search the set of two
+// once per character of the line.
+bool HasQuote(std::string_view line) {
+  if (line.empty()) return false;
+  return std::memchr(line.data(), '\'', line.size()) != nullptr ||
+         std::memchr(line.data(), '"', line.size()) != nullptr;
+}
 
 // Adds the line to the group when it joins the group or starts one; otherwise
 // the pending group is written first.
