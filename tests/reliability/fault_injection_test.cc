@@ -19,6 +19,7 @@
 #include "faulty_disk.h"
 #include "nothing_lost.h"
 #include "recording_disk.h"
+#include "scenarios.h"
 #include "sources.h"
 #include "switcher.h"
 #include "temp_dir.h"
@@ -28,86 +29,6 @@ namespace vox::reliability {
 namespace {
 
 using testing::TempDir;
-using Runner = std::function<int(Disk&, const std::vector<std::string>&)>;
-
-// Runs in the tree's root, so that names stay relative as a user types them.
-class InDirectory {
- public:
-  explicit InDirectory(const std::string& dir) {
-    char buffer[4096];
-    if (::getcwd(buffer, sizeof buffer) != nullptr) previous_ = buffer;
-    if (::chdir(dir.c_str()) != 0) ADD_FAILURE() << "chdir " << dir;
-  }
-  ~InDirectory() {
-    if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) ADD_FAILURE() << "chdir back";
-  }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-
- private:
-  std::string previous_;
-};
-
-struct Scenario {
-  std::string name;
-  std::string program;  // the prefix of its console lines
-  Runner run;
-  std::vector<std::string> args;
-  Tree tree;
-  std::map<std::string, std::set<std::string>> backups;
-};
-
-// A source longer than the programs' 64 KiB buffers, so that failures also
-// strike in the middle of reading and writing it.
-std::string LongSource() {
-  std::string text;
-  for (int i = 0; i < 1400; ++i) {
-    text += GroupUs("Line " + std::to_string(i), "Zeile " + std::to_string(i));
-    text += "? i\r\n";
-  }
-  return text;
-}
-
-// Four sources in two directories: A.PRG and A.CH share A.bak, B.PRG (an LF
-// file with its own permission bits) has an older backup spelled b.BAK, and
-// sub/C.PRG is long.
-Tree Sources() {
-  return {
-      {"A.PRG", File(GroupUs("Hello", "Hallo") + "x := 1\r\n")},
-      {"A.CH", File(GroupUs("Bye", "Tschuess"))},
-      {"B.PRG", File(GroupUs("Yes", "Ja", "\n") + "return\n", 0640)},
-      {"b.BAK", File("older backup of B\r\n")},
-      {"sub", Directory()},
-      {"sub/C.PRG", File(LongSource())},
-  };
-}
-
-const std::map<std::string, std::set<std::string>> kBackups = {
-    {"A.bak", {"A.PRG", "A.CH"}},
-    {"b.BAK", {"B.PRG"}},
-    {"sub/C.bak", {"sub/C.PRG"}},
-};
-
-Scenario SwapScenario() {
-  return {"swap", "VOXswap", RunSwitcher, {"*.*", "SUB/*.*", "VOX(de)"}, Sources(), kBackups};
-}
-
-Scenario ApplyScenario() {
-  const std::string de_group = GroupHeader(1, 2) + "  ? 'Hallo'  && VOX(de)\r\n" +
-                               "? 'Hello'  && VOX(us)\r\n" + GroupHeader(0, 0);
-  std::string vox = FileHeader("A.PRG") + de_group;
-  // Spelled otherwise than on disk, and with DOS separators.
-  vox += FileHeader("a.ch") + de_group;
-  vox += FileHeader("B.PRG") + de_group;
-  vox += FileHeader("sub\\C.PRG");
-  for (unsigned long first : {1ul, 1000ul, 4199ul}) {
-    vox += GroupHeader(first, 2) + "  ? 'Neu'  && VOX(de)\r\n" + "? 'New'  && VOX(us)\r\n";
-  }
-  vox += GroupHeader(0, 0);
-  Tree tree = Sources();
-  tree["t.vox"] = File(vox);
-  return {"apply", "VOXapply", RunApplier, {"t.vox", "VOX(de)"}, tree, kBackups};
-}
 
 struct Outcome {
   int exit_code = -1;

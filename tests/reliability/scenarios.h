@@ -1,0 +1,49 @@
+// The trees that the in-process failure and crash tests run VOXswap and
+// VOXapply over: four sources in two directories, two of them sharing a
+// backup name, one with an older backup, one longer than the read buffers.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "disk.h"
+#include "tree.h"
+
+namespace vox::reliability {
+
+using Runner = std::function<int(Disk&, const std::vector<std::string>&)>;
+
+struct Scenario {
+  std::string name;
+  std::string program;  // the prefix of its console lines
+  Runner run;
+  std::vector<std::string> args;
+  Tree tree;
+  std::map<std::string, std::set<std::string>> backups;
+};
+
+// A.PRG and A.CH share A.bak, B.PRG (an LF file with its own permission bits)
+// has an older backup spelled b.BAK, and sub/C.PRG is long; the switcher's
+// pattern spells the directory SUB.
+Scenario SwapScenario();
+// The same sources, and a translation file that names each of them (one in
+// another case, one with DOS separators).
+Scenario ApplyScenario();
+
+// Changes the current directory for its lifetime, so that names stay
+// relative as a user types them.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir);
+  ~InDirectory();
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+}  // namespace vox::reliability
