@@ -11,6 +11,16 @@ bool IsOneOf(const std::string& p, std::initializer_list<std::string_view> words
   return false;
 }
 
+// A code that every writer's line can carry and every reader takes back: at
+// most kMaxCodeLength characters after the separator, no "&&" (an annotation
+// is read from the last "&&" of its line) and no line end, which would split
+// the line that the tag is written into.
+bool CodeReadsBack(std::string_view code) {
+  return !code.empty() && code.size() <= kMaxCodeLength &&
+         code.find("&&") == std::string_view::npos &&
+         code.find_first_of("\r\n") == std::string_view::npos;
+}
+
 }  // namespace
 
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, OutputFile& console,
@@ -23,7 +33,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, OutputFile& 
     const std::string p = UpCaseCp437(arg);
     if (p.starts_with("VOX(")) {
       const size_t close = p.find(')', 4);
-      if (close == std::string::npos || close == 4 || close - 4 > kMaxCodeLength) {
+      if (close == std::string::npos || !CodeReadsBack(std::string_view(p).substr(4, close - 4))) {
         console.Write(kLanguageError);
         return ParseOutcome::kError;
       }
