@@ -27,6 +27,12 @@ void OpenSource(ApplyRun& run, const std::string& header_name,
                 std::optional<SourceInHand>* source) {
   Disk& disk = run.ctx.disk;
   Reporter& reporter = run.ctx.reporter;
+  // No file name holds a NUL byte: the system would take the name as ending
+  // there and rewrite a file that the header does not name.
+  if (header_name.find('\0') != std::string::npos) {
+    reporter.Fail(header_name, EINVAL);
+    return;
+  }
   const std::string normalized = NormalizeSeparators(header_name);
   const std::string path = ResolvePath(disk, normalized);
   const std::string display = DisplayName(header_name, normalized, path);

@@ -1,0 +1,70 @@
+// Faults that fuzzing found, seen from outside: the programs run on real
+// files in a temporary directory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_process.h"
+#include "temp_dir.h"
+
+namespace vox {
+namespace {
+
+using testing::RunOptions;
+using testing::RunProcess;
+using testing::RunResult;
+using testing::TempDir;
+using Names = std::vector<std::string>;
+
+RunResult RunIn(const TempDir& dir, const char* program, const std::vector<std::string>& args) {
+  RunOptions options;
+  options.cwd = dir.path();
+  return RunProcess(program, args, options);
+}
+
+// A language whose tag could not be read back from the lines written with it
+// is a command-line error: the source is not touched.
+TEST(FuzzFindings, SwitchToAnUnreadableLanguageTouchesNothing) {
+  const struct {
+    std::string source;
+    std::string language;
+  } cases[] = {
+      {"? 'Hi'  && VOX(us)\r\n*? 'Hallo'  && VOX(de)\r\n", "VOX(a&&b)"},
+      {"? 'Hi'  && VOX(us)\r\n*? 'Hallo'  && VOX(de)\r\n", "VOX(de\r)"},
+      {"? 'Hi'  && VOX(us)\n*? 'Hallo'  && VOX(de)\n", "VOX(d\ne)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    TempDir dir;
+    dir.Write("a.prg", c.source);
+    const RunResult r = RunIn(dir, VOXSWAP_PATH, {"a.prg", c.language});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err.rfind("VOX(): ERROR in language parameter", 0), 0u) << r.err;
+    EXPECT_EQ(dir.Read("a.prg"), c.source);
+    EXPECT_EQ(dir.List(), Names{"a.prg"});
+  }
+}
+
+// A file header whose name holds a NUL byte names no file; the file named by
+// the part before the NUL must not be rewritten in its place.
+TEST(FuzzFindings, HeaderNameWithNulRewritesNothing) {
+  const std::string source = "? 'Hello'  && VOX(us)\r\nreturn\r\n";
+  const std::string header_name = std::string("a.prg\0x", 7);
+  const std::string group = "[]" + std::string(71, '-') + "[1:1]\r\n? 'Hallo'  && VOX(de)\r\n";
+  TempDir dir;
+  dir.Write("a.prg", source);
+  dir.Write("b.prg", source);
+  dir.Write("t.vox", "*==>  File  [" + header_name + "]  && VOX(de)\r\n" + group +
+                         "*==>  File  [b.prg]  && VOX(de)\r\n" + group);
+  const RunResult r = RunIn(dir, VOXAPPLY_PATH, {"t.vox", "VOX(de)"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Invalid argument"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.Read("a.prg"), source);
+  // The next section is applied as usual.
+  EXPECT_EQ(dir.Read("b.prg"), "? 'Hallo'  && VOX(de)\r\nreturn\r\n");
+  EXPECT_EQ(dir.List(), (Names{"a.prg", "b.bak", "b.prg", "t.vox"}));
+}
+
+}  // namespace
+}  // namespace vox
