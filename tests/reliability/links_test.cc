@@ -3,6 +3,7 @@
 // directories, dangling links and loops are never listed and never hang a
 // run, and a file reached by several names is rewritten once.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -110,6 +111,71 @@ TEST(Links, ApplyFollowsLinksAndReportsTheBrokenOnes) {
   expected["real/U.bak"] = File(kU);
   const Tree now = Snapshot(dir.path());
   EXPECT_TRUE(now == expected) << Difference(expected, now);
+}
+
+// What already stands under a backup name is replaced as a name, never
+// written through; a directory there stops that one source.
+struct BackupCase {
+  const char* name;
+  Tree planted;  // besides A.PRG
+  int exit_code;
+  std::string console;
+  Tree expected;  // besides A.PRG
+  bool rewritten;
+};
+
+std::ostream& operator<<(std::ostream& out, const BackupCase& c) { return out << c.name; }
+
+const BackupCase kBackupCases[] = {
+    {"directory",
+     {{"A.bak", Directory()}, {"A.bak/keep", File("keep")}},
+     1,
+     "VOXswap: A.bak: Is a directory\n",
+     {{"A.bak", Directory()}, {"A.bak/keep", File("keep")}},
+     false},
+    {"dangling_link", {{"A.bak", Link("nowhere/x")}}, 0, "", {{"A.bak", File(kT)}}, true},
+    // The link is replaced; the file it pointed to keeps its bytes.
+    {"link_to_another_file",
+     {{"A.bak", Link("other.txt")}, {"other.txt", File("other")}},
+     0,
+     "",
+     {{"A.bak", File(kT)}, {"other.txt", File("other")}},
+     true},
+    {"read_only_file", {{"A.bak", File("old", 0444)}}, 0, "", {{"A.bak", File(kT)}}, true},
+};
+
+class ExistingBackup : public ::testing::TestWithParam<BackupCase> {};
+
+TEST_P(ExistingBackup, IsReplacedAsAName) {
+  const BackupCase& c = GetParam();
+  TempDir dir;
+  Tree planted = c.planted;
+  planted["A.PRG"] = File(kT);
+  Plant(dir.path(), planted);
+  const RunResult r = RunIn(VOXSWAP_PATH, {"A.PRG", "VOX(de)"}, dir);
+  EXPECT_EQ(r.exit_code, c.exit_code);
+  EXPECT_EQ(r.err, c.console);
+  Tree expected = c.expected;
+  expected["A.PRG"] = File(c.rewritten ? GroupSwitchedToDe("Hello", "Hallo") : kT);
+  const Tree now = Snapshot(dir.path());
+  EXPECT_TRUE(now == expected) << Difference(expected, now);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backups, ExistingBackup, ::testing::ValuesIn(kBackupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file with a second hard link is rewritten under the name given; the
+// other name keeps the previous content.
+TEST(HardLinks, OtherNamesKeepThePreviousContent) {
+  TempDir dir;
+  dir.Write("C.PRG", kT);
+  ASSERT_EQ(::link((dir / "C.PRG").c_str(), (dir / "H.PRG").c_str()), 0);
+  const RunResult r = RunIn(VOXSWAP_PATH, {"H.PRG", "VOX(de)"}, dir);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(dir.Read("H.PRG"), GroupSwitchedToDe("Hello", "Hallo"));
+  EXPECT_EQ(dir.Read("H.bak"), kT);
+  EXPECT_EQ(dir.Read("C.PRG"), kT);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"C.PRG", "H.PRG", "H.bak"}));
 }
 
 }  // namespace
