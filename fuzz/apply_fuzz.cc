@@ -1,0 +1,190 @@
+// VOXapply, run in-process on an arbitrary translation file in a scratch
+// directory that holds a few sources (an LF file, a read-only file, sources
+// sharing a backup, an old backup, a link, two hard links, a subdirectory).
+// Whatever the translation file says:
+// - only the sources its file headers name (the targets of named links) and
+//   their backups change; every other file stays byte for byte, and no file
+//   appears but the backup of a named source;
+// - no file disappears, and a read-only source is never rewritten;
+// - a backup that changed holds the previous content of a named source that
+//   it belongs to, and a rewritten source that has its backup to itself finds
+//   its previous content there.
+//
+// Input: byte 0 chooses the language, the rest is the translation file.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "applier.h"
+#include "fuzz_check.h"
+#include "line_reader.h"
+#include "mem_file.h"
+#include "scratch_dir.h"
+#include "test_disks.h"
+#include "translation_file.h"
+
+namespace vox::fuzz {
+namespace {
+
+constexpr const char* kTags[] = {"VOX(us)", "VOX(de)", "vox(FR)", "VOX(it)"};
+
+constexpr std::string_view kMain =
+    "* Customer register\r\n"
+    "? 'Hello'  && VOX(us)\r\n"
+    "*? 'Hallo'  && VOX(de)\r\n"
+    "x := 1\r\n"
+    "   ? 'Name: ' + name  && VOX(us)\r\n"
+    "*  ? 'Nom : ' + name  && VOX(fr)\r\n"
+    "? 'Total'  && VOX()\r\n"
+    "return\r\n";
+constexpr std::string_view kLfSource = "? 'Bye'  && VOX(us)\n*? 'Tschuess'  && VOX(de)\nquit\n";
+constexpr std::string_view kHeader = "#define TITLE 'Register'  && VOX(us)\r\n";
+
+// A path as a key: "\" taken as "/", empty and "." components dropped, ASCII
+// letters folded. Empty for a path that leads out of the directory.
+std::string Key(std::string_view path) {
+  std::string key;
+  size_t start = 0;
+  std::string normal(path);
+  for (char& c : normal) {
+    if (c == '\\') c = '/';
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (!normal.empty() && normal[0] == '/') return {};
+  for (;;) {
+    const size_t end = normal.find('/', start);
+    const std::string part =
+        normal.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part == "..") return {};
+    if (!part.empty() && part != ".") {
+      if (!key.empty()) key += '/';
+      key += part;
+    }
+    if (end == std::string::npos) return key;
+    start = end + 1;
+  }
+}
+
+std::string BackupKey(const std::string& key) {
+  const size_t slash = key.rfind('/');
+  const size_t dot = key.rfind('.');
+  const size_t stem =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : key.size();
+  return key.substr(0, stem) + ".bak";
+}
+
+const DirEntry* FindByKey(const DirPicture& picture, const std::string& key) {
+  for (const auto& [path, entry] : picture)
+    if (Key(path) == key) return &entry;
+  return nullptr;
+}
+
+void MakeSources(const ScratchDir& dir, std::string_view translation) {
+  dir.Clear();
+  dir.WriteFile("t.vox", translation);
+  dir.WriteFile("main.prg", kMain);
+  dir.WriteFile("main.ch", kHeader);
+  dir.WriteFile("main.bak", "old backup\r\n");
+  dir.WriteFile("Lf.PRG", kLfSource);
+  dir.WriteFile("ro.prg", kMain, 0444);
+  dir.WriteFile("long.prg", "? '" + std::string(230, 'x') + "'  && VOX(us)\r\nend\r\n");
+  dir.WriteFile("sub/inner.prg", kMain);
+  dir.WriteFile("notes.txt", "not a source\r\n");
+  dir.WriteFile("h1.prg", kLfSource);
+  dir.MakeHardLink("h1.prg", "h2.prg");
+  dir.MakeLink("link.prg", "main.prg");
+}
+
+// Every name that a file header of the translation file gives, as a key;
+// a named link stands for its target too.
+std::set<std::string> NamedKeys(std::string_view translation, const DirPicture& before) {
+  std::set<std::string> keys;
+  MemFile file(translation);
+  LineReader lines(RealDisk(), file.fd());
+  std::string line;
+  std::string name;
+  ReadResult read;
+  while ((read = lines.ReadSourceLine(&line)) != ReadResult::kEnd) {
+    if (read != ReadResult::kLine || !ParseFileHeader(line, &name)) continue;
+    const std::string key = Key(name);
+    if (key.empty()) continue;
+    keys.insert(key);
+    for (const auto& [path, entry] : before) {
+      if (Key(path) == key && entry.kind == DirEntry::Kind::kLink) keys.insert(Key(entry.bytes));
+    }
+  }
+  return keys;
+}
+
+void Check(uint8_t options, std::string_view translation) {
+  ScratchDir& dir = ScratchDir::Get();
+  MakeSources(dir, translation);
+  const DirPicture before = dir.Picture();
+  const std::set<std::string> named = NamedKeys(translation, before);
+  std::set<std::string> backups;
+  for (const std::string& key : named) backups.insert(BackupKey(key));
+
+  SandboxDisk sandbox(RealDisk());
+  const char* tag = kTags[options & 3];
+  int exit_code;
+  {
+    InScratchDir in_dir;
+    exit_code = RunApplier(sandbox, {"t.vox", tag});
+  }
+  const DirPicture after = dir.Picture();
+  std::string named_list;
+  for (const std::string& key : named) named_list += " " + Escape(key);
+  const auto context = [&]() -> std::string {
+    return std::string("VOXapply t.vox ") + tag + ", exit code " + std::to_string(exit_code) +
+           ", console \"" + Escape(sandbox.console()) + "\", named:" + named_list +
+           "\n    translation file \"" + Escape(translation) +
+           "\"\n    files after:" + Describe(after);
+  };
+  FUZZ_CHECK(exit_code == 0 || exit_code == 1 || exit_code == 201, context());
+
+  for (const auto& [path, entry] : before) {
+    const std::string key = Key(path);
+    const auto now = after.find(path);
+    FUZZ_CHECK(now != after.end() && now->second.kind == entry.kind, path + " gone; " + context());
+    const bool may_change = named.count(key) != 0 || backups.count(key) != 0;
+    if (!may_change || path == "ro.prg")
+      FUZZ_CHECK(now->second == entry, path + " changed; " + context());
+  }
+  for (const auto& [path, entry] : after) {
+    if (before.count(path) == 0)
+      FUZZ_CHECK(backups.count(Key(path)) != 0, path + " appeared; " + context());
+  }
+
+  // Previous content kept: backup key -> the named sources it belongs to.
+  std::map<std::string, std::set<std::string>> sharing;
+  for (const auto& [path, entry] : before) {
+    if (entry.kind == DirEntry::Kind::kFile && named.count(Key(path)) != 0)
+      sharing[BackupKey(Key(path))].insert(path);
+  }
+  for (const auto& [path, entry] : after) {
+    const auto old = before.find(path);
+    if (old != before.end() && old->second == entry) continue;
+    if (backups.count(Key(path)) != 0 && named.count(Key(path)) == 0) {
+      bool holds_previous = false;
+      for (const std::string& source : sharing[Key(path)])
+        holds_previous = holds_previous || before.at(source).bytes == entry.bytes;
+      FUZZ_CHECK(holds_previous, path + " holds no previous content; " + context());
+    } else if (old != before.end() && sharing[BackupKey(Key(path))].size() == 1) {
+      const DirEntry* backup = FindByKey(after, BackupKey(Key(path)));
+      FUZZ_CHECK(backup != nullptr && backup->bytes == old->second.bytes,
+                 path + " rewritten without its backup; " + context());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vox::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  vox::fuzz::Check(data[0], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  return 0;
+}

@@ -1,0 +1,24 @@
+// Checks inside fuzz targets: a failed check prints what differed and aborts,
+// which libFuzzer records as a crash together with the input.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vox::fuzz {
+
+// Prints `what` and `detail` to standard error and aborts.
+[[noreturn]] void CheckFailed(const char* what, const char* file, int line,
+                              const std::string& detail);
+
+// The bytes of `s` as a C string literal body: printable ASCII as is, the
+// rest as \r, \n or \xHH.
+std::string Escape(std::string_view s);
+
+}  // namespace vox::fuzz
+
+// DETAIL is only evaluated when the check fails.
+#define FUZZ_CHECK(condition, detail)                                                     \
+  do {                                                                                    \
+    if (!(condition)) ::vox::fuzz::CheckFailed(#condition, __FILE__, __LINE__, (detail)); \
+  } while (false)

@@ -1,0 +1,82 @@
+// VOXclean and VOXrep, run in-process over arbitrary sources in a scratch
+// directory: they end normally and never change, create or remove a file,
+// whatever the sources hold (read-only files, links, backups, long lines,
+// overflowing groups included).
+//
+// Input: byte 0 chooses the language, the switches and the pattern; the rest
+// is split at its first two NUL bytes into three sources.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cleaner.h"
+#include "extractor.h"
+#include "fuzz_check.h"
+#include "scratch_dir.h"
+#include "test_disks.h"
+
+namespace vox::fuzz {
+namespace {
+
+constexpr const char* kTags[] = {"VOX(us)", "VOX(DE)", "vox(fr)", "VOX(x&y)"};
+constexpr const char* kPatterns[] = {"*.*", "*.PRG", "sub/*", "*"};
+
+std::vector<std::string_view> SplitSources(std::string_view bytes) {
+  std::vector<std::string_view> parts;
+  for (int i = 0; i < 2; ++i) {
+    const size_t nul = bytes.find('\0');
+    if (nul == std::string_view::npos) break;
+    parts.push_back(bytes.substr(0, nul));
+    bytes.remove_prefix(nul + 1);
+  }
+  parts.push_back(bytes);
+  return parts;
+}
+
+void Check(uint8_t options, std::string_view bytes) {
+  const std::vector<std::string_view> sources = SplitSources(bytes);
+  ScratchDir& dir = ScratchDir::Get();
+  dir.Clear();
+  dir.WriteFile("a.prg", sources[0]);
+  dir.WriteFile("ro.prg", sources[0], 0444);
+  dir.WriteFile(".hidden.prg", sources[0]);
+  dir.MakeLink("link.prg", "a.prg");
+  if (sources.size() > 1) dir.WriteFile("sub/b.PRG", sources[1]);
+  if (sources.size() > 2) dir.WriteFile("a.bak", sources[2]);
+  const DirPicture before = dir.Picture();
+
+  std::vector<std::string> args = {kPatterns[(options >> 4) & 3], kTags[options & 3]};
+  if ((options & 4) != 0) args.push_back("/ADD");
+  if ((options & 8) != 0) args.push_back("-new");
+  std::string shown;
+  for (const std::string& a : args) shown += " " + a;
+
+  SandboxDisk sandbox(RealDisk());
+  for (const bool clean : {true, false}) {
+    sandbox.ClearOutputs();
+    int exit_code;
+    {
+      InScratchDir in_dir;
+      exit_code = clean ? RunCleaner(sandbox, args) : RunExtractor(sandbox, args);
+    }
+    const DirPicture after = dir.Picture();
+    const auto context = [&]() -> std::string {
+      return std::string(clean ? "VOXclean" : "VOXrep") + shown + ", exit code " +
+             std::to_string(exit_code) + ", console \"" + Escape(sandbox.console()) +
+             "\"; files before:" + Describe(before) + "\n    after:" + Describe(after);
+    };
+    FUZZ_CHECK(exit_code == 0 || exit_code == 1 || exit_code == 201, context());
+    FUZZ_CHECK(after == before, "files changed; " + context());
+  }
+}
+
+}  // namespace
+}  // namespace vox::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  vox::fuzz::Check(data[0], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  return 0;
+}

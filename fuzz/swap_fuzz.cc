@@ -1,0 +1,169 @@
+// VOXswap, run in-process on an arbitrary source in a scratch directory:
+// - a run either rewrites the source and keeps its previous content as the
+//   backup, or leaves it exactly as it was; no other file appears;
+// - switching a switched source to the same language again changes nothing;
+// - when every line group of the source holds exactly the languages L and M,
+//   and each of its lines can be made active (its code, written as an active
+//   line, reads back as that code, uncommented, with its tag), switching to
+//   L, then M, then L gives the bytes of the first switch to L.
+//
+// Input: byte 0 chooses L and M and the file's name, the rest is the source.
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "line_group.h"
+#include "line_reader.h"
+#include "mem_file.h"
+#include "scratch_dir.h"
+#include "source_line.h"
+#include "switcher.h"
+#include "test_disks.h"
+
+namespace vox::fuzz {
+namespace {
+
+struct Languages {
+  const char* l_param;  // as typed on the command line
+  const char* m_param;
+  const char* l;  // in normal form
+  const char* m;
+};
+
+constexpr Languages kLanguages[] = {
+    {"VOX(us)", "VOX(de)", "VOX(us)", "VOX(de)"},
+    {"VOX(de)", "VOX(us)", "VOX(de)", "VOX(us)"},
+    {"vox(DE)", "VOX(Fr)", "VOX(de)", "VOX(fr)"},
+    {"VOX(fr)", "VOX(it)", "VOX(fr)", "VOX(it)"},
+};
+
+// The line, written as the active line of a group, reads back as the same
+// code and tag, not commented.
+bool CanBeActive(const LineEntry& e) {
+  const std::string written = e.code + std::string(kSeparator) + e.tag;
+  std::string code;
+  bool commented = false;
+  LanguageTag tag;
+  SplitSourceLine(written, &code, &commented, &tag);
+  return !commented && code == e.code && tag == e.tag;
+}
+
+// The switcher's groups of `source`, by its line rule: an active annotated
+// line begins a group, commented lines of other languages continue it. True
+// when each group holds exactly the tags `l` and `m` and each of its lines
+// can be made active.
+bool GroupsHoldExactly(std::string_view source, std::string_view l, std::string_view m) {
+  MemFile file(source);
+  LineReader reader(RealDisk(), file.fd());
+  std::string line;
+  LineEntry entry;
+  std::set<std::string> group;
+  bool ok = true;
+  auto end_group = [&] {
+    if (!group.empty()) ok = ok && group == std::set<std::string>{std::string(l), std::string(m)};
+    group.clear();
+  };
+  while (reader.ReadSourceLine(&line) == ReadResult::kLine) {
+    MakeLineEntry(line, &entry);
+    if (entry.tag.empty() || entry.tag == kNeutralTag) {
+      end_group();
+      continue;
+    }
+    if (entry.commented && !group.empty() && group.count(entry.tag) == 0) {
+      group.insert(entry.tag);
+    } else if (entry.commented) {
+      end_group();
+      continue;
+    } else {
+      end_group();
+      group.insert(entry.tag);
+    }
+    ok = ok && CanBeActive(entry);
+  }
+  end_group();
+  return ok;
+}
+
+class SwitchRun {
+ public:
+  SwitchRun(std::string_view name, std::string_view source) : name_(name), source_(source) {
+    const std::string_view ext = name.substr(name.find('.'));
+    backup_ = std::string(name.substr(0, name.size() - ext.size())) + ".bak";
+  }
+
+  // Switches the source to `language`; checks that the source was either
+  // rewritten with a backup of its previous content or left alone, and
+  // returns its content afterwards.
+  std::string Switch(const char* language, const std::string& what) {
+    ScratchDir& dir = ScratchDir::Get();
+    const std::string before = dir.ReadFile(name_);
+    sandbox_.ClearOutputs();
+    int exit_code;
+    {
+      InScratchDir in_dir;
+      exit_code = RunSwitcher(sandbox_, {"*.prg", language});
+    }
+    const DirPicture after = dir.Picture();
+    const auto context = [&]() -> std::string {
+      return what + " to " + language + ", exit code " + std::to_string(exit_code) +
+             ", console \"" + Escape(sandbox_.console()) + "\", before \"" + Escape(before) +
+             "\", files:" + Describe(after) + "\n    source \"" + Escape(source_) + "\"";
+    };
+    FUZZ_CHECK(exit_code == 0 || exit_code == 1 || exit_code == 201, context());
+    const auto source = after.find(name_);
+    FUZZ_CHECK(source != after.end() && source->second.kind == DirEntry::Kind::kFile,
+               "source gone; " + context());
+    const auto backup = after.find(backup_);
+    if (exit_code == 0) {
+      FUZZ_CHECK(after.size() == 2 && backup != after.end() && backup->second.bytes == before,
+                 "rewritten without the previous content as backup; " + context());
+    } else {
+      FUZZ_CHECK(source->second.bytes == before, "failed run changed the source; " + context());
+      FUZZ_CHECK(after.size() == (had_backup_ ? 2u : 1u), "failed run left files; " + context());
+    }
+    had_backup_ = backup != after.end();
+    return source->second.bytes;
+  }
+
+ private:
+  std::string name_;
+  std::string backup_;
+  std::string_view source_;
+  SandboxDisk sandbox_{RealDisk()};
+  bool had_backup_ = false;
+};
+
+void Check(uint8_t options, std::string_view source) {
+  const Languages& lang = kLanguages[options & 3];
+  const std::string_view name = (options & 4) != 0 ? "A.PRG" : "a.prg";
+  ScratchDir& dir = ScratchDir::Get();
+  dir.Clear();
+  dir.WriteFile(name, source);
+
+  SwitchRun run(name, source);
+  const std::string first = run.Switch(lang.l_param, "first switch");
+  const std::string again = run.Switch(lang.l_param, "switch again");
+  FUZZ_CHECK(again == first, "switching again to " + std::string(lang.l) + " changed \"" +
+                                 Escape(first) + "\" into \"" + Escape(again) + "\"; source \"" +
+                                 Escape(source) + "\"");
+
+  if (!GroupsHoldExactly(source, lang.l, lang.m)) return;
+  const std::string other = run.Switch(lang.m_param, "switch to the other language");
+  const std::string back = run.Switch(lang.l_param, "switch back");
+  FUZZ_CHECK(back == first, "switching to " + std::string(lang.l) + ", " + lang.m + ", " + lang.l +
+                                " gave \"" + Escape(back) + "\", the first switch \"" +
+                                Escape(first) + "\", the second \"" + Escape(other) +
+                                "\"; source \"" + Escape(source) + "\"");
+}
+
+}  // namespace
+}  // namespace vox::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  vox::fuzz::Check(data[0], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  return 0;
+}

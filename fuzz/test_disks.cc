@@ -1,0 +1,129 @@
+#include "test_disks.h"
+
+#include <cerrno>
+
+namespace vox::fuzz {
+
+int ForwardingDisk::OpenRead(const std::string& path, Fd* fd) { return inner_.OpenRead(path, fd); }
+int ForwardingDisk::CreateExclusive(const std::string& path, mode_t mode, Fd* fd) {
+  return inner_.CreateExclusive(path, mode, fd);
+}
+int ForwardingDisk::Read(Fd fd, char* buffer, size_t size, size_t* got) {
+  return inner_.Read(fd, buffer, size, got);
+}
+int ForwardingDisk::ReadAt(Fd fd, char* buffer, size_t size, uint64_t offset, size_t* got) {
+  return inner_.ReadAt(fd, buffer, size, offset, got);
+}
+int ForwardingDisk::Write(Fd fd, const char* data, size_t size) {
+  return inner_.Write(fd, data, size);
+}
+int ForwardingDisk::Close(Fd fd) { return inner_.Close(fd); }
+int ForwardingDisk::Stat(const std::string& path, FileStatus* status) {
+  return inner_.Stat(path, status);
+}
+int ForwardingDisk::LinkStat(const std::string& path, FileStatus* status) {
+  return inner_.LinkStat(path, status);
+}
+int ForwardingDisk::FdStat(Fd fd, FileStatus* status) { return inner_.FdStat(fd, status); }
+int ForwardingDisk::ReadLink(const std::string& path, std::string* target) {
+  return inner_.ReadLink(path, target);
+}
+int ForwardingDisk::ListDirectory(const std::string& dir, std::vector<std::string>* names) {
+  return inner_.ListDirectory(dir, names);
+}
+int ForwardingDisk::Link(const std::string& from, const std::string& to) {
+  return inner_.Link(from, to);
+}
+int ForwardingDisk::Rename(const std::string& from, const std::string& to) {
+  return inner_.Rename(from, to);
+}
+int ForwardingDisk::Unlink(const std::string& path) { return inner_.Unlink(path); }
+int ForwardingDisk::ChangeMode(Fd fd, mode_t mode) { return inner_.ChangeMode(fd, mode); }
+int ForwardingDisk::ChangeOwner(Fd fd, uid_t uid, gid_t gid) {
+  return inner_.ChangeOwner(fd, uid, gid);
+}
+int ForwardingDisk::Access(const std::string& path, int how) { return inner_.Access(path, how); }
+bool ForwardingDisk::IsTerminal(Fd fd) { return inner_.IsTerminal(fd); }
+
+ChoppyDisk::ChoppyDisk(Disk& inner, std::vector<size_t> sizes)
+    : ForwardingDisk(inner), sizes_(std::move(sizes)) {
+  if (sizes_.empty()) sizes_.push_back(1);
+  for (size_t& s : sizes_)
+    if (s == 0) s = 1;
+}
+
+size_t ChoppyDisk::NextSize(size_t wanted) {
+  const size_t size = sizes_[next_];
+  next_ = (next_ + 1) % sizes_.size();
+  return size < wanted ? size : wanted;
+}
+
+int ChoppyDisk::Read(Fd fd, char* buffer, size_t size, size_t* got) {
+  return inner_.Read(fd, buffer, NextSize(size), got);
+}
+
+int ChoppyDisk::ReadAt(Fd fd, char* buffer, size_t size, uint64_t offset, size_t* got) {
+  return inner_.ReadAt(fd, buffer, NextSize(size), offset, got);
+}
+
+bool StaysInside(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = path.find('/', start);
+    const std::string_view part =
+        std::string_view(path).substr(start, end == std::string::npos ? end : end - start);
+    if (part == "..") return false;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
+int SandboxDisk::OpenRead(const std::string& path, Fd* fd) {
+  return StaysInside(path) ? inner_.OpenRead(path, fd) : EACCES;
+}
+int SandboxDisk::CreateExclusive(const std::string& path, mode_t mode, Fd* fd) {
+  return StaysInside(path) ? inner_.CreateExclusive(path, mode, fd) : EACCES;
+}
+int SandboxDisk::Write(Fd fd, const char* data, size_t size) {
+  if (fd == 1) {
+    stdout_.append(data, size);
+    return 0;
+  }
+  if (fd == 2) {
+    console_.append(data, size);
+    return 0;
+  }
+  return inner_.Write(fd, data, size);
+}
+int SandboxDisk::Stat(const std::string& path, FileStatus* status) {
+  return StaysInside(path) ? inner_.Stat(path, status) : EACCES;
+}
+int SandboxDisk::LinkStat(const std::string& path, FileStatus* status) {
+  return StaysInside(path) ? inner_.LinkStat(path, status) : EACCES;
+}
+int SandboxDisk::FdStat(Fd fd, FileStatus* status) {
+  if (fd == 1 || fd == 2) return EBADF;
+  return inner_.FdStat(fd, status);
+}
+int SandboxDisk::ReadLink(const std::string& path, std::string* target) {
+  return StaysInside(path) ? inner_.ReadLink(path, target) : EACCES;
+}
+int SandboxDisk::ListDirectory(const std::string& dir, std::vector<std::string>* names) {
+  return StaysInside(dir) ? inner_.ListDirectory(dir, names) : EACCES;
+}
+int SandboxDisk::Link(const std::string& from, const std::string& to) {
+  return StaysInside(from) && StaysInside(to) ? inner_.Link(from, to) : EACCES;
+}
+int SandboxDisk::Rename(const std::string& from, const std::string& to) {
+  return StaysInside(from) && StaysInside(to) ? inner_.Rename(from, to) : EACCES;
+}
+int SandboxDisk::Unlink(const std::string& path) {
+  return StaysInside(path) ? inner_.Unlink(path) : EACCES;
+}
+int SandboxDisk::Access(const std::string& path, int how) {
+  return StaysInside(path) ? inner_.Access(path, how) : EACCES;
+}
+bool SandboxDisk::IsTerminal(Fd fd) { return fd == 1 || fd == 2 ? false : inner_.IsTerminal(fd); }
+
+}  // namespace vox::fuzz

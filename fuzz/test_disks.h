@@ -1,0 +1,96 @@
+// Disks for the fuzz targets: one that hands out reads in small pieces, to
+// reach every buffer edge of the line reader, and one that keeps a program
+// run inside a scratch directory and catches its console and standard output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "disk.h"
+
+namespace vox::fuzz {
+
+// Passes every operation on to another Disk.
+class ForwardingDisk : public Disk {
+ public:
+  explicit ForwardingDisk(Disk& inner) : inner_(inner) {}
+
+  int OpenRead(const std::string& path, Fd* fd) override;
+  int CreateExclusive(const std::string& path, mode_t mode, Fd* fd) override;
+  int Read(Fd fd, char* buffer, size_t size, size_t* got) override;
+  int ReadAt(Fd fd, char* buffer, size_t size, uint64_t offset, size_t* got) override;
+  int Write(Fd fd, const char* data, size_t size) override;
+  int Close(Fd fd) override;
+  int Stat(const std::string& path, FileStatus* status) override;
+  int LinkStat(const std::string& path, FileStatus* status) override;
+  int FdStat(Fd fd, FileStatus* status) override;
+  int ReadLink(const std::string& path, std::string* target) override;
+  int ListDirectory(const std::string& dir, std::vector<std::string>* names) override;
+  int Link(const std::string& from, const std::string& to) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Unlink(const std::string& path) override;
+  int ChangeMode(Fd fd, mode_t mode) override;
+  int ChangeOwner(Fd fd, uid_t uid, gid_t gid) override;
+  int Access(const std::string& path, int how) override;
+  bool IsTerminal(Fd fd) override;
+
+ protected:
+  Disk& inner_;
+};
+
+// Every Read and ReadAt returns at most a few bytes: the sizes cycle through
+// `sizes` (each at least 1).
+class ChoppyDisk : public ForwardingDisk {
+ public:
+  ChoppyDisk(Disk& inner, std::vector<size_t> sizes);
+
+  int Read(Fd fd, char* buffer, size_t size, size_t* got) override;
+  int ReadAt(Fd fd, char* buffer, size_t size, uint64_t offset, size_t* got) override;
+
+ private:
+  size_t NextSize(size_t wanted);
+
+  std::vector<size_t> sizes_;
+  size_t next_ = 0;
+};
+
+// Refuses (EACCES) every path that could lead out of the current directory:
+// absolute paths and paths with a ".." component. Writes to descriptors 1
+// and 2 are kept in memory instead; descriptor 1 is no terminal and has no
+// identity, so the listing programs write their result there.
+class SandboxDisk : public ForwardingDisk {
+ public:
+  explicit SandboxDisk(Disk& inner) : ForwardingDisk(inner) {}
+
+  int OpenRead(const std::string& path, Fd* fd) override;
+  int CreateExclusive(const std::string& path, mode_t mode, Fd* fd) override;
+  int Write(Fd fd, const char* data, size_t size) override;
+  int Stat(const std::string& path, FileStatus* status) override;
+  int LinkStat(const std::string& path, FileStatus* status) override;
+  int FdStat(Fd fd, FileStatus* status) override;
+  int ReadLink(const std::string& path, std::string* target) override;
+  int ListDirectory(const std::string& dir, std::vector<std::string>* names) override;
+  int Link(const std::string& from, const std::string& to) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Unlink(const std::string& path) override;
+  int Access(const std::string& path, int how) override;
+  bool IsTerminal(Fd fd) override;
+
+  const std::string& standard_output() const { return stdout_; }
+  const std::string& console() const { return console_; }
+  void ClearOutputs() {
+    stdout_.clear();
+    console_.clear();
+  }
+
+ private:
+  std::string stdout_;
+  std::string console_;
+};
+
+// The path stays below the current directory (no "/" at its start, no ".."
+// component).
+bool StaysInside(const std::string& path);
+
+}  // namespace vox::fuzz
