@@ -23,20 +23,29 @@ std::string FindEntry(Disk& disk, const std::string& dir, std::string_view compo
   FileStatus status;
   if (disk.LinkStat(candidate, &status) == 0) return std::string(component);
 
-  std::vector<std::string> names;
-  if (const int list_error = disk.ListDirectory(dir.empty() ? "." : dir, &names); list_error != 0) {
+  std::string entry;
+  if (const int list_error = disk.FindFoldedEntry(dir, component, &entry); list_error != 0) {
     if (list_error != ENOENT && list_error != ENOTDIR && *error == 0) *error = list_error;
     return {};
   }
-  const std::string* best = nullptr;
-  for (const std::string& name : names) {
-    if (!EqualFoldingAscii(name, component)) continue;
-    if (best == nullptr || name < *best) best = &name;
-  }
-  return best == nullptr ? std::string() : *best;
+  return entry;
 }
 
 }  // namespace
+
+// Defined here, beside the folding rule it applies.
+int Disk::FindFoldedEntry(const std::string& dir, std::string_view name, std::string* entry) {
+  entry->clear();
+  std::vector<std::string> names;
+  if (const int error = ListDirectory(dir.empty() ? "." : dir, &names); error != 0) return error;
+  const std::string* best = nullptr;
+  for (const std::string& candidate : names) {
+    if (!EqualFoldingAscii(candidate, name)) continue;
+    if (best == nullptr || candidate < *best) best = &candidate;
+  }
+  if (best != nullptr) *entry = *best;
+  return 0;
+}
 
 std::string NormalizeSeparators(std::string_view name) {
   std::string normalized(name);

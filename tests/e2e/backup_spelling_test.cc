@@ -1,0 +1,85 @@
+// The backup names that VOXswap and VOXapply resolve, file after file, in one
+// directory: a backup made earlier in the same run, or one that was there
+// before, is found by its folded spelling and replaced under that spelling.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "run_process.h"
+#include "temp_dir.h"
+
+namespace vox {
+namespace {
+
+using testing::RunOptions;
+using testing::RunProcess;
+using testing::RunResult;
+using testing::StdoutKind;
+using testing::TempDir;
+using Names = std::vector<std::string>;
+
+RunResult RunIn(const char* program, const TempDir& dir, const std::vector<std::string>& args) {
+  RunOptions options;
+  options.cwd = dir.path();
+  return RunProcess(program, args, options);
+}
+
+std::string Source(const std::string& word) {
+  return "? '" + word + "'  && VOX(us)\r\n* ? 'de " + word + "'  && VOX(de)\r\nx := 1\r\n";
+}
+
+// "X.prg" comes before "x.PRG" in byte order: its backup "X.bak" is made
+// first, and the backup of "x.PRG" is that same name.
+TEST(BackupSpellingTest, SwitcherReplacesABackupMadeEarlierInTheRun) {
+  TempDir dir;
+  dir.Write("X.prg", Source("upper"));
+  dir.Write("x.PRG", Source("lower"));
+  const RunResult r = RunIn(VOXSWAP_PATH, dir, {"*.prg", "VOX(de)"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(dir.List(), (Names{"X.bak", "X.prg", "x.PRG"}));
+  EXPECT_EQ(dir.Read("X.bak"), Source("lower"));
+  EXPECT_NE(dir.Read("X.prg"), Source("upper"));
+  EXPECT_NE(dir.Read("x.PRG"), Source("lower"));
+}
+
+TEST(BackupSpellingTest, ApplierReplacesABackupMadeEarlierInTheRun) {
+  TempDir dir;
+  dir.Write("X.prg", Source("upper"));
+  dir.Write("x.PRG", Source("lower"));
+  RunOptions options;
+  options.cwd = dir.path();
+  options.stdout_kind = StdoutKind::kPipe;
+  const RunResult extracted = RunProcess(VOXREP_PATH, {"*.prg", "VOX(de)"}, options);
+  ASSERT_EQ(extracted.exit_code, 0) << extracted.err;
+  dir.Write("it.vox", extracted.out);
+  const RunResult r = RunIn(VOXAPPLY_PATH, dir, {"it.vox", "VOX(de)"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(dir.List(), (Names{"X.bak", "X.prg", "it.vox", "x.PRG"}));
+  EXPECT_EQ(dir.Read("X.bak"), Source("lower"));
+}
+
+// Many sources of one directory, each with an older backup spelled otherwise.
+TEST(BackupSpellingTest, EveryOlderBackupIsReplacedUnderItsOwnSpelling) {
+  TempDir dir;
+  Names expected;
+  for (int i = 0; i < 60; ++i) {
+    const std::string n = std::to_string(100 + i);
+    dir.Write("F" + n + ".PRG", Source(n));
+    dir.Write("f" + n + ".Bak", "older\r\n");
+    expected.push_back("F" + n + ".PRG");
+    expected.push_back("f" + n + ".Bak");
+  }
+  std::sort(expected.begin(), expected.end());
+  const RunResult r = RunIn(VOXSWAP_PATH, dir, {"*.PRG", "VOX(de)"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(dir.List(), expected);
+  for (int i = 0; i < 60; ++i) {
+    const std::string n = std::to_string(100 + i);
+    EXPECT_EQ(dir.Read("f" + n + ".Bak"), Source(n)) << n;
+  }
+}
+
+}  // namespace
+}  // namespace vox

@@ -1,0 +1,85 @@
+#include "folded_name_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "paths.h"
+
+namespace vox {
+namespace {
+
+TEST(FoldedNameIndexTest, KeepsTheFirstNameInByteOrderPerFoldedSpelling) {
+  const struct {
+    std::vector<std::string> names;
+    std::string lookup;
+    std::string found;
+  } cases[] = {
+      {{"main.prg"}, "MAIN.PRG", "main.prg"},
+      {{"main.prg"}, "main.prg", "main.prg"},
+      {{"main.prg"}, "main.pr", ""},
+      {{"main.prg"}, "main.prgx", ""},
+      // Whatever the order of insertion, the smallest name wins.
+      {{"b.prg", "B.prg", "B.PRG"}, "b.Prg", "B.PRG"},
+      {{"B.PRG", "b.prg", "B.prg"}, "b.Prg", "B.PRG"},
+      // Only ASCII letters fold: code page 437 pairs and UTF-8 bytes stay apart.
+      {{"\x81.prg"}, "\x9A.prg", ""},
+      {{"\xC3\xA4.prg"}, "\xC3\x84.prg", ""},
+      {{"a[1].prg"}, "A{1}.prg", ""},
+      {{"x"}, "", ""},
+      {{}, "x", ""},
+  };
+  for (const auto& c : cases) {
+    FoldedNameIndex index;
+    for (const std::string& name : c.names) ASSERT_TRUE(index.Insert(name));
+    EXPECT_EQ(index.Find(c.lookup), c.found) << c.lookup;
+  }
+}
+
+// The smallest name equal to `name` with letters folded, by looking at all.
+std::string Reference(const std::vector<std::string>& names, const std::string& name) {
+  const std::string* best = nullptr;
+  for (const std::string& n : names)
+    if (EqualFoldingAscii(n, name) && (best == nullptr || n < *best)) best = &n;
+  return best == nullptr ? std::string() : *best;
+}
+
+TEST(FoldedNameIndexTest, AgreesWithLookingAtEveryNameThroughGrowth) {
+  // A small alphabet gives many names of one folded spelling, and enough
+  // names to make the table grow several times.
+  const char alphabet[] = {'a', 'A', 'b', 'B', '.', '\x81', '\x9A', 'z'};
+  std::mt19937 random(7);
+  auto random_name = [&] {
+    std::string name(1 + random() % 6, ' ');
+    for (char& c : name) c = alphabet[random() % sizeof alphabet];
+    return name;
+  };
+  for (int round = 0; round < 20; ++round) {
+    FoldedNameIndex index;
+    std::vector<std::string> names;
+    const size_t count = 1 + random() % 3000;
+    for (size_t i = 0; i < count; ++i) {
+      names.push_back(random_name());
+      ASSERT_TRUE(index.Insert(names.back()));
+    }
+    for (int probe = 0; probe < 2000; ++probe) {
+      const std::string name = probe % 2 == 0 ? names[random() % names.size()] : random_name();
+      ASSERT_EQ(index.Find(name), Reference(names, name)) << "round " << round << " " << name;
+    }
+  }
+}
+
+TEST(FoldedNameIndexTest, ClearForgetsEveryName) {
+  FoldedNameIndex index;
+  ASSERT_TRUE(index.Insert("A.PRG"));
+  index.Clear();
+  EXPECT_EQ(index.Find("a.prg"), "");
+  EXPECT_EQ(index.size(), 0u);
+  ASSERT_TRUE(index.Insert("a.PRG"));
+  EXPECT_EQ(index.Find("A.prg"), "a.PRG");
+}
+
+}  // namespace
+}  // namespace vox
