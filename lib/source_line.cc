@@ -1,6 +1,7 @@
 #include "source_line.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vox {
 
@@ -22,30 +23,54 @@ bool FindCommentMarker(std::string_view s, size_t* position) {
   return false;
 }
 
+namespace {
+
+// Index of the first "&" of the last pair of "&" in `s`, or npos: scanning
+// back, the first index whose character and the one before it are both "&".
+size_t LastAmpersandPair(std::string_view s) {
+  const void* first = s.empty() ? nullptr : std::memchr(s.data(), '&', s.size());
+  if (first == nullptr) return std::string_view::npos;
+  const size_t stop = static_cast<size_t>(static_cast<const char*>(first) - s.data());
+  for (size_t i = s.size(); i-- > stop + 1;) {
+    if (s[i] == '&' && s[i - 1] == '&') return i - 1;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+bool MayHaveAnnotation(std::string_view s) {
+  return LastAmpersandPair(s) != std::string_view::npos;
+}
+
 bool FindAnnotation(std::string_view s, size_t* position, LanguageTag* tag) {
   *position = 0;
   tag->clear();
-  // The last pair of "&": scanning back, the first index whose character and
-  // the one before it are both "&".
-  size_t amp = std::string_view::npos;
-  for (size_t i = s.size(); i-- > 1;) {
-    if (s[i] == '&' && s[i - 1] == '&') {
-      amp = i - 1;
+  const size_t amp = LastAmpersandPair(s);
+  if (amp == std::string_view::npos) return false;
+  // The 20 characters from the "&&", upper-cased: the first "VOX(" and the
+  // first ")" in them. The window starts with "&&", so "VOX(" starts at 2 or later.
+  const char* w = s.data() + amp;
+  const size_t size = std::min<size_t>(kTagCapacity, s.size() - amp);
+  size_t open = std::string_view::npos;
+  for (size_t i = 2; i + 4 <= size; ++i) {
+    if (UpCaseCp437(w[i]) == 'V' && UpCaseCp437(w[i + 1]) == 'O' && UpCaseCp437(w[i + 2]) == 'X' &&
+        w[i + 3] == '(') {
+      open = i;
       break;
     }
   }
-  if (amp == std::string_view::npos) return false;
-  char window[20];
-  const size_t size = std::min<size_t>(20, s.size() - amp);
-  for (size_t i = 0; i < size; ++i) window[i] = UpCaseCp437(s[amp + i]);
-  const std::string_view w(window, size);
-  const size_t open = w.find("VOX(");
-  const size_t close = w.find(')');
-  if (open == std::string_view::npos || close == std::string_view::npos || close < open)
-    return false;
-  tag->assign("VOX(");
-  for (size_t i = open + 4; i < close; ++i) tag->push_back(LowCaseCp437(w[i]));
-  tag->push_back(')');
+  if (open == std::string_view::npos) return false;
+  const void* close_at = std::memchr(w, ')', size);
+  if (close_at == nullptr) return false;
+  const size_t close = static_cast<size_t>(static_cast<const char*>(close_at) - w);
+  if (close < open) return false;
+  // At most 13 characters of code fit, so the tag is never cut.
+  char text[kTagCapacity] = {'V', 'O', 'X', '('};
+  size_t length = 4;
+  for (size_t i = open + 4; i < close; ++i) text[length++] = LowCaseCp437(UpCaseCp437(w[i]));
+  text[length++] = ')';
+  tag->assign(text, length);
   *position = amp + 1;
   return true;
 }

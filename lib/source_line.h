@@ -15,6 +15,9 @@ bool IsBlankLine(std::string_view s);
 std::string_view TrimRight(std::string_view s);
 // A leading "*" or "&&" after optional blanks; `position` is set only on true.
 bool FindCommentMarker(std::string_view s, size_t* position);
+// False when `s` holds no "&&" at all: it then has no annotation, and
+// SplitSourceLine would give it no tag. A quick test before taking a line apart.
+bool MayHaveAnnotation(std::string_view s);
 // The last "&&" whose 20 characters hold "VOX(" ... ")". On false, position 0 and tag empty.
 bool FindAnnotation(std::string_view s, size_t* position, LanguageTag* tag);
 // Code: the line with its marker blanked and its annotation (with up to two

@@ -20,8 +20,44 @@ inline constexpr std::string_view kSeparator = "  && ";
 // Keeps the first kTagCapacity characters of `text`.
 LanguageTag CutTag(std::string_view text);
 
-char UpCaseCp437(char c);
-char LowCaseCp437(char c);
+namespace case_tables {
+
+struct Tables {
+  char upper[256];
+  char lower[256];
+};
+
+// ASCII letters and the five accented pairs of code page 437 that change case.
+constexpr Tables Make() {
+  Tables t{};
+  for (int i = 0; i < 256; ++i) {
+    t.upper[i] = static_cast<char>(i);
+    t.lower[i] = static_cast<char>(i);
+  }
+  for (int c = 'a'; c <= 'z'; ++c) {
+    t.upper[c] = static_cast<char>(c - 'a' + 'A');
+    t.lower[c - 'a' + 'A'] = static_cast<char>(c);
+  }
+  constexpr unsigned char kPairs[][2] = {
+      {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x94, 0x99}, {0xA4, 0xA5}};
+  for (const auto& pair : kPairs) {
+    t.upper[pair[0]] = static_cast<char>(pair[1]);
+    t.lower[pair[1]] = static_cast<char>(pair[0]);
+  }
+  return t;
+}
+
+inline constexpr Tables kTables = Make();
+
+}  // namespace case_tables
+
+// Inline: the annotation reader maps every character it looks at.
+inline char UpCaseCp437(char c) {
+  return case_tables::kTables.upper[static_cast<unsigned char>(c)];
+}
+inline char LowCaseCp437(char c) {
+  return case_tables::kTables.lower[static_cast<unsigned char>(c)];
+}
 std::string UpCaseCp437(std::string_view s);
 std::string LowCaseCp437(std::string_view s);
 
