@@ -3,12 +3,6 @@
 #include <cstring>
 
 namespace vox {
-namespace {
-
-constexpr size_t kBufferSize = 64 * 1024;
-
-}  // namespace
-
 std::string_view LineEndText(LineEnd end) { return end == LineEnd::kCrLf ? "\r\n" : "\n"; }
 
 OutputFile::OutputFile(Disk& disk, Fd fd, LineEnd end, OnError on_error)
@@ -22,13 +16,7 @@ OutputFile::~OutputFile() {
   }
 }
 
-void OutputFile::Write(std::string_view text) {
-  if (text.empty()) return;
-  if (text.size() <= kBufferSize - used_) {
-    std::memcpy(buffer_.get() + used_, text.data(), text.size());
-    used_ += text.size();
-    return;
-  }
+void OutputFile::WriteThrough(std::string_view text) {
   Flush();
   if (text.size() >= kBufferSize) {
     // Too large to gain anything from the buffer: straight to the file.
@@ -38,13 +26,6 @@ void OutputFile::Write(std::string_view text) {
   std::memcpy(buffer_.get(), text.data(), text.size());
   used_ = text.size();
 }
-
-void OutputFile::Write(char c) {
-  if (used_ == kBufferSize) Flush();
-  buffer_[used_++] = c;
-}
-
-void OutputFile::EndLine() { Write(LineEndText(end_)); }
 
 int OutputFile::Flush() {
   if (used_ > 0) {

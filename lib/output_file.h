@@ -1,6 +1,7 @@
 // Buffered text output over a Disk descriptor, with the file's line end.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,9 +29,26 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  void Write(std::string_view text);
-  void Write(char c);
-  void EndLine();
+  // Inline: the writers call these several times per line; only a full
+  // buffer leaves the header.
+  void Write(std::string_view text) {
+    if (text.size() <= kBufferSize - used_) {
+      if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      used_ += text.size();
+      return;
+    }
+    WriteThrough(text);
+  }
+  void Write(char c) {
+    if (used_ == kBufferSize) Flush();
+    buffer_[used_++] = c;
+  }
+  void EndLine() {
+    if (end_ == LineEnd::kCrLf)
+      Write(std::string_view("\r\n", 2));
+    else
+      Write('\n');
+  }
   void WriteLine(std::string_view text) {
     Write(text);
     EndLine();
@@ -45,6 +63,10 @@ class OutputFile {
   void Retarget(Fd fd, LineEnd end, OnError on_error);
 
  private:
+  static constexpr size_t kBufferSize = 64 * 1024;
+
+  // Write() for a text that does not fit in the buffer's free space.
+  void WriteThrough(std::string_view text);
   void Drain(const char* data, size_t size);
 
   Disk& disk_;
