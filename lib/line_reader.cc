@@ -1,5 +1,6 @@
 #include "line_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -107,6 +108,24 @@ void LineReader::ConsumeTerminator() {
 }
 
 ReadResult LineReader::ReadSourceLine(std::string* line, OutputFile* rest) {
+  // The common case: a line of at most 209 characters whose whole line end
+  // is in the buffer (in a CR file also the byte after the CR).
+  if (begin_ < end_ && mode_ != Mode::kUndecided) {
+    const char* start = buffer_.get() + begin_;
+    const size_t available = end_ - begin_;
+    const char terminator = mode_ == Mode::kCr ? kCr : kLf;
+    const void* hit = std::memchr(start, terminator, std::min(available, kLongLine));
+    if (hit != nullptr) {
+      const size_t length = static_cast<size_t>(static_cast<const char*>(hit) - start);
+      const size_t line_end = mode_ == Mode::kCr ? 2 : 1;
+      if (length + line_end <= available) {
+        line->assign(start, length);
+        begin_ += length + line_end;
+        return ReadResult::kLine;
+      }
+    }
+  }
+
   if (AtEnd()) return ReadResult::kEnd;
   line->clear();
   // Store up to kLongLine characters.

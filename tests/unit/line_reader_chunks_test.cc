@@ -1,0 +1,136 @@
+// The line reader when reads return few bytes: every line end, every byte
+// after a CR and every 210th character falls on a buffer boundary somewhere.
+// Checked against the line rule applied one byte at a time.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "faulty_disk.h"
+#include "line_reader.h"
+#include "memory_output.h"
+#include "temp_dir.h"
+
+namespace vox {
+namespace {
+
+// Hands out at most the next of `sizes` bytes per read, round and round.
+class ShortReads : public FaultyDisk {
+ public:
+  ShortReads(Disk& inner, std::vector<size_t> sizes)
+      : FaultyDisk(inner), sizes_(std::move(sizes)) {}
+  int Read(Fd fd, char* buffer, size_t size, size_t* got) override {
+    const size_t most = sizes_[next_++ % sizes_.size()];
+    return FaultyDisk::Read(fd, buffer, std::min(size, most), got);
+  }
+
+ private:
+  std::vector<size_t> sizes_;
+  size_t next_ = 0;
+};
+
+struct Line {
+  ReadResult result;
+  std::string text;   // as ReadSourceLine gives it
+  std::string whole;  // as CopySourceLine writes it
+  bool operator==(const Line&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Line& l) {
+  return os << static_cast<int>(l.result) << ":" << l.text.size() << ":" << l.whole.size();
+}
+
+// The line rule one byte at a time; `whole` is the line without its line end.
+std::vector<Line> Reference(const std::string& f) {
+  const char end_byte =
+      f.find('\r') == std::string::npos && f.find('\n') != std::string::npos ? '\n' : '\r';
+  std::vector<Line> lines;
+  size_t pos = 0;
+  while (pos < f.size()) {
+    Line line{ReadResult::kLine, "", ""};
+    while (pos < f.size() && f[pos] != end_byte) line.whole.push_back(f[pos++]);
+    if (pos < f.size()) {
+      ++pos;
+      if (end_byte == '\r' && pos < f.size()) ++pos;
+    }
+    line.text = line.whole.substr(0, kLongLine);
+    if (line.whole.size() >= kLongLine) line.result = ReadResult::kTooLong;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+class LineReaderChunksTest : public ::testing::Test {
+ protected:
+  // Every line, with `whole` taken from CopySourceLine when `copy` is set
+  // and else from `expected`.
+  std::vector<Line> ReadAll(const std::string& content, const std::vector<size_t>& sizes, bool copy,
+                            const std::vector<Line>& expected) {
+    dir_.Write("f", content);
+    const Fd fd = ::open((dir_ / "f").c_str(), O_RDONLY);
+    ShortReads disk(RealDisk(), sizes);
+    LineReader reader(disk, fd);
+    testing::MemoryOutput copies;
+    std::vector<Line> lines;
+    for (;;) {
+      Line line{ReadResult::kEnd, "", ""};
+      line.result =
+          copy ? reader.CopySourceLine(&line.text, copies) : reader.ReadSourceLine(&line.text);
+      if (line.result == ReadResult::kEnd) break;
+      // A byte that no content holds separates the copied lines.
+      if (copy) copies.file().Write('\x01');
+      if (!copy && lines.size() < expected.size()) line.whole = expected[lines.size()].whole;
+      lines.push_back(line);
+    }
+    EXPECT_EQ(reader.error(), 0);
+    ::close(fd);
+    if (copy) {
+      const std::string all = copies.Contents();
+      size_t start = 0;
+      for (Line& line : lines) {
+        const size_t end = all.find('\x01', start);
+        line.whole = all.substr(start, end - start);
+        start = end + 1;
+      }
+    }
+    return lines;
+  }
+
+  testing::TempDir dir_;
+};
+
+TEST_F(LineReaderChunksTest, AgreesWithByteWiseReadingWhateverTheReadSizes) {
+  const std::vector<std::vector<size_t>> read_sizes = {
+      {1}, {2}, {3, 1}, {7, 211, 1, 2}, {209, 210, 211, 212}, {4096}, {1 << 20}};
+  const char alphabet[] = {'a', ' ', '&', '\r', '\n', '\0', '\xFF'};
+  std::mt19937 random(99);
+  for (int round = 0; round < 120; ++round) {
+    std::string content;
+    const size_t size = random() % 3000;
+    const unsigned line_end_odds = 2 + random() % 500;
+    for (size_t i = 0; i < size; ++i) {
+      const unsigned r = random() % line_end_odds;
+      content.push_back(r == 0 ? alphabet[3 + random() % 2] : alphabet[random() % 7]);
+    }
+    if (round % 2 == 1) {
+      // Lines around the 210 limit.
+      content.clear();
+      for (int line = 0; line < 12; ++line)
+        content += std::string(205 + random() % 10, 'x') + (round % 4 == 1 ? "\r\n" : "\n");
+    }
+    if (round % 3 == 0) std::erase(content, '\r');
+    const std::vector<Line> expected = Reference(content);
+    for (const auto& sizes : read_sizes) {
+      ASSERT_EQ(ReadAll(content, sizes, false, expected), expected) << "round " << round;
+      ASSERT_EQ(ReadAll(content, sizes, true, expected), expected)
+          << "round " << round << " copying";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vox
