@@ -36,6 +36,17 @@ bool LineReader::AtEnd() { return !Fill(); }
 // Looks for a CR anywhere from buffer_[from] to the end of the file, without
 // moving the reading position. Only an LF file lacks one.
 void LineReader::DecideLineEnd(size_t from) {
+  // A pipe cannot be read ahead: the first line end it delivers decides, so
+  // that the result does not depend on how its bytes arrive.
+  char probe = 0;
+  size_t ignored = 0;
+  if (disk_.ReadAt(fd_, &probe, 0, 0, &ignored) == ESPIPE) {
+    const char* p = buffer_.get();
+    size_t i = from;
+    while (i < end_ && p[i] != kCr && p[i] != kLf) ++i;
+    mode_ = i < end_ && p[i] == kLf ? Mode::kLf : Mode::kCr;
+    return;
+  }
   if (std::memchr(buffer_.get() + from, kCr, end_ - from) != nullptr) {
     mode_ = Mode::kCr;
     return;
@@ -47,10 +58,8 @@ void LineReader::DecideLineEnd(size_t from) {
     for (;;) {
       size_t got = 0;
       const int error = disk_.ReadAt(fd_, scan.get(), kBufferSize, offset, &got);
-      // A pipe cannot be read ahead: its first line end decides. Any other
-      // error fails the file, since a file taken for an LF file by mistake
+      // A read error fails the file: one taken for an LF file by mistake
       // would have its lines cut wrongly.
-      if (error == ESPIPE) break;
       if (error != 0 && error_ == 0) error_ = error;
       if (error != 0 || got == 0) break;
       if (std::memchr(scan.get(), kCr, got) != nullptr) {

@@ -228,6 +228,23 @@ TEST_F(ReaderFixture, PipeWithAnLfFirstIsAnLfFile) {
   ::close(fds[0]);
 }
 
+TEST_F(ReaderFixture, PipeDecidesByItsFirstLineEndWhateverArrivesWithIt) {
+  // A CR later in the same chunk does not make the LF an ordinary byte.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string content = "a\nb\r\n";
+  ASSERT_EQ(::write(fds[1], content.data(), content.size()), static_cast<ssize_t>(content.size()));
+  ::close(fds[1]);
+  LineReader reader(RealDisk(), fds[0]);
+  std::string line;
+  EXPECT_EQ(reader.ReadSourceLine(&line), kLine);
+  EXPECT_EQ(line, "a");
+  EXPECT_EQ(reader.ReadSourceLine(&line), kLine);
+  EXPECT_EQ(line, "b\r");
+  EXPECT_EQ(reader.error(), 0);
+  ::close(fds[0]);
+}
+
 TEST_F(ReaderFixture, PipeIsReadToo) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
