@@ -40,11 +40,19 @@ void LineReader::DecideLineEnd(size_t from) {
   // that the result does not depend on how its bytes arrive.
   char probe = 0;
   size_t ignored = 0;
-  if (disk_.ReadAt(fd_, &probe, 0, 0, &ignored) == ESPIPE) {
+  const int probe_error = disk_.ReadAt(fd_, &probe, 0, 0, &ignored);
+  if (probe_error == ESPIPE) {
     const char* p = buffer_.get();
     size_t i = from;
     while (i < end_ && p[i] != kCr && p[i] != kLf) ++i;
     mode_ = i < end_ && p[i] == kLf ? Mode::kLf : Mode::kCr;
+    return;
+  }
+  // A read error fails the file: one taken for an LF file by mistake would
+  // have its lines cut wrongly.
+  if (probe_error != 0) {
+    if (error_ == 0) error_ = probe_error;
+    mode_ = Mode::kCr;
     return;
   }
   if (std::memchr(buffer_.get() + from, kCr, end_ - from) != nullptr) {
@@ -58,8 +66,6 @@ void LineReader::DecideLineEnd(size_t from) {
     for (;;) {
       size_t got = 0;
       const int error = disk_.ReadAt(fd_, scan.get(), kBufferSize, offset, &got);
-      // A read error fails the file: one taken for an LF file by mistake
-      // would have its lines cut wrongly.
       if (error != 0 && error_ == 0) error_ = error;
       if (error != 0 || got == 0) break;
       if (std::memchr(scan.get(), kCr, got) != nullptr) {
