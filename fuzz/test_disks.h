@@ -8,36 +8,11 @@
 #include <vector>
 
 #include "disk.h"
+#include "forwarding_disk.h"
 
 namespace vox::fuzz {
 
-// Passes every operation on to another Disk.
-class ForwardingDisk : public Disk {
- public:
-  explicit ForwardingDisk(Disk& inner) : inner_(inner) {}
-
-  int OpenRead(const std::string& path, Fd* fd) override;
-  int CreateExclusive(const std::string& path, mode_t mode, Fd* fd) override;
-  int Read(Fd fd, char* buffer, size_t size, size_t* got) override;
-  int ReadAt(Fd fd, char* buffer, size_t size, uint64_t offset, size_t* got) override;
-  int Write(Fd fd, const char* data, size_t size) override;
-  int Close(Fd fd) override;
-  int Stat(const std::string& path, FileStatus* status) override;
-  int LinkStat(const std::string& path, FileStatus* status) override;
-  int FdStat(Fd fd, FileStatus* status) override;
-  int ReadLink(const std::string& path, std::string* target) override;
-  int ListDirectory(const std::string& dir, std::vector<std::string>* names) override;
-  int Link(const std::string& from, const std::string& to) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int Unlink(const std::string& path) override;
-  int ChangeMode(Fd fd, mode_t mode) override;
-  int ChangeOwner(Fd fd, uid_t uid, gid_t gid) override;
-  int Access(const std::string& path, int how) override;
-  bool IsTerminal(Fd fd) override;
-
- protected:
-  Disk& inner_;
-};
+using vox::ForwardingDisk;
 
 // Every Read and ReadAt returns at most a few bytes: the sizes cycle through
 // `sizes` (each at least 1).
