@@ -1,5 +1,7 @@
 #include "clean_listing.h"
 
+#include <utility>
+
 #include "line_reader.h"
 #include "source_line.h"
 
@@ -10,10 +12,17 @@ CleanListing::CleanListing(OutputFile& out, std::string_view tag, LineGroup& gro
   group_.Clear();
   entry_.text.reserve(kLongLine + 1);
   entry_.code.reserve(kLongLine + 1);
+  entry_.tag.reserve(kTagCapacity);
 }
 
 void CleanListing::Line(std::string_view text) {
   ++line_no_;
+  if (!MayHaveAnnotation(text)) {
+    // No annotation: ends a group and is listed as it is, without taking it apart.
+    if (!group_.IsEmpty()) group_.WriteClean(out_, tag_);
+    out_.WriteLine(text);
+    return;
+  }
   MakeLineEntry(text, &entry_);
   if (entry_.tag.empty()) {
     group_.WriteClean(out_, tag_);
@@ -24,9 +33,9 @@ void CleanListing::Line(std::string_view text) {
   } else if (!entry_.commented) {
     // An active line starts a new group.
     group_.WriteClean(out_, tag_);
-    group_.Add(entry_, line_no_);
+    group_.Add(std::move(entry_), line_no_);
   } else if (!group_.IsEmpty() && !group_.FindTag(entry_.tag)) {
-    group_.Add(entry_, line_no_);
+    group_.Add(std::move(entry_), line_no_);
   } else {
     // A commented line that continues no group stays a comment.
     group_.WriteClean(out_, tag_);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "line_reader.h"
 #include "long_line_message.h"
@@ -29,18 +30,25 @@ bool HasQuote(std::string_view line) {
 }
 
 // Adds the line to the group when it joins the group or starts one; otherwise
-// the pending group is written first.
-void HandleLine(RunContext& ctx, LineGroup& group, const LineEntry& entry, uint64_t line_number,
+// the pending group is written first. `entry` holds the line as read in its
+// text; it is taken apart only when it holds a text string.
+void HandleLine(RunContext& ctx, LineGroup& group, LineEntry& entry, uint64_t line_number,
                 bool* group_written) {
   const CommandLine& cl = ctx.command_line;
-  const bool quote = HasQuote(entry.text);
+  if (!HasQuote(entry.text)) {
+    // Neither joins nor starts a group: it only ends the one in hand.
+    if (!group.IsEmpty())
+      group.WriteForTranslation(ctx.out, cl.tag, cl.add_flag, cl.new_flag, group_written);
+    return;
+  }
+  MakeLineEntry(entry.text, &entry);
   const bool tagged = !entry.tag.empty() && entry.tag != kNeutralTag;
-  if (quote && tagged && entry.commented && !group.IsEmpty() && !group.FindTag(entry.tag)) {
-    group.Add(entry, line_number);
+  if (tagged && entry.commented && !group.IsEmpty() && !group.FindTag(entry.tag)) {
+    group.Add(std::move(entry), line_number);
     return;
   }
   group.WriteForTranslation(ctx.out, cl.tag, cl.add_flag, cl.new_flag, group_written);
-  if (quote && !entry.commented && entry.tag != kNeutralTag) group.Add(entry, line_number);
+  if (!entry.commented && entry.tag != kNeutralTag) group.Add(std::move(entry), line_number);
 }
 
 }  // namespace
@@ -71,18 +79,18 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
   bool group_written = false;
   bool too_long = false;
   uint64_t line_number = 0;
-  std::string line;
-  line.reserve(kLongLine + 1);
   LineEntry entry;
+  entry.text.reserve(kLongLine + 1);
+  entry.code.reserve(kLongLine + 1);
+  entry.tag.reserve(kTagCapacity);
   for (;;) {
-    const ReadResult read = reader.ReadSourceLine(&line);
+    const ReadResult read = reader.ReadSourceLine(&entry.text);
     if (read == ReadResult::kEnd) break;
     if (read == ReadResult::kTooLong) {
       too_long = true;
       break;
     }
     ++line_number;
-    MakeLineEntry(line, &entry);
     HandleLine(ctx, group, entry, line_number, &group_written);
   }
   group.WriteForTranslation(ctx.out, cl.tag, cl.add_flag, cl.new_flag, &group_written);

@@ -1,12 +1,15 @@
 #include "line_group.h"
 
+#include <utility>
+
 #include "output_file.h"
 #include "source_line.h"
 
 namespace vox {
 
 void MakeLineEntry(std::string_view line, LineEntry* entry) {
-  entry->text.assign(line.data(), line.size());
+  if (line.data() != entry->text.data() || line.size() != entry->text.size())
+    entry->text.assign(line.data(), line.size());
   SplitSourceLine(line, &entry->code, &entry->commented, &entry->tag);
 }
 
@@ -22,6 +25,16 @@ void LineGroup::Add(const LineEntry& entry, uint64_t line_number) {
   if (count_ >= kCapacity) throw GroupOverflow{};
   if (count_ == 0) first_line_ = line_number;
   entries_[count_++] = entry;
+}
+
+void LineGroup::Add(LineEntry&& entry, uint64_t line_number) {
+  if (count_ >= kCapacity) throw GroupOverflow{};
+  if (count_ == 0) first_line_ = line_number;
+  LineEntry& slot = entries_[count_++];
+  std::swap(slot.commented, entry.commented);
+  slot.text.swap(entry.text);
+  slot.code.swap(entry.code);
+  slot.tag.swap(entry.tag);
 }
 
 bool LineGroup::FindTag(std::string_view tag) const {

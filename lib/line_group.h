@@ -19,7 +19,8 @@ struct LineEntry {
   LanguageTag tag;   // normal form; empty when the line has none
 };
 
-// Fills `entry` from a line as read.
+// Fills `entry` from a line as read. `line` may be `entry->text` itself: the
+// line is then taken apart where it stands.
 void MakeLineEntry(std::string_view line, LineEntry* entry);
 
 // Thrown when a group would grow beyond its capacity. The program frame
@@ -37,6 +38,10 @@ class LineGroup {
 
   // Appends a copy; throws GroupOverflow when the group is full.
   void Add(const LineEntry& entry, uint64_t line_number);
+  // Appends `entry` by exchanging its texts with those of the free entry, so
+  // that nothing is copied; `entry` is left holding that entry's old texts
+  // (and their buffers). Throws GroupOverflow, `entry` untouched, when full.
+  void Add(LineEntry&& entry, uint64_t line_number);
   bool FindTag(std::string_view tag) const;
   bool IsEmpty() const { return count_ == 0; }
   uint32_t count() const { return count_; }

@@ -1,6 +1,7 @@
 #include "translation_file.h"
 
 #include <charconv>
+#include <utility>
 
 #include "output_file.h"
 #include "source_line.h"
@@ -114,6 +115,9 @@ bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
 TranslationReader::TranslationReader(LineReader& lines, LineGroup& group)
     : lines_(lines), group_(group) {
   line_.reserve(kLongLine + 1);
+  entry_.text.reserve(kLongLine + 1);
+  entry_.code.reserve(kLongLine + 1);
+  entry_.tag.reserve(kTagCapacity);
 }
 
 void TranslationReader::StartSection() {
@@ -195,7 +199,7 @@ TranslationReader::Item TranslationReader::Next() {
     // Lines before the first accepted group header of a section belong to no group.
     if (!collecting_) continue;
     MakeLineEntry(line_, &entry_);
-    group_.Add(entry_, group_first_);
+    group_.Add(std::move(entry_), group_first_);
   }
 }
 

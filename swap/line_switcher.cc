@@ -1,11 +1,13 @@
 #include "line_switcher.h"
 
+#include <utility>
+
 #include "output_file.h"
+#include "source_line.h"
 
 namespace vox {
 
 LineSwitcher::LineSwitcher() {
-  line_.reserve(kLongLine + 1);
   entry_.text.reserve(kLongLine + 1);
   entry_.code.reserve(kLongLine + 1);
   entry_.tag.reserve(kTagCapacity);
@@ -18,9 +20,15 @@ ReadResult LineSwitcher::Switch(LineReader& in, OutputFile& out, std::string_vie
   group_.Clear();
   uint64_t line_no = 0;
   ReadResult result;
-  while ((result = in.ReadSourceLine(&line_)) == ReadResult::kLine) {
+  while ((result = in.ReadSourceLine(&entry_.text)) == ReadResult::kLine) {
     ++line_no;
-    MakeLineEntry(line_, &entry_);
+    if (!MayHaveAnnotation(entry_.text)) {
+      // No annotation: ends a group and is copied, without taking it apart.
+      if (!group_.IsEmpty()) group_.WriteActive(out, tag);
+      out.WriteLine(entry_.text);
+      continue;
+    }
+    MakeLineEntry(entry_.text, &entry_);
     Take(out, tag, line_no);
   }
   *lines = line_no;
@@ -40,7 +48,7 @@ void LineSwitcher::Take(OutputFile& out, std::string_view tag, uint64_t line_no)
     // A commented line continues a group begun by an active line, each
     // language once; otherwise it stands alone and is copied as it is.
     if (!group_.IsEmpty() && !group_.FindTag(line_tag)) {
-      group_.Add(entry_, line_no);
+      group_.Add(std::move(entry_), line_no);
     } else {
       group_.WriteActive(out, tag);
       out.WriteLine(entry_.text);
@@ -48,7 +56,7 @@ void LineSwitcher::Take(OutputFile& out, std::string_view tag, uint64_t line_no)
   } else {
     // An active line always begins a new group.
     group_.WriteActive(out, tag);
-    group_.Add(entry_, line_no);
+    group_.Add(std::move(entry_), line_no);
   }
 }
 

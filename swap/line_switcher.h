@@ -32,8 +32,7 @@ class LineSwitcher {
   void Take(OutputFile& out, std::string_view tag, uint64_t line_no);
 
   LineGroup group_;
-  LineEntry entry_;
-  std::string line_;
+  LineEntry entry_;  // the line in hand, read straight into its text
 };
 
 }  // namespace vox
