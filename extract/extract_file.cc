@@ -1,5 +1,6 @@
 #include "extract_file.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -21,12 +22,25 @@ bool FitsFileHeader(std::string_view name) {
   return name.find_first_of("]\r\n") == std::string_view::npos;
 }
 
-// Two scans for one byte each: find_first_of would search the set of two
-// once per character of the line.
+// One pass, eight bytes at a time: a byte equal to c makes (w ^ c-pattern)
+// hold a zero byte, which the borrow test finds.
 bool HasQuote(std::string_view line) {
-  if (line.empty()) return false;
-  return std::memchr(line.data(), '\'', line.size()) != nullptr ||
-         std::memchr(line.data(), '"', line.size()) != nullptr;
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  constexpr uint64_t kApostrophes = kOnes * '\'';
+  constexpr uint64_t kQuotes = kOnes * '"';
+  const char* p = line.data();
+  size_t left = line.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const uint64_t a = w ^ kApostrophes;
+    const uint64_t q = w ^ kQuotes;
+    if ((((a - kOnes) & ~a) | ((q - kOnes) & ~q)) & kHighs) return true;
+  }
+  for (; left > 0; ++p, --left)
+    if (*p == '\'' || *p == '"') return true;
+  return false;
 }
 
 // Adds the line to the group when it joins the group or starts one; otherwise

@@ -1,6 +1,7 @@
 #include "translation_file.h"
 
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "output_file.h"
@@ -12,21 +13,6 @@ namespace {
 constexpr std::string_view kFileHeaderStart = "*==>  File  [";
 // "[]" + dashes + "[" + ":" + "]" leaves this many places for dashes and digits.
 constexpr size_t kDashesAndDigits = kGroupHeaderWidth - 5;
-
-size_t DecimalDigits(uint64_t n) {
-  size_t digits = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++digits;
-  }
-  return digits;
-}
-
-void WriteDecimal(OutputFile& out, uint64_t n) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out.Write(std::string_view(digits, static_cast<size_t>(end - digits)));
-}
 
 bool At(std::string_view line, size_t i, char c) { return i < line.size() && line[i] == c; }
 
@@ -57,19 +43,24 @@ void WriteFileHeader(OutputFile& out, std::string_view file_name, std::string_vi
 }
 
 void WriteGroupHeader(OutputFile& out, uint64_t first, uint64_t count) {
-  // 64-bit numbers have at most 20 digits each, so the dashes never run out.
-  const size_t digits = DecimalDigits(first) + DecimalDigits(count);
+  // Built in one piece, the numbers first: they decide the number of dashes.
+  // A 64-bit number has at most 20 digits.
+  char numbers[2 * 20 + 3];
+  char* p = numbers;
+  *p++ = '[';
+  p = std::to_chars(p, p + 20, first).ptr;
+  *p++ = ':';
+  p = std::to_chars(p, p + 20, count).ptr;
+  *p++ = ']';
+  const size_t numbers_size = static_cast<size_t>(p - numbers);
+  const size_t digits = numbers_size - 3;
   const size_t dashes = digits < kDashesAndDigits ? kDashesAndDigits - digits : 0;
-  static constexpr char kDashes[] =
-      "--------------------------------------------------------------------------------";
-  static_assert(sizeof kDashes - 1 >= kDashesAndDigits);
-  out.Write("[]");
-  out.Write(std::string_view(kDashes, dashes));
-  out.Write('[');
-  WriteDecimal(out, first);
-  out.Write(':');
-  WriteDecimal(out, count);
-  out.Write(']');
+  char line[2 + kDashesAndDigits + sizeof numbers];
+  line[0] = '[';
+  line[1] = ']';
+  std::memset(line + 2, '-', dashes);
+  std::memcpy(line + 2 + dashes, numbers, numbers_size);
+  out.Write(std::string_view(line, 2 + dashes + numbers_size));
   out.EndLine();
 }
 
