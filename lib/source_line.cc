@@ -25,14 +25,28 @@ bool FindCommentMarker(std::string_view s, size_t* position) {
 
 namespace {
 
+// The last "&" in s[0, n), or nullptr.
+const char* LastAmpersand(const char* s, size_t n) {
+#ifdef __GLIBC__
+  return n == 0 ? nullptr : static_cast<const char*>(memrchr(s, '&', n));
+#else
+  while (n > 0)
+    if (s[--n] == '&') return s + n;
+  return nullptr;
+#endif
+}
+
 // Index of the first "&" of the last pair of "&" in `s`, or npos: scanning
 // back, the first index whose character and the one before it are both "&".
 size_t LastAmpersandPair(std::string_view s) {
-  const void* first = s.empty() ? nullptr : std::memchr(s.data(), '&', s.size());
-  if (first == nullptr) return std::string_view::npos;
-  const size_t stop = static_cast<size_t>(static_cast<const char*>(first) - s.data());
-  for (size_t i = s.size(); i-- > stop + 1;) {
-    if (s[i] == '&' && s[i - 1] == '&') return i - 1;
+  size_t n = s.size();
+  while (n >= 2) {
+    const char* hit = LastAmpersand(s.data(), n);
+    if (hit == nullptr) break;
+    const size_t i = static_cast<size_t>(hit - s.data());
+    if (i == 0) break;
+    if (s[i - 1] == '&') return i - 1;
+    n = i - 1;  // s[i - 1] is no "&": no pair ends at i or at i - 1
   }
   return std::string_view::npos;
 }
