@@ -36,6 +36,16 @@ bool LineReader::AtEnd() { return !Fill(); }
 // Looks for a CR anywhere from buffer_[from] to the end of the file, without
 // moving the reading position. Only an LF file lacks one.
 void LineReader::DecideLineEnd(size_t from) {
+  // A CR before any LF makes a CR file, whatever the descriptor: no need to
+  // ask whether it can be read ahead.
+  const char* buffer = buffer_.get();
+  if (const void* cr = std::memchr(buffer + from, kCr, end_ - from); cr != nullptr) {
+    const size_t before_cr = static_cast<size_t>(static_cast<const char*>(cr) - buffer) - from;
+    if (std::memchr(buffer + from, kLf, before_cr) == nullptr) {
+      mode_ = Mode::kCr;
+      return;
+    }
+  }
   // A pipe cannot be read ahead: the first line end it delivers decides, so
   // that the result does not depend on how its bytes arrive.
   char probe = 0;

@@ -79,9 +79,11 @@ class TerminationBlock {
 
 std::string UniqueName(std::string_view dir) {
   static unsigned long counter = 0;
+  // Asked once: the programs never fork.
+  static const long pid = static_cast<long>(getpid());
   std::string name(dir);
   name += kTempPrefix;
-  name += std::to_string(static_cast<long>(getpid()));
+  name += std::to_string(pid);
   name += '-';
   name += std::to_string(++counter);
   return name;
