@@ -22,9 +22,70 @@ bool IsAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
 // A file as the system knows it, whatever name or link reaches it.
 using FileIdentity = std::pair<uint64_t, uint64_t>;  // device, inode
 
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// Byte order of the spellings with ASCII letters folded.
+int CompareFolded(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(FoldAscii(a[i]));
+    const auto y = static_cast<unsigned char>(FoldAscii(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool HasWildcard(std::string_view pattern) {
+  return pattern.find_first_of("*?") != std::string_view::npos;
+}
+
+// The names of the directory last listed, kept while patterns that name it
+// follow one another: a shell hands over one pattern per file.
+class DirectoryListing {
+ public:
+  // Lists `dir` unless it is the one kept; 0 or the errno.
+  int Get(Disk& disk, const std::string& dir) {
+    if (kept_ && dir == dir_) return 0;
+    kept_ = false;
+    by_folded_.clear();
+    const int error = disk.ListDirectory(dir.empty() ? "." : dir, &names_);
+    if (error != 0) return error;
+    std::sort(names_.begin(), names_.end());
+    dir_ = dir;
+    kept_ = true;
+    return 0;
+  }
+  // In ascending byte order.
+  const std::vector<std::string>& names() const { return names_; }
+  // Appends the indices of the names equal to `name` with letters folded,
+  // in ascending byte order.
+  void FoldedMatches(std::string_view name, std::vector<uint32_t>* matches) {
+    if (by_folded_.empty() && !names_.empty()) {
+      by_folded_.resize(names_.size());
+      for (uint32_t i = 0; i < by_folded_.size(); ++i) by_folded_[i] = i;
+      // Stable: equal folded spellings stay in byte order.
+      std::stable_sort(by_folded_.begin(), by_folded_.end(), [this](uint32_t a, uint32_t b) {
+        return CompareFolded(names_[a], names_[b]) < 0;
+      });
+    }
+    auto at = std::lower_bound(
+        by_folded_.begin(), by_folded_.end(), name,
+        [this](uint32_t i, std::string_view n) { return CompareFolded(names_[i], n) < 0; });
+    for (; at != by_folded_.end() && CompareFolded(names_[*at], name) == 0; ++at)
+      matches->push_back(*at);
+  }
+
+ private:
+  bool kept_ = false;
+  std::string dir_;
+  std::vector<std::string> names_;
+  std::vector<uint32_t> by_folded_;  // indices into names_, by folded spelling
+};
+
 // Appends the files of one pattern that are not in `seen` yet.
 void ListPattern(Disk& disk, const std::string& pattern, Reporter& reporter,
-                 std::set<FileIdentity>* seen, std::vector<FileNode>* files) {
+                 DirectoryListing* listing, std::set<FileIdentity>* seen,
+                 std::vector<FileNode>* files) {
   const std::string normalized = NormalizeSeparators(pattern);
   const std::string_view dir = DirectoryPart(normalized);
   const std::string_view last = std::string_view(normalized).substr(dir.size());
@@ -35,15 +96,27 @@ void ListPattern(Disk& disk, const std::string& pattern, Reporter& reporter,
   std::string resolved_dir;
   // A directory spelled otherwise on disk is only found by searching its parent.
   int error = ResolvePathChecked(disk, dir, &resolved_dir);
-  std::vector<std::string> names;
-  if (error == 0) error = disk.ListDirectory(resolved_dir.empty() ? "." : resolved_dir, &names);
+  if (error == 0) error = listing->Get(disk, resolved_dir);
   if (error != 0) {
     if (!IsAbsence(error)) reporter.Fail(typed_dir.empty() ? "." : typed_dir, error);
     return;
   }
-  std::sort(names.begin(), names.end());
-  for (std::string& name : names) {
-    if (name.front() == '.' || !MatchesWildcard(last, name)) continue;
+  const std::vector<std::string>& names = listing->names();
+  std::vector<uint32_t> matches;
+  if (HasWildcard(last)) {
+    for (uint32_t i = 0; i < names.size(); ++i)
+      if (MatchesWildcard(last, names[i])) matches.push_back(i);
+  } else {
+    // Without wildcards a pattern matches the names of its folded spelling.
+    listing->FoldedMatches(last, &matches);
+  }
+  // Room for every match at once, growing by doubling all the same, so that
+  // neither one pattern nor many make the list copy itself often.
+  if (files->capacity() < files->size() + matches.size())
+    files->reserve(std::max(files->size() + matches.size(), 2 * files->capacity()));
+  for (const uint32_t i : matches) {
+    const std::string& name = names[i];
+    if (name.front() == '.') continue;
     std::string path = resolved_dir + name;
     FileStatus status;
     // Follows links: a link to a regular file is listed, a dangling one not.
@@ -60,7 +133,7 @@ void ListPattern(Disk& disk, const std::string& pattern, Reporter& reporter,
     // through a link would replace the backup of its content before the run.
     const FileIdentity identity{static_cast<uint64_t>(status.device), status.inode};
     if (!seen->insert(identity).second) continue;
-    files->push_back(FileNode{typed_dir, std::move(name), std::move(path)});
+    files->push_back(FileNode{typed_dir, name, std::move(path), identity.first, identity.second});
   }
 }
 
@@ -95,7 +168,9 @@ std::vector<FileNode> BuildFileList(Disk& disk, const std::vector<std::string>& 
                                     Reporter& reporter) {
   std::vector<FileNode> files;
   std::set<FileIdentity> seen;
-  for (const std::string& pattern : patterns) ListPattern(disk, pattern, reporter, &seen, &files);
+  DirectoryListing listing;
+  for (const std::string& pattern : patterns)
+    ListPattern(disk, pattern, reporter, &listing, &seen, &files);
   return files;
 }
 

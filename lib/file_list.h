@@ -1,6 +1,7 @@
 // The list of files that the command line's patterns name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ struct FileNode {
   std::string pattern_dir;  // directory part of the pattern, as typed
   std::string name;         // the file's name as on disk
   std::string path;         // resolved path to open
+  uint64_t device = 0;      // the file's identity when it was listed (links followed)
+  uint64_t inode = 0;
   std::string FullName() const { return pattern_dir + name; }  // shown in headers and banners
 };
 

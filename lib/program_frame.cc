@@ -114,10 +114,11 @@ int RunFileFrame(Disk& disk, const ProgramInfo& info, const std::vector<std::str
     const std::vector<FileNode> files =
         BuildFileList(ctx.disk, ctx.command_line.patterns, ctx.reporter);
     for (const FileNode& node : files) {
+      // The identity found when the file was listed: the output was opened
+      // before the run began.
       if (ctx.out_is_stdout) {
-        FileStatus status;
-        if (ctx.disk.Stat(node.path, &status) == 0 && status.device == ctx.out_identity.device &&
-            status.inode == ctx.out_identity.inode) {
+        if (node.device == static_cast<uint64_t>(ctx.out_identity.device) &&
+            node.inode == static_cast<uint64_t>(ctx.out_identity.inode)) {
           std::string note = node.FullName();
           note += kSkippedOutput;
           ctx.reporter.Note(note);
