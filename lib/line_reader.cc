@@ -7,7 +7,7 @@
 namespace vox {
 namespace {
 
-constexpr size_t kBufferSize = 128 * 1024;
+constexpr size_t kBufferSize = 64 * 1024;
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 

@@ -24,6 +24,10 @@ class OutputFile {
     kRecord,  // remember the first error, drop later output (files, the console)
     kThrow,   // throw OutputError (standard output: ends the run)
   };
+  // Bytes gathered before one write to the descriptor: large writes cost the
+  // file system much less per byte.
+  static constexpr size_t kBufferSize = 256 * 1024;
+
   OutputFile(Disk& disk, Fd fd, LineEnd end, OnError on_error = OnError::kRecord);
   ~OutputFile();  // flushes; does not close the descriptor
   OutputFile(const OutputFile&) = delete;
@@ -63,8 +67,6 @@ class OutputFile {
   void Retarget(Fd fd, LineEnd end, OnError on_error);
 
  private:
-  static constexpr size_t kBufferSize = 64 * 1024;
-
   // Write() for a text that does not fit in the buffer's free space.
   void WriteThrough(std::string_view text);
   void Drain(const char* data, size_t size);

@@ -15,7 +15,7 @@ namespace {
 using testing::ReadFile;
 using testing::TempDir;
 
-constexpr size_t kBuffer = 64 * 1024;
+constexpr size_t kBuffer = OutputFile::kBufferSize;
 
 class OutputFileTest : public ::testing::Test {
  protected:
