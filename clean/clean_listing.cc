@@ -27,7 +27,7 @@ void CleanListing::Line(std::string_view text) {
   if (entry_.tag.empty()) {
     group_.WriteClean(out_, tag_);
     out_.WriteLine(entry_.text);
-  } else if (entry_.tag == kNeutralTag) {
+  } else if (SameTag(entry_.tag, kNeutralTag)) {
     group_.WriteClean(out_, tag_);
     WriteCutLine(entry_.text);
   } else if (!entry_.commented) {

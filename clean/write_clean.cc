@@ -9,7 +9,7 @@ void LineGroup::WriteClean(OutputFile& out, std::string_view tag) {
   // The line of the language; a group without one yields its first line.
   uint32_t chosen = 0;
   for (uint32_t i = 0; i < count_; ++i) {
-    if (entries_[i].tag == tag) {
+    if (SameTag(entries_[i].tag, tag)) {
       chosen = i;
       break;
     }

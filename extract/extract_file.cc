@@ -56,13 +56,14 @@ void HandleLine(RunContext& ctx, LineGroup& group, LineEntry& entry, uint64_t li
     return;
   }
   MakeLineEntry(entry.text, &entry);
-  const bool tagged = !entry.tag.empty() && entry.tag != kNeutralTag;
+  const bool tagged = !entry.tag.empty() && !SameTag(entry.tag, kNeutralTag);
   if (tagged && entry.commented && !group.IsEmpty() && !group.FindTag(entry.tag)) {
     group.Add(std::move(entry), line_number);
     return;
   }
   group.WriteForTranslation(ctx.out, cl.tag, cl.add_flag, cl.new_flag, group_written);
-  if (!entry.commented && entry.tag != kNeutralTag) group.Add(std::move(entry), line_number);
+  if (!entry.commented && !SameTag(entry.tag, kNeutralTag))
+    group.Add(std::move(entry), line_number);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ void LineGroup::WriteForTranslation(OutputFile& out, std::string_view tag, bool 
   if (count_ == 0) return;
   uint32_t target = count_;
   for (uint32_t i = 0; i < count_; ++i) {
-    if (entries_[i].tag == tag) {
+    if (SameTag(entries_[i].tag, tag)) {
       target = i;
       break;
     }

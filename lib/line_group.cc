@@ -40,7 +40,7 @@ void LineGroup::Add(LineEntry&& entry, uint64_t line_number) {
 bool LineGroup::FindTag(std::string_view tag) const {
   tag = tag.substr(0, kTagCapacity);
   for (uint32_t i = 0; i < count_; ++i)
-    if (entries_[i].tag == tag) return true;
+    if (SameTag(entries_[i].tag, tag)) return true;
   return false;
 }
 
@@ -50,12 +50,12 @@ void LineGroup::WriteActive(OutputFile& out, std::string_view tag) {
 
   uint32_t active = count_;
   for (uint32_t i = 0; i < count_; ++i) {
-    if (entries_[i].tag == tag) {
+    if (SameTag(entries_[i].tag, tag)) {
       active = i;
       break;
     }
   }
-  if (active == count_ && count_ == 1 && entries_[0].tag == kNeutralTag) active = 0;
+  if (active == count_ && count_ == 1 && SameTag(entries_[0].tag, kNeutralTag)) active = 0;
   if (active == count_) {
     // The language has no line of its own: it gets a copy of the first line.
     // A full group has no room for it.
@@ -69,12 +69,12 @@ void LineGroup::WriteActive(OutputFile& out, std::string_view tag) {
   }
 
   const std::string& first_text = entries_[0].text;
-  bool shifted =
-      (first_text.empty() || first_text[0] != ' ') && (count_ > 1 || entries_[0].tag != tag);
+  bool shifted = (first_text.empty() || first_text[0] != ' ') &&
+                 (count_ > 1 || !SameTag(entries_[0].tag, tag));
   // Commenting a line out in place puts the "*" over its first character;
   // when that is not a blank it would destroy program text, so shift instead.
   for (uint32_t i = 0; i < count_ && !shifted; ++i) {
-    if (i == active || entries_[i].tag == kNeutralTag) continue;
+    if (i == active || SameTag(entries_[i].tag, kNeutralTag)) continue;
     const std::string& code = entries_[i].code;
     if (!code.empty() && code[0] != ' ') shifted = true;
   }
@@ -87,7 +87,7 @@ void LineGroup::WriteActive(OutputFile& out, std::string_view tag) {
   out.EndLine();
   for (uint32_t i = 0; i < count_; ++i) {
     const LineEntry& e = entries_[i];
-    if (i == active || e.tag == kNeutralTag) continue;
+    if (i == active || SameTag(e.tag, kNeutralTag)) continue;
     if (shifted) {
       out.Write('*');
       out.Write(e.code);

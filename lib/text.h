@@ -17,6 +17,14 @@ inline constexpr std::string_view kNeutralTag = "VOX()";
 // What every writer puts between a line's code and its tag.
 inline constexpr std::string_view kSeparator = "  && ";
 
+// Tags are short: compared in line, without a call to the library.
+inline bool SameTag(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // Keeps the first kTagCapacity characters of `text`.
 LanguageTag CutTag(std::string_view text);
 

@@ -40,7 +40,7 @@ ReadResult LineSwitcher::Switch(LineReader& in, OutputFile& out, std::string_vie
 
 void LineSwitcher::Take(OutputFile& out, std::string_view tag, uint64_t line_no) {
   const LanguageTag& line_tag = entry_.tag;
-  if (line_tag.empty() || line_tag == kNeutralTag) {
+  if (line_tag.empty() || SameTag(line_tag, kNeutralTag)) {
     // No annotation, or language-independent: ends a group, never switched.
     group_.WriteActive(out, tag);
     out.WriteLine(entry_.text);
