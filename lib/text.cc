@@ -16,10 +16,4 @@ std::string LowCaseCp437(std::string_view s) {
   return result;
 }
 
-size_t SkipSpaces(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  return i + 1;
-}
-
 }  // namespace vox

@@ -71,6 +71,10 @@ std::string LowCaseCp437(std::string_view s);
 
 // 1-based position of the first character that is not a blank (20h), or
 // size + 1 when there is none.
-size_t SkipSpaces(std::string_view s);
+inline size_t SkipSpaces(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  return i + 1;
+}
 
 }  // namespace vox

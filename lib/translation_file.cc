@@ -90,6 +90,13 @@ bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
   size_t i = SkipSpaces(line) - 1;
   if (!At(line, i, '[') || !At(line, i + 1, ']')) return false;
   i += 2;
+  // The dashes eight at a time: a header holds some seventy of them.
+  uint64_t dashes;
+  std::memset(&dashes, '-', sizeof dashes);
+  for (uint64_t word; i + 8 <= line.size(); i += 8) {
+    std::memcpy(&word, line.data() + i, 8);
+    if (word != dashes) break;
+  }
   while (At(line, i, '-')) ++i;
   if (!At(line, i, '[')) return false;
   ++i;
@@ -105,7 +112,6 @@ bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
 
 TranslationReader::TranslationReader(LineReader& lines, LineGroup& group)
     : lines_(lines), group_(group) {
-  line_.reserve(kLongLine + 1);
   entry_.text.reserve(kLongLine + 1);
   entry_.code.reserve(kLongLine + 1);
   entry_.tag.reserve(kTagCapacity);
@@ -146,7 +152,9 @@ TranslationReader::Item TranslationReader::Next() {
   if (ended_) return Item::kEnd;
 
   for (;;) {
-    const ReadResult read = lines_.ReadSourceLine(&line_);
+    // Read straight into the entry: a group line is taken apart where it stands.
+    const std::string& line = entry_.text;
+    const ReadResult read = lines_.ReadSourceLine(&entry_.text);
     if (read != ReadResult::kLine) {
       if (read == ReadResult::kTooLong) too_long_line_ = line_number_ + 1;
       ended_ = true;
@@ -158,7 +166,7 @@ TranslationReader::Item TranslationReader::Next() {
     }
     ++line_number_;
 
-    if (ParseFileHeader(line_, &pending_name_)) {
+    if (ParseFileHeader(line, &pending_name_)) {
       if (collecting_) {
         collecting_ = false;
         pending_header_ = true;
@@ -167,11 +175,11 @@ TranslationReader::Item TranslationReader::Next() {
       StartSection();
       return Item::kFileHeader;
     }
-    if (ignoring_ || IsBlankLine(line_)) continue;
+    if (ignoring_ || IsBlankLine(line)) continue;
 
     uint64_t first = 0;
     uint64_t count = 0;
-    if (ParseGroupHeader(line_, &first, &count)) {
+    if (ParseGroupHeader(line, &first, &count)) {
       const bool ended_group = collecting_;
       collecting_ = false;
       if (!Accepts(first, count)) {
@@ -189,7 +197,7 @@ TranslationReader::Item TranslationReader::Next() {
 
     // Lines before the first accepted group header of a section belong to no group.
     if (!collecting_) continue;
-    MakeLineEntry(line_, &entry_);
+    MakeLineEntry(line, &entry_);
     group_.Add(std::move(entry_), group_first_);
   }
 }

@@ -58,8 +58,7 @@ class TranslationReader {
 
   LineReader& lines_;
   LineGroup& group_;
-  std::string line_;
-  LineEntry entry_;
+  LineEntry entry_;  // the line in hand, read straight into its text
   std::string file_name_;
   std::string pending_name_;  // a file header's name, also scratch for parsing
   uint64_t line_number_ = 0;
