@@ -1,5 +1,7 @@
 #include "listing_cache_disk.h"
 
+#include <vector>
+
 #include "paths.h"
 
 namespace vox {
