@@ -12,8 +12,10 @@
 # untimed, then --runs times, the commands interleaved and their order turned
 # from run to run. A command that rewrites files gets a fresh copy of the
 # corpus before each run; only the command itself is timed. Printed: the
-# median wall time of each command, its ratio to each baseline, and the peak
-# resident memory (/usr/bin/time %M, the largest of all runs). --timeout
+# median wall time of each command, its ratio to each baseline, the medians
+# of its user and system CPU time (/usr/bin/time %U and %S: work in the
+# program versus work in the kernel), and the peak resident memory
+# (/usr/bin/time %M, the largest of all runs). --timeout
 # bounds each command (default 600 seconds); one that fails or runs out of
 # time is reported and left out of the figures.
 #
@@ -38,7 +40,7 @@ tmp_root=${TMPDIR:-/tmp}
 keep=0
 
 usage() {
-  sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -117,14 +119,16 @@ echo "corpus: $("$gen" "${gen_args[@]}")"
 (cd "$pristine" && "$bin/VOXrep" '*.PRG' 'VOX(it)' >"$work/it.vox")
 echo "translation file for VOXapply: $(wc -c <"$work/it.vox") bytes"
 echo "machine: $(nproc) cores; $runs runs after $warmup warm-up; timeout ${limit}s per command"
+echo "cpu: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)"
 
 # --- the commands -----------------------------------------------------------
 # Each runs in a subshell and calls `measure` exactly once on the command to
-# be timed; `measure` writes the wall time and the peak memory.
+# be timed; `measure` writes the wall time, and /usr/bin/time the peak memory
+# and the CPU times.
 measure() {
   local start end pid status=0
   start=$EPOCHREALTIME
-  timeout --kill-after=10 "$limit" /usr/bin/time -f %M -o "$work/memory" "$@" &
+  timeout --kill-after=10 "$limit" /usr/bin/time -f '%M %U %S' -o "$work/memory" "$@" &
   pid=$!
   echo "$pid" >"$work/running"
   wait "$pid" || status=$?
@@ -235,21 +239,24 @@ for ((r = 0; r < total; r++)); do
 done
 
 # --- the figures ------------------------------------------------------------
-median() { # name -> median seconds
-  awk -v n="$1" '$1 == n { print $2 }' "$results" | sort -g |
+# A line of $results: name, wall seconds, peak KiB, user seconds, system seconds.
+median() { # name [field] -> median of that field (default: the wall time)
+  awk -v n="$1" -v f="${2:-2}" '$1 == n { print $f }' "$results" | sort -g |
     awk '{ v[NR] = $1 } END { if (NR == 0) print ""; else if (NR % 2) print v[(NR + 1) / 2];
       else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 peak() { awk -v n="$1" '$1 == n && $3 > m { m = $3 } END { print m + 0 }' "$results"; }
 
-printf '\n%-46s %12s %10s %12s\n' "command" "median (s)" "ratio" "peak (KiB)"
+printf '\n%-46s %12s %10s %12s %9s %9s\n' "command" "median (s)" "ratio" "peak (KiB)" \
+  "user (s)" "sys (s)"
 for program in "${programs[@]}"; do
   pm=$(median "$program")
   if [ -z "$pm" ]; then
     printf '%-46s %12s\n' "${label[$program]}" "failed"
     continue
   fi
-  printf '%-46s %12.4f %10s %12d\n' "${label[$program]}" "$pm" "" "$(peak "$program")"
+  printf '%-46s %12.4f %10s %12d %9.3f %9.3f\n' "${label[$program]}" "$pm" "" \
+    "$(peak "$program")" "$(median "$program" 4)" "$(median "$program" 5)"
   for b in ${baselines[$program]}; do
     bm=$(median "$b")
     if [ -z "$bm" ]; then
@@ -257,7 +264,8 @@ for program in "${programs[@]}"; do
       continue
     fi
     ratio=$(awk -v p="$pm" -v b="$bm" 'BEGIN { if (b > 0) printf "%.2fx", p / b; else print "-" }')
-    printf '  %-44s %12.4f %10s %12d\n' "${label[$b]}" "$bm" "$ratio" "$(peak "$b")"
+    printf '  %-44s %12.4f %10s %12d %9.3f %9.3f\n' "${label[$b]}" "$bm" "$ratio" "$(peak "$b")" \
+      "$(median "$b" 4)" "$(median "$b" 5)"
   done
 done
 echo "ratio: the program's median time divided by the baseline's"
