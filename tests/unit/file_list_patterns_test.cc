@@ -52,8 +52,8 @@ std::vector<std::string> Listed(Disk& disk, const std::vector<std::string>& patt
 TEST(FileListPatternsTest, AgreesWithMatchingEveryPatternAgainstTheDirectory) {
   TempDir dir;
   const std::vector<std::string> names = {
-      "a.prg", "A.PRG", "A.prg", "a.PRG", ".a.prg", "b.prg", "B.CH", "b.ch", "ab.prg",
-      "a.prgx", "a", "A", "[a].prg", "a?.prg", "a*.prg", "\x81.prg", "\x9A.PRG"};
+      "a.prg",  "A.PRG", "A.prg", "a.PRG",   ".a.prg", "b.prg",  "B.CH",     "b.ch",    "ab.prg",
+      "a.prgx", "a",     "A",     "[a].prg", "a?.prg", "a*.prg", "\x81.prg", "\x9A.PRG"};
   for (const std::string& name : names) dir.Write(name, "x\r\n");
   dir.MakeDir("c.prg");
   dir.MakeDir("C.PRG");
