@@ -26,11 +26,7 @@ using testing::TempDir;
 
 RunResult RunIn(const char* program, const std::vector<std::string>& args, const TempDir& dir,
                 StdoutKind out = StdoutKind::kPipe) {
-  RunOptions options;
-  options.cwd = dir.path();
-  options.stdin_is_null = true;
-  options.stdout_kind = out;
-  return RunProcess(program, args, options);
+  return testing::RunInDirectory(program, args, dir.path(), out);
 }
 
 // ---------------------------------------------------------------------------

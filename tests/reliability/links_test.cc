@@ -23,10 +23,7 @@ using testing::RunResult;
 using testing::TempDir;
 
 RunResult RunIn(const char* program, const std::vector<std::string>& args, const TempDir& dir) {
-  RunOptions options;
-  options.cwd = dir.path();
-  options.stdin_is_null = true;
-  return RunProcess(program, args, options);
+  return testing::RunInDirectory(program, args, dir.path());
 }
 
 const std::string kT = GroupUs("Hello", "Hallo");

@@ -128,8 +128,10 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
       char buffer[65536];
       ssize_t r = ::read(fds[i].fd, buffer, sizeof buffer);
       if (r <= 0) {
-        if (fds[i].fd == out_fd) CloseIf(out_fd);
-        else CloseIf(err_fd);
+        if (fds[i].fd == out_fd)
+          CloseIf(out_fd);
+        else
+          CloseIf(err_fd);
         continue;
       }
       (fds[i].fd == err_fd ? result.err : result.out).append(buffer, static_cast<size_t>(r));
@@ -144,6 +146,15 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
     if (options.stdout_file.empty()) ::unlink(out_file.c_str());
   }
   return result;
+}
+
+RunResult RunInDirectory(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& cwd, StdoutKind out) {
+  RunOptions options;
+  options.cwd = cwd;
+  options.stdin_is_null = true;
+  options.stdout_kind = out;
+  return RunProcess(program, args, options);
 }
 
 }  // namespace vox::testing

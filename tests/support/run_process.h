@@ -7,9 +7,9 @@
 namespace vox::testing {
 
 enum class StdoutKind {
-  kPipe,      // captured through a pipe
-  kFile,      // redirected into a regular file, then read back
-  kTerminal,  // a pseudo-terminal (whatever lands there is captured too)
+  kPipe,        // captured through a pipe
+  kFile,        // redirected into a regular file, then read back
+  kTerminal,    // a pseudo-terminal (whatever lands there is captured too)
   kClosedPipe,  // a pipe whose reading end is already closed
 };
 
@@ -18,8 +18,8 @@ struct RunOptions {
   std::string stdin_data;      // fed to standard input
   bool stdin_is_null = false;  // standard input from /dev/null instead
   StdoutKind stdout_kind = StdoutKind::kPipe;
-  std::string stdout_file;     // path for kFile ("" = a file in cwd's temp area)
-  long file_size_limit = -1;   // RLIMIT_FSIZE in bytes, -1 = none
+  std::string stdout_file;    // path for kFile ("" = a file in cwd's temp area)
+  long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, -1 = none
 };
 
 struct RunResult {
@@ -31,5 +31,9 @@ struct RunResult {
 
 RunResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                      const RunOptions& options = {});
+
+// RunProcess in the directory `cwd`, standard input from /dev/null.
+RunResult RunInDirectory(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& cwd, StdoutKind out = StdoutKind::kPipe);
 
 }  // namespace vox::testing

@@ -211,54 +211,35 @@ TEST_F(ReaderFixture, ReadErrorEndsTheFileAndIsKept) {
   ::close(fd);
 }
 
-TEST_F(ReaderFixture, PipeWithAnLfFirstIsAnLfFile) {
+// Reads every line of `content` through a pipe, which cannot be read ahead.
+std::vector<Read> ReadAllFromPipe(const std::string& content, int* error) {
   int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const std::string content = "a\nb\n";
-  ASSERT_EQ(::write(fds[1], content.data(), content.size()), static_cast<ssize_t>(content.size()));
+  EXPECT_EQ(::pipe(fds), 0);
+  EXPECT_EQ(::write(fds[1], content.data(), content.size()), static_cast<ssize_t>(content.size()));
   ::close(fds[1]);
   LineReader reader(RealDisk(), fds[0]);
-  std::string line;
-  EXPECT_EQ(reader.ReadSourceLine(&line), kLine);
-  EXPECT_EQ(line, "a");
-  EXPECT_EQ(reader.ReadSourceLine(&line), kLine);
-  EXPECT_EQ(line, "b");
-  EXPECT_EQ(reader.ReadSourceLine(&line), ReadResult::kEnd);
-  EXPECT_EQ(reader.error(), 0);
+  std::vector<Read> reads;
+  Read r;
+  while ((r.result = reader.ReadSourceLine(&r.line)) != ReadResult::kEnd) reads.push_back(r);
+  *error = reader.error();
   ::close(fds[0]);
+  return reads;
 }
 
-TEST_F(ReaderFixture, PipeDecidesByItsFirstLineEndWhateverArrivesWithIt) {
-  // A CR later in the same chunk does not make the LF an ordinary byte.
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const std::string content = "a\nb\r\n";
-  ASSERT_EQ(::write(fds[1], content.data(), content.size()), static_cast<ssize_t>(content.size()));
-  ::close(fds[1]);
-  LineReader reader(RealDisk(), fds[0]);
-  std::string line;
-  EXPECT_EQ(reader.ReadSourceLine(&line), kLine);
-  EXPECT_EQ(line, "a");
-  EXPECT_EQ(reader.ReadSourceLine(&line), kLine);
-  EXPECT_EQ(line, "b\r");
-  EXPECT_EQ(reader.error(), 0);
-  ::close(fds[0]);
-}
-
-TEST_F(ReaderFixture, PipeIsReadToo) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const std::string content = "a\r\nb\nc\r\n";
-  ASSERT_EQ(::write(fds[1], content.data(), content.size()), static_cast<ssize_t>(content.size()));
-  ::close(fds[1]);
-  LineReader reader(RealDisk(), fds[0]);
-  std::string line;
-  EXPECT_EQ(reader.ReadSourceLine(&line), kLine);
-  EXPECT_EQ(line, "a");
-  EXPECT_EQ(reader.ReadSourceLine(&line), kLine);
-  EXPECT_EQ(line, "b\nc");
-  EXPECT_EQ(reader.ReadSourceLine(&line), ReadResult::kEnd);
-  ::close(fds[0]);
+TEST(PipeReader, TheFirstLineEndDecidesWhateverArrivesWithIt) {
+  const struct {
+    std::string content;
+    std::vector<Read> reads;
+  } cases[] = {
+      {"a\nb\n", {{kLine, "a"}, {kLine, "b"}}},            // an LF file
+      {"a\nb\r\n", {{kLine, "a"}, {kLine, "b\r"}}},        // a later CR does not change that
+      {"a\r\nb\nc\r\n", {{kLine, "a"}, {kLine, "b\nc"}}},  // a CR first: a CR file
+  };
+  for (const auto& c : cases) {
+    int error = -1;
+    EXPECT_EQ(ReadAllFromPipe(c.content, &error), c.reads) << c.content;
+    EXPECT_EQ(error, 0) << c.content;
+  }
 }
 
 }  // namespace
