@@ -119,7 +119,7 @@ echo "corpus: $("$gen" "${gen_args[@]}")"
 (cd "$pristine" && "$bin/VOXrep" '*.PRG' 'VOX(it)' >"$work/it.vox")
 echo "translation file for VOXapply: $(wc -c <"$work/it.vox") bytes"
 echo "machine: $(nproc) cores; $runs runs after $warmup warm-up; timeout ${limit}s per command"
-echo "cpu: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)"
+echo "cpu: $(sed -n '/^model name[[:space:]]*: /{s///p;q}' /proc/cpuinfo 2>/dev/null)"
 
 # --- the commands -----------------------------------------------------------
 # Each runs in a subshell and calls `measure` exactly once on the command to

@@ -10,11 +10,14 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
 deb=$(ls "$work"/out/*.deb)
 fail() { echo "FAIL: $*"; exit 1; }
 
-[ "$(dpkg-deb -f "$deb" Package)" = vox-tools ] || fail "package name"
-[ "$(dpkg-deb -f "$deb" Version)" = 1.2.0 ] || fail "version"
-dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "dependencies not found by shlibdeps"
-dpkg-deb -f "$deb" Maintainer | grep -q '@' || fail "maintainer"
-dpkg-deb -f "$deb" Description | grep -q 'VOXapply' || fail "description"
+# Each field is read whole before it is searched: under pipefail, "cmd | grep -q"
+# fails at random when grep exits at its match while cmd is still writing.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = vox-tools ] || fail "package name"
+[ "$(field Version)" = 1.2.0 ] || fail "version"
+[[ "$(field Depends)" == *libc6* ]] || fail "dependencies not found by shlibdeps"
+[[ "$(field Maintainer)" == *@* ]] || fail "maintainer"
+[[ "$(field Description)" == *VOXapply* ]] || fail "description"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -24,7 +27,7 @@ for program in VOXrep VOXapply VOXswap VOXclean; do
   # No parameter: the usage screen on standard error, exit 0, nothing on standard output.
   out=$("$root/usr/bin/$program" 2>"$work/err") || fail "$program usage exit code"
   [ -z "$out" ] || fail "$program wrote to standard output"
-  head -n 1 "$work/err" | grep -qx "$program v1.2" || fail "$program usage screen"
+  [ "$(head -n 1 "$work/err")" = "$program v1.2" ] || fail "$program usage screen"
 done
 
 # One real run from the installed programs: switch a source and list it.
@@ -36,5 +39,5 @@ expected=$(printf "   ? 'Hallo'  && VOX(de)\r\n*? 'Hello'  && VOX(us)\r\nx := 1\
 [ "$(cat "$src/A.PRG")" = "$expected" ] || fail "VOXswap from the package"
 [ -f "$src/A.bak" ] || fail "no backup"
 listing=$(cd "$src" && "$root/usr/bin/VOXclean" A.PRG 'VOX(us)' | tr -d '\r')
-printf '%s\n' "$listing" | grep -qx " ? 'Hello'" || fail "VOXclean from the package"
+grep -qx " ? 'Hello'" <<<"$listing" || fail "VOXclean from the package"
 echo "package ok: $(basename "$deb")"
