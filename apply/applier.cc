@@ -30,10 +30,11 @@ void ApplyAll(RunContext& ctx) {
     return;
   }
   for (const std::string& name : names) {
-    const std::string path = ResolvePath(ctx.disk, NormalizeSeparators(name));
+    std::string path;
+    const int resolve_error = ResolvePathChecked(ctx.disk, NormalizeSeparators(name), &path);
     Fd fd = -1;
     if (const int error = ctx.disk.OpenRead(path, &fd); error != 0) {
-      ctx.reporter.Fail(name, error);
+      ctx.reporter.Fail(name, ReasonForResolved(error, resolve_error));
       continue;
     }
     ApplyTranslationFile(run, fd, name);

@@ -34,7 +34,8 @@ void OpenSource(ApplyRun& run, const std::string& header_name,
     return;
   }
   const std::string normalized = NormalizeSeparators(header_name);
-  const std::string path = ResolvePath(disk, normalized);
+  std::string path;
+  const int resolve_error = ResolvePathChecked(disk, normalized, &path);
   const std::string display = DisplayName(header_name, normalized, path);
 
   // The backup of a backup is the file itself.
@@ -44,7 +45,7 @@ void OpenSource(ApplyRun& run, const std::string& header_name,
   }
   FileStatus status;
   if (const int error = disk.Stat(path, &status); error != 0) {
-    reporter.Fail(display, error);
+    reporter.Fail(display, ReasonForResolved(error, resolve_error));
     return;
   }
   if (status.is_directory) {

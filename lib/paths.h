@@ -2,6 +2,7 @@
 // case-insensitive resolution of every path the programs touch.
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,12 @@ std::string ResolvePath(Disk& disk, std::string_view path);
 // read: 0, or that errno (the spelling of the rest is then unknown; *resolved
 // holds it as given). A directory that does not exist is no error.
 int ResolvePathChecked(Disk& disk, std::string_view path, std::string* resolved);
+// The reason to give when an operation on a path resolved by
+// ResolvePathChecked failed with `error`: a name that seems not to exist
+// because a directory could not be listed fails for the listing's reason.
+inline int ReasonForResolved(int error, int resolve_error) {
+  return error == ENOENT && resolve_error != 0 ? resolve_error : error;
+}
 
 // A directory entry of that name (resolved) exists, of any kind.
 bool FileExists(Disk& disk, std::string_view path);

@@ -4,9 +4,14 @@
 // where files of the same names stand elsewhere.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "applier.h"
+#include "console_capture.h"
+#include "disk.h"
+#include "faulty_disk.h"
 #include "run_process.h"
 #include "sources.h"
 #include "temp_dir.h"
@@ -67,6 +72,41 @@ TEST(ApplyPaths, ChangesExactlyTheNamedFiles) {
   }
   const Tree now = Snapshot(dir.path());
   EXPECT_TRUE(now == expected) << Difference(expected, now);
+}
+
+// A name spelled otherwise than on disk is found through the directory's
+// listing. When that listing fails, its reason is the one given, not "No such
+// file or directory", and nothing is created or changed.
+TEST(ApplyPaths, ADirectoryThatCannotBeListedIsTheReasonGiven) {
+  TempDir dir;
+  const std::string source = Source("root X");
+  testing::WriteFile(dir / "X.PRG", source);
+  const std::string group = GroupHeader(1, 2) + "  ? 'Neu'  && VOX(de)\r\n" +
+                            "? 'New'  && VOX(us)\r\n" + GroupHeader(0, 0);
+  testing::WriteFile(dir / "t.vox", FileHeader(dir / "x.prg") + group);
+  const Tree before = Snapshot(dir.path());
+
+  FaultyDisk disk(RealDisk());
+  disk.FailWhen([](DiskOp op, const std::string&) { return op == DiskOp::kListDirectory; }, EACCES);
+  const struct {
+    const char* name;
+    std::string translation_file;
+    std::string console;
+  } cases[] = {
+      {"A source named by a header", dir / "t.vox",
+       "VOXapply: " + (dir / "x.prg") + ": Permission denied\n"},
+      {"The translation file", dir / "T.VOX",
+       "VOXapply: " + (dir / "T.VOX") + ": Permission denied\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleCapture capture;
+    const int exit_code = RunApplier(disk, {c.translation_file, "VOX(de)"});
+    EXPECT_EQ(capture.Finish(), c.console);
+    EXPECT_EQ(exit_code, 1);
+    const Tree now = Snapshot(dir.path());
+    EXPECT_TRUE(now == before) << Difference(before, now);
+  }
 }
 
 }  // namespace
