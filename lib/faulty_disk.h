@@ -9,13 +9,13 @@
 #include <functional>
 #include <string>
 
-#include "disk.h"
+#include "forwarding_disk.h"
 
 namespace vox {
 
-class FaultyDisk : public Disk {
+class FaultyDisk : public ForwardingDisk {
  public:
-  explicit FaultyDisk(Disk& inner) : inner_(inner) {}
+  explicit FaultyDisk(Disk& inner) : ForwardingDisk(inner) {}
   // Not copyable: `FaultyDisk outer(inner_faulty)` must wrap, never copy.
   FaultyDisk(const FaultyDisk&) = delete;
   FaultyDisk& operator=(const FaultyDisk&) = delete;
@@ -33,31 +33,11 @@ class FaultyDisk : public Disk {
   uint64_t operations() const { return count_; }  // operations seen since construction or Reset
   bool fired() const { return fired_; }           // a planned failure happened
 
-  int OpenRead(const std::string& path, Fd* fd) override;
-  int CreateExclusive(const std::string& path, mode_t mode, Fd* fd) override;
-  int Read(Fd fd, char* buffer, size_t size, size_t* got) override;
-  int ReadAt(Fd fd, char* buffer, size_t size, uint64_t offset, size_t* got) override;
-  int Write(Fd fd, const char* data, size_t size) override;
-  int Close(Fd fd) override;
-  int Stat(const std::string& path, FileStatus* status) override;
-  int LinkStat(const std::string& path, FileStatus* status) override;
-  int FdStat(Fd fd, FileStatus* status) override;
-  int ReadLink(const std::string& path, std::string* target) override;
-  int ListDirectory(const std::string& dir, std::vector<std::string>* names) override;
-  int Link(const std::string& from, const std::string& to) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int Unlink(const std::string& path) override;
-  int ChangeMode(Fd fd, mode_t mode) override;
-  int ChangeOwner(Fd fd, uid_t uid, gid_t gid) override;
-  int Access(const std::string& path, int how) override;
-  bool IsTerminal(Fd fd) override;
-
  private:
   // Counts the operation and returns the errno to fail it with, or 0.
   // Operations on two paths are checked against the predicate with each.
-  int Check(DiskOp op, const std::string& path, const std::string& other_path = {});
+  int Intercept(const DiskCall& call) override;
 
-  Disk& inner_;
   uint64_t count_ = 0;
   uint64_t fail_at_ = 0;  // absolute operation number to fail, 0 = none
   int nth_error_ = 0;

@@ -1,46 +1,88 @@
 #include "forwarding_disk.h"
 
 namespace vox {
+namespace {
 
-int ForwardingDisk::OpenRead(const std::string& path, Fd* fd) { return inner_.OpenRead(path, fd); }
+const std::string kNoPath;
+
+DiskCall OnPath(DiskOp op, const std::string& path, const std::string& other_path = kNoPath) {
+  return {op, path, other_path, -1};
+}
+DiskCall OnFd(DiskOp op, Fd fd) { return {op, kNoPath, kNoPath, fd}; }
+
+}  // namespace
+
+int ForwardingDisk::Intercept(const DiskCall&) { return 0; }
+
+int ForwardingDisk::OpenRead(const std::string& path, Fd* fd) {
+  if (const int error = Intercept(OnPath(DiskOp::kOpenRead, path))) return error;
+  return inner_.OpenRead(path, fd);
+}
 int ForwardingDisk::CreateExclusive(const std::string& path, mode_t mode, Fd* fd) {
+  if (const int error = Intercept(OnPath(DiskOp::kCreateExclusive, path))) return error;
   return inner_.CreateExclusive(path, mode, fd);
 }
 int ForwardingDisk::Read(Fd fd, char* buffer, size_t size, size_t* got) {
+  if (const int error = Intercept(OnFd(DiskOp::kRead, fd))) return error;
   return inner_.Read(fd, buffer, size, got);
 }
 int ForwardingDisk::ReadAt(Fd fd, char* buffer, size_t size, uint64_t offset, size_t* got) {
+  if (const int error = Intercept(OnFd(DiskOp::kReadAt, fd))) return error;
   return inner_.ReadAt(fd, buffer, size, offset, got);
 }
 int ForwardingDisk::Write(Fd fd, const char* data, size_t size) {
+  if (const int error = Intercept(OnFd(DiskOp::kWrite, fd))) return error;
   return inner_.Write(fd, data, size);
 }
-int ForwardingDisk::Close(Fd fd) { return inner_.Close(fd); }
+int ForwardingDisk::Close(Fd fd) {
+  const int error = Intercept(OnFd(DiskOp::kClose, fd));
+  const int close_error = inner_.Close(fd);
+  return error != 0 ? error : close_error;
+}
 int ForwardingDisk::Stat(const std::string& path, FileStatus* status) {
+  if (const int error = Intercept(OnPath(DiskOp::kStat, path))) return error;
   return inner_.Stat(path, status);
 }
 int ForwardingDisk::LinkStat(const std::string& path, FileStatus* status) {
+  if (const int error = Intercept(OnPath(DiskOp::kLinkStat, path))) return error;
   return inner_.LinkStat(path, status);
 }
-int ForwardingDisk::FdStat(Fd fd, FileStatus* status) { return inner_.FdStat(fd, status); }
+int ForwardingDisk::FdStat(Fd fd, FileStatus* status) {
+  if (const int error = Intercept(OnFd(DiskOp::kFdStat, fd))) return error;
+  return inner_.FdStat(fd, status);
+}
 int ForwardingDisk::ReadLink(const std::string& path, std::string* target) {
+  if (const int error = Intercept(OnPath(DiskOp::kReadLink, path))) return error;
   return inner_.ReadLink(path, target);
 }
 int ForwardingDisk::ListDirectory(const std::string& dir, std::vector<std::string>* names) {
+  if (const int error = Intercept(OnPath(DiskOp::kListDirectory, dir))) return error;
   return inner_.ListDirectory(dir, names);
 }
 int ForwardingDisk::Link(const std::string& from, const std::string& to) {
+  if (const int error = Intercept(OnPath(DiskOp::kLink, from, to))) return error;
   return inner_.Link(from, to);
 }
 int ForwardingDisk::Rename(const std::string& from, const std::string& to) {
+  if (const int error = Intercept(OnPath(DiskOp::kRename, from, to))) return error;
   return inner_.Rename(from, to);
 }
-int ForwardingDisk::Unlink(const std::string& path) { return inner_.Unlink(path); }
-int ForwardingDisk::ChangeMode(Fd fd, mode_t mode) { return inner_.ChangeMode(fd, mode); }
+int ForwardingDisk::Unlink(const std::string& path) {
+  if (const int error = Intercept(OnPath(DiskOp::kUnlink, path))) return error;
+  return inner_.Unlink(path);
+}
+int ForwardingDisk::ChangeMode(Fd fd, mode_t mode) {
+  if (const int error = Intercept(OnFd(DiskOp::kChangeMode, fd))) return error;
+  return inner_.ChangeMode(fd, mode);
+}
 int ForwardingDisk::ChangeOwner(Fd fd, uid_t uid, gid_t gid) {
+  if (const int error = Intercept(OnFd(DiskOp::kChangeOwner, fd))) return error;
   return inner_.ChangeOwner(fd, uid, gid);
 }
-int ForwardingDisk::Access(const std::string& path, int how) { return inner_.Access(path, how); }
+int ForwardingDisk::Access(const std::string& path, int how) {
+  if (const int error = Intercept(OnPath(DiskOp::kAccess, path))) return error;
+  return inner_.Access(path, how);
+}
 bool ForwardingDisk::IsTerminal(Fd fd) { return inner_.IsTerminal(fd); }
 
 }  // namespace vox

@@ -1,12 +1,22 @@
 // A Disk that passes every operation on to another Disk: the base of disks
-// that change only a few operations.
+// that change only a few operations, and of disks that watch or fail every one
+// of them through a single hook.
 #pragma once
+
+#include <string>
 
 #include "disk.h"
 
 namespace vox {
 
-// Passes every operation on to another Disk.
+// One operation as the hook sees it.
+struct DiskCall {
+  DiskOp op;
+  const std::string& path;        // empty for operations on a descriptor
+  const std::string& other_path;  // the second path of Link and Rename, else empty
+  Fd fd;                          // the descriptor operated on, else -1
+};
+
 class ForwardingDisk : public Disk {
  public:
   explicit ForwardingDisk(Disk& inner) : inner_(inner) {}
@@ -31,6 +41,13 @@ class ForwardingDisk : public Disk {
   bool IsTerminal(Fd fd) override;
 
  protected:
+  // Sees each operation that this class passes on, before it does; a nonzero
+  // errno fails the operation instead, which then has no effect. Only a failed
+  // Close is still passed on, so that it releases the descriptor, as close(2)
+  // does whatever it reports. IsTerminal is a question, not an operation: it
+  // is not shown. An override that calls `inner_` itself is not shown either.
+  virtual int Intercept(const DiskCall& call);
+
   Disk& inner_;
 };
 
