@@ -20,7 +20,7 @@ class TempDir {
   // Writes `content` to `name` (relative), creating parent directories.
   void Write(std::string_view name, std::string_view content) const;
   std::string Read(std::string_view name) const;  // fails the test when missing
-  bool Exists(std::string_view name) const;        // lstat
+  bool Exists(std::string_view name) const;       // lstat
   void MakeDir(std::string_view name) const;
   // The names in the directory `name` (relative, "" for the top), sorted.
   std::vector<std::string> List(std::string_view name = "") const;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console_disk.h"
 #include "faulty_disk.h"
 #include "line_group.h"
 #include "safe_rewrite.h"
@@ -19,42 +20,12 @@
 namespace vox {
 namespace {
 
+using testing::ConsoleDisk;
 using testing::TempDir;
 
 constexpr std::string_view kUsage = "Usage: VOXtest pattern [VOX(language)]\n  second line";
 constexpr std::string_view kUsageOnConsole =
     "Usage: VOXtest pattern [VOX(language)]\n  second line\n";
-
-// The real disk, except that standard output and standard error are captured
-// in memory, and standard output is a terminal or a chosen file as asked.
-class ConsoleDisk : public FaultyDisk {
- public:
-  ConsoleDisk() : FaultyDisk(RealDisk()) {}
-
-  bool stdout_is_terminal = true;
-  std::string stdout_file;  // standard output's identity is this file's
-  int stdout_error = 0;     // every write to standard output fails so
-  std::string out;
-  std::string err;
-
-  int Write(Fd fd, const char* data, size_t size) override {
-    if (fd == 1) {
-      if (stdout_error != 0) return stdout_error;
-      out.append(data, size);
-      return 0;
-    }
-    if (fd == 2) {
-      err.append(data, size);
-      return 0;
-    }
-    return FaultyDisk::Write(fd, data, size);
-  }
-  bool IsTerminal(Fd fd) override { return fd == 1 ? stdout_is_terminal : true; }
-  int FdStat(Fd fd, FileStatus* status) override {
-    if (fd == 1) return stdout_file.empty() ? EBADF : Stat(stdout_file, status);
-    return FaultyDisk::FdStat(fd, status);
-  }
-};
 
 ProgramInfo Info(bool follows_redirection) {
   return ProgramInfo{"VOXtest", kUsage, follows_redirection, false};

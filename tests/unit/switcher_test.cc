@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console_disk.h"
 #include "faulty_disk.h"
 #include "line_group.h"
 #include "line_reader.h"
@@ -19,6 +20,7 @@
 namespace vox {
 namespace {
 
+using testing::ConsoleDisk;
 using testing::MemoryOutput;
 using testing::TempDir;
 using Names = std::vector<std::string>;
@@ -95,21 +97,6 @@ TEST(LineSwitcherTest, FullGroupLackingTheTargetLanguageOverflows) {
     }
   }
 }
-
-// The real disk with the console (standard error) captured in memory.
-class ConsoleDisk : public FaultyDisk {
- public:
-  ConsoleDisk() : FaultyDisk(RealDisk()) {}
-  std::string err;
-
-  int Write(Fd fd, const char* data, size_t size) override {
-    if (fd == 2) {
-      err.append(data, size);
-      return 0;
-    }
-    return FaultyDisk::Write(fd, data, size);
-  }
-};
 
 TEST(SwitcherFailureTest, FailedFileOperationLeavesTheSourceAndGoesOn) {
   const struct {

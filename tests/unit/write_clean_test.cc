@@ -2,15 +2,13 @@
 // source line, and the run over files that cannot be opened or read.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "clean_listing.h"
 #include "cleaner.h"
-#include "faulty_disk.h"
+#include "file_fault_disk.h"
 #include "line_group.h"
 #include "memory_output.h"
 #include "temp_dir.h"
@@ -18,6 +16,7 @@
 namespace vox {
 namespace {
 
+using testing::FileFaultDisk;
 using testing::MemoryOutput;
 using testing::TempDir;
 
@@ -192,58 +191,6 @@ TEST(CleanListing, GroupHoldsAHundredLines) {
   }
 }
 
-// Standard output and the console in memory; reading of chosen files stops
-// with an error after a given number of bytes.
-class CaptureDisk : public FaultyDisk {
- public:
-  CaptureDisk() : FaultyDisk(RealDisk()) {}
-
-  void FailOpen(const std::string& name, int error) { open_failures_[name] = error; }
-  void FailReadAfter(const std::string& name, size_t bytes) { read_limits_[name] = bytes; }
-  void FailClose(const std::string& name) { close_failures_.push_back(name); }
-
-  int OpenRead(const std::string& path, Fd* fd) override {
-    const std::string name = path.substr(path.rfind('/') + 1);
-    if (auto it = open_failures_.find(name); it != open_failures_.end()) return it->second;
-    const int error = FaultyDisk::OpenRead(path, fd);
-    if (error == 0) names_[*fd] = name;
-    return error;
-  }
-  int Read(Fd fd, char* buffer, size_t size, size_t* got) override {
-    auto limit = read_limits_.find(names_[fd]);
-    if (limit == read_limits_.end()) return FaultyDisk::Read(fd, buffer, size, got);
-    size_t& left = limit->second;
-    if (left == 0) return EIO;
-    const int error = FaultyDisk::Read(fd, buffer, std::min(size, left), got);
-    if (error == 0) left -= *got;
-    return error;
-  }
-  int Close(Fd fd) override {
-    const int error = FaultyDisk::Close(fd);
-    for (const std::string& name : close_failures_)
-      if (names_[fd] == name) return EIO;
-    return error;
-  }
-  int Write(Fd fd, const char* data, size_t size) override {
-    if (fd == 1) return out.append(data, size), 0;
-    if (fd == 2) return err.append(data, size), 0;
-    return FaultyDisk::Write(fd, data, size);
-  }
-  int FdStat(Fd fd, FileStatus* status) override {
-    return fd == 1 ? EBADF : FaultyDisk::FdStat(fd, status);
-  }
-  bool IsTerminal(Fd fd) override { return fd == 2; }
-
-  std::string out;
-  std::string err;
-
- private:
-  std::map<std::string, int> open_failures_;
-  std::map<std::string, size_t> read_limits_;
-  std::vector<std::string> close_failures_;
-  std::map<Fd, std::string> names_;
-};
-
 std::string Banner(const std::string& full_name) {
   const std::string stars(full_name.size() + 4, '*');
   return stars + "\r\n* " + full_name + " *\r\n" + stars + "\r\n";
@@ -261,25 +208,26 @@ TEST(RunCleaner, FilesThatFailAreReportedAndTheOthersListed) {
 
   const struct {
     const char* name;
-    void (*plan)(CaptureDisk&, size_t);
+    void (*plan)(FileFaultDisk&, size_t);
     std::string out;
     std::string err;
   } cases[] = {
-      {"cannot be opened", [](CaptureDisk& d, size_t) { d.FailOpen("B.PRG", EACCES); }, a + c,
+      {"cannot be opened", [](FileFaultDisk& d, size_t) { d.FailOpen("B.PRG", EACCES); }, a + c,
        b_message + ": Permission denied\n"},
-      {"first read fails", [](CaptureDisk& d, size_t) { d.FailReadAfter("B.PRG", 0); }, a + c,
+      {"first read fails", [](FileFaultDisk& d, size_t) { d.FailReadAfter("B.PRG", 0); }, a + c,
        b_message + ": Input/output error\n"},
       {"read fails after three lines",
-       [](CaptureDisk& d, size_t bytes) { d.FailReadAfter("B.PRG", bytes); },
+       [](FileFaultDisk& d, size_t bytes) { d.FailReadAfter("B.PRG", bytes); },
        a + Banner(dir / "B.PRG") + "? 1\r\n  ? 'Hallo'\r\n" + c,
        b_message + ": Input/output error\n"},
-      {"close fails", [](CaptureDisk& d, size_t) { d.FailClose("B.PRG"); },
+      {"close fails", [](FileFaultDisk& d, size_t) { d.FailClose("B.PRG"); },
        a + Banner(dir / "B.PRG") + "? 1\r\n  ? 'Hallo'\r\n? 2\r\n" + c,
        b_message + ": Input/output error\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CaptureDisk disk;
+    FileFaultDisk disk;
+    disk.stdout_is_terminal = false;
     c.plan(disk, b_first.size());
     EXPECT_EQ(RunCleaner(disk, {dir / "*.PRG", "VOX(de)"}), 1);
     EXPECT_EQ(disk.out, c.out);

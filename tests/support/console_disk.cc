@@ -1,0 +1,31 @@
+#include "console_disk.h"
+
+#include <cerrno>
+
+namespace vox::testing {
+
+int ConsoleDisk::Write(Fd fd, const char* data, size_t size) {
+  if (fd == 1) {
+    if (stdout_error != 0) return stdout_error;
+    out.append(data, size);
+    return 0;
+  }
+  if (fd == 2) {
+    err.append(data, size);
+    return 0;
+  }
+  return FaultyDisk::Write(fd, data, size);
+}
+
+bool ConsoleDisk::IsTerminal(Fd fd) {
+  if (fd == 1) return stdout_is_terminal;
+  if (fd == 2) return true;
+  return FaultyDisk::IsTerminal(fd);
+}
+
+int ConsoleDisk::FdStat(Fd fd, FileStatus* status) {
+  if (fd == 1) return stdout_file.empty() ? EBADF : Stat(stdout_file, status);
+  return FaultyDisk::FdStat(fd, status);
+}
+
+}  // namespace vox::testing
