@@ -10,9 +10,7 @@ namespace vox {
 CleanListing::CleanListing(OutputFile& out, std::string_view tag, LineGroup& group)
     : out_(out), tag_(tag), group_(group) {
   group_.Clear();
-  entry_.text.reserve(kLongLine + 1);
-  entry_.code.reserve(kLongLine + 1);
-  entry_.tag.reserve(kTagCapacity);
+  entry_.ReserveForLongestLine();
 }
 
 void CleanListing::Line(std::string_view text) {

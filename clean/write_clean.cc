@@ -5,15 +5,9 @@ namespace vox {
 
 void LineGroup::WriteClean(OutputFile& out, std::string_view tag) {
   if (count_ == 0) return;
-  tag = tag.substr(0, kTagCapacity);
   // The line of the language; a group without one yields its first line.
-  uint32_t chosen = 0;
-  for (uint32_t i = 0; i < count_; ++i) {
-    if (SameTag(entries_[i].tag, tag)) {
-      chosen = i;
-      break;
-    }
-  }
+  uint32_t chosen = IndexOfTag(tag);
+  if (chosen == count_) chosen = 0;
   out.WriteLine(entries_[chosen].code);
   count_ = 0;
 }

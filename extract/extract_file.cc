@@ -95,9 +95,7 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
   bool too_long = false;
   uint64_t line_number = 0;
   LineEntry entry;
-  entry.text.reserve(kLongLine + 1);
-  entry.code.reserve(kLongLine + 1);
-  entry.tag.reserve(kTagCapacity);
+  entry.ReserveForLongestLine();
   for (;;) {
     const ReadResult read = reader.ReadSourceLine(&entry.text);
     if (read == ReadResult::kEnd) break;

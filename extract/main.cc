@@ -1,4 +1,6 @@
 #include "extractor.h"
 #include "program_frame.h"
 
-int main(int argc, char** argv) { return vox::RunExtractor(vox::RealDisk(), vox::Arguments(argc, argv)); }
+int main(int argc, char** argv) {
+  return vox::RunExtractor(vox::RealDisk(), vox::Arguments(argc, argv));
+}

@@ -7,13 +7,7 @@ namespace vox {
 void LineGroup::WriteForTranslation(OutputFile& out, std::string_view tag, bool add_flag,
                                     bool new_flag, bool* group_written) {
   if (count_ == 0) return;
-  uint32_t target = count_;
-  for (uint32_t i = 0; i < count_; ++i) {
-    if (SameTag(entries_[i].tag, tag)) {
-      target = i;
-      break;
-    }
-  }
+  const uint32_t target = IndexOfTag(tag);
   const bool has_target = target < count_;
   // With /NEW a group that already has its target line is left out; a single
   // line is always written.

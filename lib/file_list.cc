@@ -11,18 +11,11 @@
 namespace vox {
 namespace {
 
-bool SameFoldingAscii(char a, char b) {
-  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return fold(a) == fold(b);
-}
-
 // Errors that mean "there is nothing here", not "something is in the way".
 bool IsAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
 
 // A file as the system knows it, whatever name or link reaches it.
 using FileIdentity = std::pair<uint64_t, uint64_t>;  // device, inode
-
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // Byte order of the spellings with ASCII letters folded.
 int CompareFolded(std::string_view a, std::string_view b) {
@@ -149,7 +142,8 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
       resume = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || SameFoldingAscii(pattern[p], name[n]))) {
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || FoldAscii(pattern[p]) == FoldAscii(name[n]))) {
       ++p;
       ++n;
     } else if (star != std::string_view::npos) {

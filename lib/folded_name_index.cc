@@ -7,15 +7,10 @@ namespace {
 
 constexpr size_t kFirstSlots = 64;
 
-unsigned char Fold(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-}
-
 // FNV-1a over the folded bytes.
 uint32_t FoldedHash(std::string_view name) {
   uint32_t hash = 2166136261u;
-  for (char c : name) hash = (hash ^ Fold(c)) * 16777619u;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(FoldAscii(c))) * 16777619u;
   return hash;
 }
 

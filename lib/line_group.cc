@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "line_reader.h"
 #include "output_file.h"
 #include "source_line.h"
 
@@ -13,12 +14,14 @@ void MakeLineEntry(std::string_view line, LineEntry* entry) {
   SplitSourceLine(line, &entry->code, &entry->commented, &entry->tag);
 }
 
+void LineEntry::ReserveForLongestLine() {
+  text.reserve(kLongLine + 1);
+  code.reserve(kLongLine + 1);
+  tag.reserve(kTagCapacity);
+}
+
 LineGroup::LineGroup() {
-  for (LineEntry& e : entries_) {
-    e.text.reserve(256);
-    e.code.reserve(256);
-    e.tag.reserve(kTagCapacity);
-  }
+  for (LineEntry& e : entries_) e.ReserveForLongestLine();
 }
 
 void LineGroup::Add(const LineEntry& entry, uint64_t line_number) {
@@ -37,24 +40,20 @@ void LineGroup::Add(LineEntry&& entry, uint64_t line_number) {
   slot.tag.swap(entry.tag);
 }
 
-bool LineGroup::FindTag(std::string_view tag) const {
+uint32_t LineGroup::IndexOfTag(std::string_view tag) const {
   tag = tag.substr(0, kTagCapacity);
   for (uint32_t i = 0; i < count_; ++i)
-    if (SameTag(entries_[i].tag, tag)) return true;
-  return false;
+    if (SameTag(entries_[i].tag, tag)) return i;
+  return count_;
 }
+
+bool LineGroup::FindTag(std::string_view tag) const { return IndexOfTag(tag) < count_; }
 
 void LineGroup::WriteActive(OutputFile& out, std::string_view tag) {
   if (count_ == 0) return;
   tag = tag.substr(0, kTagCapacity);
 
-  uint32_t active = count_;
-  for (uint32_t i = 0; i < count_; ++i) {
-    if (SameTag(entries_[i].tag, tag)) {
-      active = i;
-      break;
-    }
-  }
+  uint32_t active = IndexOfTag(tag);
   if (active == count_ && count_ == 1 && SameTag(entries_[0].tag, kNeutralTag)) active = 0;
   if (active == count_) {
     // The language has no line of its own: it gets a copy of the first line.

@@ -17,6 +17,10 @@ struct LineEntry {
   std::string text;  // the line as read
   std::string code;  // marker blanked, annotation cut off
   LanguageTag tag;   // normal form; empty when the line has none
+
+  // Room for the longest line that reading hands out, so that filling the
+  // entry line after line allocates nothing.
+  void ReserveForLongestLine();
 };
 
 // Fills `entry` from a line as read. `line` may be `entry->text` itself: the
@@ -59,6 +63,9 @@ class LineGroup {
   void WriteClean(OutputFile& out, std::string_view tag);
 
  private:
+  // The first entry whose tag is `tag`, cut as tags are read; count() when none.
+  uint32_t IndexOfTag(std::string_view tag) const;
+
   uint64_t first_line_ = 0;
   uint32_t count_ = 0;
   LineEntry entries_[kCapacity];

@@ -39,7 +39,8 @@ void LineReader::DecideLineEnd(size_t from) {
   // A CR before any LF makes a CR file, whatever the descriptor: no need to
   // ask whether it can be read ahead.
   const char* buffer = buffer_.get();
-  if (const void* cr = std::memchr(buffer + from, kCr, end_ - from); cr != nullptr) {
+  const void* cr = std::memchr(buffer + from, kCr, end_ - from);
+  if (cr != nullptr) {
     const size_t before_cr = static_cast<size_t>(static_cast<const char*>(cr) - buffer) - from;
     if (std::memchr(buffer + from, kLf, before_cr) == nullptr) {
       mode_ = Mode::kCr;
@@ -52,10 +53,9 @@ void LineReader::DecideLineEnd(size_t from) {
   size_t ignored = 0;
   const int probe_error = disk_.ReadAt(fd_, &probe, 0, 0, &ignored);
   if (probe_error == ESPIPE) {
-    const char* p = buffer_.get();
     size_t i = from;
-    while (i < end_ && p[i] != kCr && p[i] != kLf) ++i;
-    mode_ = i < end_ && p[i] == kLf ? Mode::kLf : Mode::kCr;
+    while (i < end_ && buffer[i] != kCr && buffer[i] != kLf) ++i;
+    mode_ = i < end_ && buffer[i] == kLf ? Mode::kLf : Mode::kCr;
     return;
   }
   // A read error fails the file: one taken for an LF file by mistake would
@@ -65,11 +65,11 @@ void LineReader::DecideLineEnd(size_t from) {
     mode_ = Mode::kCr;
     return;
   }
-  if (std::memchr(buffer_.get() + from, kCr, end_ - from) != nullptr) {
+  if (cr != nullptr) {
     mode_ = Mode::kCr;
     return;
   }
-  bool saw_lf = std::memchr(buffer_.get() + from, kLf, end_ - from) != nullptr;
+  bool saw_lf = std::memchr(buffer + from, kLf, end_ - from) != nullptr;
   if (!eof_) {
     std::unique_ptr<char[]> scan(new char[kBufferSize]);
     uint64_t offset = consumed_;

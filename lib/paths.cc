@@ -6,8 +6,6 @@
 namespace vox {
 namespace {
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 size_t DirectoryLength(std::string_view path) {
   const size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? 0 : slash + 1;

@@ -26,6 +26,10 @@ std::string BackupName(std::string_view path);
 // The extension is ".BAK" in any ASCII case.
 bool IsBackupName(std::string_view name);
 
+// An ASCII capital letter as its small letter, every other byte as it is.
+inline char FoldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 // ASCII letters folded, other bytes compared as they are.
 bool EqualFoldingAscii(std::string_view a, std::string_view b);
 

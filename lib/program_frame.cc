@@ -101,8 +101,7 @@ int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::strin
     if (disk.FdStat(1, &out_identity) != 0) out_identity = FileStatus{};
   }
   OutputFile& out = standard_output ? *standard_output : console;
-  RunContext ctx{disk,        out, console, reporter, command_line, standard_output.has_value(),
-                 out_identity};
+  RunContext ctx{disk, out, console, reporter, command_line, out_identity};
   const int exit_code = RunBody(ctx, body);
   console.Flush();
   return exit_code;
@@ -116,7 +115,7 @@ int RunFileFrame(Disk& disk, const ProgramInfo& info, const std::vector<std::str
     for (const FileNode& node : files) {
       // The identity found when the file was listed: the output was opened
       // before the run began.
-      if (ctx.out_is_stdout) {
+      if (ctx.out_is_stdout()) {
         if (node.device == static_cast<uint64_t>(ctx.out_identity.device) &&
             node.inode == static_cast<uint64_t>(ctx.out_identity.inode)) {
           std::string note = node.FullName();

@@ -22,10 +22,10 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitCommandLine = 2;
 
 struct ProgramInfo {
-  std::string_view name;          // "VOXswap"
-  std::string_view usage;         // the usage screen, lines separated by "\n"
-  bool follows_redirection;       // result moves to standard output when that is redirected
-  bool rewrites_sources;          // install the signal clean-up of rewrites
+  std::string_view name;     // "VOXswap"
+  std::string_view usage;    // the usage screen, lines separated by "\n"
+  bool follows_redirection;  // result moves to standard output when that is redirected
+  bool rewrites_sources;     // install the signal clean-up of rewrites
 };
 
 struct RunContext {
@@ -34,8 +34,9 @@ struct RunContext {
   OutputFile& console;  // always standard error
   Reporter& reporter;
   const CommandLine& command_line;
-  bool out_is_stdout;
-  FileStatus out_identity;  // of standard output, when out_is_stdout
+  FileStatus out_identity;  // of standard output, when out_is_stdout()
+
+  bool out_is_stdout() const { return &out != &console; }
 };
 
 using ProgramBody = std::function<void(RunContext&)>;

@@ -21,8 +21,6 @@ class Reporter {
   void Note(std::string_view text);
   void MarkFailed() { failed_ = true; }
   bool failed() const { return failed_; }
-  std::string_view program() const { return program_; }
-  OutputFile& console() { return console_; }
 
  private:
   std::string program_;

@@ -155,7 +155,6 @@ int SourceRewrite::CreateTemp(std::string_view dir, std::string* name, int* slot
 
 int SourceRewrite::Begin(const std::string& path) {
   Abandon();
-  committed_ = false;
   failed_path_.clear();
   target_.clear();
   backup_.clear();
@@ -230,7 +229,6 @@ int SourceRewrite::Commit() {
   if (error != 0) return Fail(target_, error);
   UnregisterTemp(&temp_slot_);
   temp_.clear();
-  committed_ = true;
   return 0;
 }
 

@@ -79,7 +79,6 @@ class SourceRewrite {
   FileStatus rewritten_;
   std::unique_ptr<LineReader> reader_;
   std::unique_ptr<OutputFile> writer_;
-  bool committed_ = false;
 };
 
 }  // namespace vox

@@ -112,9 +112,7 @@ bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
 
 TranslationReader::TranslationReader(LineReader& lines, LineGroup& group)
     : lines_(lines), group_(group) {
-  entry_.text.reserve(kLongLine + 1);
-  entry_.code.reserve(kLongLine + 1);
-  entry_.tag.reserve(kTagCapacity);
+  entry_.ReserveForLongestLine();
 }
 
 void TranslationReader::StartSection() {

@@ -7,11 +7,7 @@
 
 namespace vox {
 
-LineSwitcher::LineSwitcher() {
-  entry_.text.reserve(kLongLine + 1);
-  entry_.code.reserve(kLongLine + 1);
-  entry_.tag.reserve(kTagCapacity);
-}
+LineSwitcher::LineSwitcher() { entry_.ReserveForLongestLine(); }
 
 ReadResult LineSwitcher::Switch(LineReader& in, OutputFile& out, std::string_view tag,
                                 uint64_t* lines) {

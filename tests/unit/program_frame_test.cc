@@ -100,8 +100,8 @@ TEST(ProgramFrameTest, OutputChannelFollowsRedirectionOnlyWhenAsked) {
     ConsoleDisk disk;
     disk.stdout_is_terminal = c.terminal;
     EXPECT_EQ(RunProgram(disk, Info(c.follows_redirection), {"x"},
-                         [](RunContext& ctx) {
-                           EXPECT_EQ(ctx.out_is_stdout, &ctx.out != &ctx.console);
+                         [&c](RunContext& ctx) {
+                           EXPECT_EQ(ctx.out_is_stdout(), c.follows_redirection && !c.terminal);
                            ctx.out.WriteLine("result");
                          }),
               kExitOk);
@@ -283,10 +283,10 @@ class FileFrameTest : public ::testing::Test {
     *exit_code = RunFileFrame(
         disk, Info(follows_redirection), args, [&](RunContext& ctx, const FileNode& node) {
           // What earlier files wrote is already out.
-          const std::string& channel = ctx.out_is_stdout ? disk.out : disk.err;
+          const std::string& channel = ctx.out_is_stdout() ? disk.out : disk.err;
           EXPECT_EQ(channel.size(), written) << node.name;
           ctx.out.WriteLine(node.name);
-          written += node.name.size() + (ctx.out_is_stdout ? 2 : 1);
+          written += node.name.size() + (ctx.out_is_stdout() ? 2 : 1);
           seen.push_back(node.name);
         });
     return seen;
