@@ -25,20 +25,13 @@ void WriteBanner(OutputFile& out, std::string_view full_name) {
   WriteAsterisks(out, full_name.size() + 4);
 }
 
-// The failure goes to the console after what the output channel holds, so
-// that the two stay in order when they meet on one screen.
-void ReportFailure(RunContext& ctx, std::string_view full_name, int error) {
-  ctx.out.Flush();
-  ctx.reporter.Fail(full_name, error);
-}
-
 }  // namespace
 
 void CleanFile(RunContext& ctx, const FileNode& node, LineGroup& group) {
   const std::string full_name = node.FullName();
   Fd fd = -1;
   if (const int error = ctx.disk.OpenRead(node.path, &fd); error != 0) {
-    ReportFailure(ctx, full_name, error);
+    ctx.reporter.Fail(full_name, error);
     return;
   }
   ScopedFd source(ctx.disk, fd);
@@ -46,7 +39,7 @@ void CleanFile(RunContext& ctx, const FileNode& node, LineGroup& group) {
   // The first block is read before the banner: a file that cannot be read at
   // all is listed as little as one that cannot be opened.
   if (reader.AtEnd() && reader.error() != 0) {
-    ReportFailure(ctx, full_name, reader.error());
+    ctx.reporter.Fail(full_name, reader.error());
     return;
   }
 
@@ -63,7 +56,7 @@ void CleanFile(RunContext& ctx, const FileNode& node, LineGroup& group) {
   int error = reader.error();
   const int close_error = source.Close();
   if (error == 0) error = close_error;
-  if (error != 0) ReportFailure(ctx, full_name, error);
+  if (error != 0) ctx.reporter.Fail(full_name, error);
 }
 
 }  // namespace vox

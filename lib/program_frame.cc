@@ -62,7 +62,11 @@ int RunBody(RunContext& ctx, const ProgramBody& body) {
     return StandardOutputFailed(ctx.reporter, failure);
   } catch (const std::exception& failure) {
     // Caught so that the stack unwinds and no temporary file stays behind.
-    ctx.reporter.Note(failure.what());
+    try {
+      ctx.reporter.Note(failure.what());
+    } catch (const OutputError& output_failure) {
+      StandardOutputFailed(ctx.reporter, output_failure);
+    }
     return kExitFailure;
   }
   return ctx.reporter.failed() ? kExitFailure : kExitOk;
@@ -101,8 +105,10 @@ int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::strin
     if (disk.FdStat(1, &out_identity) != 0) out_identity = FileStatus{};
   }
   OutputFile& out = standard_output ? *standard_output : console;
+  if (standard_output) reporter.FlushFirst(&*standard_output);
   RunContext ctx{disk, out, console, reporter, command_line, out_identity};
   const int exit_code = RunBody(ctx, body);
+  reporter.FlushFirst(nullptr);
   console.Flush();
   return exit_code;
 }

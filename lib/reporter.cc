@@ -9,6 +9,7 @@ namespace vox {
 void Reporter::Fail(std::string_view file, int error) { Fail(file, std::strerror(error)); }
 
 void Reporter::Fail(std::string_view file, std::string_view text) {
+  if (flush_first_ != nullptr) flush_first_->Flush();
   console_.Write(program_);
   console_.Write(": ");
   console_.Write(file);
@@ -19,6 +20,7 @@ void Reporter::Fail(std::string_view file, std::string_view text) {
 }
 
 void Reporter::Note(std::string_view text) {
+  if (flush_first_ != nullptr) flush_first_->Flush();
   console_.Write(program_);
   console_.Write(": ");
   console_.WriteLine(text);

@@ -20,11 +20,16 @@ class Reporter {
   // Writes "PROGRAM: TEXT" without marking the run as failed.
   void Note(std::string_view text);
   void MarkFailed() { failed_ = true; }
+  // Output written out before each message, so that the two keep their order
+  // where they meet (standard output and the console in one file, 2>&1). Its
+  // failure (an OutputError) ends the run as any write on it would.
+  void FlushFirst(OutputFile* output) { flush_first_ = output; }
   bool failed() const { return failed_; }
 
  private:
   std::string program_;
   OutputFile& console_;
+  OutputFile* flush_first_ = nullptr;
   bool failed_ = false;
 };
 

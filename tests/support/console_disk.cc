@@ -8,10 +8,12 @@ int ConsoleDisk::Write(Fd fd, const char* data, size_t size) {
   if (fd == 1) {
     if (stdout_error != 0) return stdout_error;
     out.append(data, size);
+    screen.append(data, size);
     return 0;
   }
   if (fd == 2) {
     err.append(data, size);
+    screen.append(data, size);
     return 0;
   }
   return FaultyDisk::Write(fd, data, size);

@@ -135,6 +135,25 @@ TEST(ProgramFrameTest, ExitCodeShowsReportedFailures) {
   }
 }
 
+// Where standard output and the console meet (2>&1), each message comes after
+// what the output channel held when it was written.
+TEST(ProgramFrameTest, MessagesKeepTheirPlaceAmongTheOutput) {
+  ConsoleDisk disk;
+  disk.stdout_is_terminal = false;
+  EXPECT_EQ(RunProgram(disk, Info(true), {"x"},
+                       [](RunContext& ctx) {
+                         ctx.out.WriteLine("first");
+                         ctx.reporter.Fail("a.prg", EACCES);
+                         ctx.out.WriteLine("second");
+                         ctx.reporter.Note("just a note");
+                         ctx.out.WriteLine("third");
+                       }),
+            kExitFailure);
+  EXPECT_EQ(disk.screen,
+            "first\r\nVOXtest: a.prg: Permission denied\nsecond\r\nVOXtest: just a note\n"
+            "third\r\n");
+}
+
 TEST(ProgramFrameTest, GroupOverflowStopsTheRunWithItsMessage) {
   const struct {
     bool terminal;
