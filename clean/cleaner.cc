@@ -24,7 +24,7 @@ constexpr std::string_view kUsage =
 }  // namespace
 
 int RunCleaner(Disk& disk, const std::vector<std::string>& args) {
-  const ProgramInfo info{
+  static constexpr ProgramInfo kInfo{
       .name = "VOXclean",
       .usage = kUsage,
       .follows_redirection = true,
@@ -32,7 +32,7 @@ int RunCleaner(Disk& disk, const std::vector<std::string>& args) {
   };
   // One group serves the whole run; it is large, so it lives on the heap.
   auto group = std::make_unique<LineGroup>();
-  return RunFileFrame(disk, info, args, [&group](RunContext& ctx, const FileNode& node) {
+  return RunFileFrame(disk, kInfo, args, [&group](RunContext& ctx, const FileNode& node) {
     CleanFile(ctx, node, *group);
   });
 }
