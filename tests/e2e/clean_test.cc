@@ -16,6 +16,7 @@
 namespace vox {
 namespace {
 
+using testing::RunInDirectory;
 using testing::RunOptions;
 using testing::RunProcess;
 using testing::RunResult;
@@ -43,11 +44,7 @@ std::string TooLong(const std::string& name, int lines_before) {
 
 RunResult Clean(const TempDir& dir, const std::vector<std::string>& args,
                 StdoutKind kind = StdoutKind::kPipe) {
-  RunOptions options;
-  options.cwd = dir.path();
-  options.stdout_kind = kind;
-  options.stdin_is_null = true;
-  return RunProcess(VOXCLEAN_PATH, args, options);
+  return RunInDirectory(VOXCLEAN_PATH, args, dir.path(), kind);
 }
 
 void WriteFiles(const TempDir& dir, const Files& files) {

@@ -9,6 +9,7 @@
 namespace vox {
 namespace {
 
+using testing::RunInDirectory;
 using testing::RunOptions;
 using testing::RunProcess;
 using testing::RunResult;
@@ -41,11 +42,7 @@ const std::string kMainPrg = Lines({
 
 RunResult RunRep(const TempDir& dir, const std::vector<std::string>& args,
                  StdoutKind kind = StdoutKind::kFile) {
-  RunOptions options;
-  options.cwd = dir.path();
-  options.stdout_kind = kind;
-  options.stdin_is_null = true;
-  return RunProcess(VOXREP_PATH, args, options);
+  return RunInDirectory(VOXREP_PATH, args, dir.path(), kind);
 }
 
 struct VariantCase {
