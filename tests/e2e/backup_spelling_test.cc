@@ -13,18 +13,10 @@
 namespace vox {
 namespace {
 
-using testing::RunOptions;
-using testing::RunProcess;
+using testing::RunIn;
 using testing::RunResult;
-using testing::StdoutKind;
 using testing::TempDir;
 using Names = std::vector<std::string>;
-
-RunResult RunIn(const char* program, const TempDir& dir, const std::vector<std::string>& args) {
-  RunOptions options;
-  options.cwd = dir.path();
-  return RunProcess(program, args, options);
-}
 
 std::string Source(const std::string& word) {
   return "? '" + word + "'  && VOX(us)\r\n* ? 'de " + word + "'  && VOX(de)\r\nx := 1\r\n";
@@ -36,7 +28,7 @@ TEST(BackupSpellingTest, SwitcherReplacesABackupMadeEarlierInTheRun) {
   TempDir dir;
   dir.Write("X.prg", Source("upper"));
   dir.Write("x.PRG", Source("lower"));
-  const RunResult r = RunIn(VOXSWAP_PATH, dir, {"*.prg", "VOX(de)"});
+  const RunResult r = RunIn(VOXSWAP_PATH, {"*.prg", "VOX(de)"}, dir);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(dir.List(), (Names{"X.bak", "X.prg", "x.PRG"}));
   EXPECT_EQ(dir.Read("X.bak"), Source("lower"));
@@ -48,13 +40,10 @@ TEST(BackupSpellingTest, ApplierReplacesABackupMadeEarlierInTheRun) {
   TempDir dir;
   dir.Write("X.prg", Source("upper"));
   dir.Write("x.PRG", Source("lower"));
-  RunOptions options;
-  options.cwd = dir.path();
-  options.stdout_kind = StdoutKind::kPipe;
-  const RunResult extracted = RunProcess(VOXREP_PATH, {"*.prg", "VOX(de)"}, options);
+  const RunResult extracted = RunIn(VOXREP_PATH, {"*.prg", "VOX(de)"}, dir);
   ASSERT_EQ(extracted.exit_code, 0) << extracted.err;
   dir.Write("it.vox", extracted.out);
-  const RunResult r = RunIn(VOXAPPLY_PATH, dir, {"it.vox", "VOX(de)"});
+  const RunResult r = RunIn(VOXAPPLY_PATH, {"it.vox", "VOX(de)"}, dir);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(dir.List(), (Names{"X.bak", "X.prg", "it.vox", "x.PRG"}));
   EXPECT_EQ(dir.Read("X.bak"), Source("lower"));
@@ -72,7 +61,7 @@ TEST(BackupSpellingTest, EveryOlderBackupIsReplacedUnderItsOwnSpelling) {
     expected.push_back("f" + n + ".Bak");
   }
   std::sort(expected.begin(), expected.end());
-  const RunResult r = RunIn(VOXSWAP_PATH, dir, {"*.PRG", "VOX(de)"});
+  const RunResult r = RunIn(VOXSWAP_PATH, {"*.PRG", "VOX(de)"}, dir);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(dir.List(), expected);
   for (int i = 0; i < 60; ++i) {

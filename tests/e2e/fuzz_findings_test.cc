@@ -11,17 +11,10 @@
 namespace vox {
 namespace {
 
-using testing::RunOptions;
-using testing::RunProcess;
+using testing::RunIn;
 using testing::RunResult;
 using testing::TempDir;
 using Names = std::vector<std::string>;
-
-RunResult RunIn(const TempDir& dir, const char* program, const std::vector<std::string>& args) {
-  RunOptions options;
-  options.cwd = dir.path();
-  return RunProcess(program, args, options);
-}
 
 // A language whose tag could not be read back from the lines written with it
 // is a command-line error: the source is not touched.
@@ -38,7 +31,7 @@ TEST(FuzzFindings, SwitchToAnUnreadableLanguageTouchesNothing) {
     SCOPED_TRACE(c.language);
     TempDir dir;
     dir.Write("a.prg", c.source);
-    const RunResult r = RunIn(dir, VOXSWAP_PATH, {"a.prg", c.language});
+    const RunResult r = RunIn(VOXSWAP_PATH, {"a.prg", c.language}, dir);
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.err.rfind("VOX(): ERROR in language parameter", 0), 0u) << r.err;
     EXPECT_EQ(dir.Read("a.prg"), c.source);
@@ -57,7 +50,7 @@ TEST(FuzzFindings, HeaderNameWithNulRewritesNothing) {
   dir.Write("b.prg", source);
   dir.Write("t.vox", "*==>  File  [" + header_name + "]  && VOX(de)\r\n" + group +
                          "*==>  File  [b.prg]  && VOX(de)\r\n" + group);
-  const RunResult r = RunIn(dir, VOXAPPLY_PATH, {"t.vox", "VOX(de)"});
+  const RunResult r = RunIn(VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, dir);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("Invalid argument"), std::string::npos) << r.err;
   EXPECT_EQ(dir.Read("a.prg"), source);

@@ -18,16 +18,9 @@
 namespace vox::reliability {
 namespace {
 
-using testing::RunOptions;
-using testing::RunProcess;
+using testing::RunIn;
 using testing::RunResult;
-using testing::StdoutKind;
 using testing::TempDir;
-
-RunResult RunIn(const char* program, const std::vector<std::string>& args, const TempDir& dir,
-                StdoutKind out = StdoutKind::kPipe) {
-  return testing::RunInDirectory(program, args, dir.path(), out);
-}
 
 // ---------------------------------------------------------------------------
 // Every byte value. A CR ends a line in a CR LF file; every other byte,

@@ -16,14 +16,9 @@
 namespace vox::reliability {
 namespace {
 
-using testing::RunOptions;
-using testing::RunProcess;
+using testing::RunIn;
 using testing::RunResult;
 using testing::TempDir;
-
-RunResult RunIn(const char* program, const std::vector<std::string>& args, const TempDir& dir) {
-  return testing::RunInDirectory(program, args, dir.path());
-}
 
 const std::string kSource = GroupUs("Hello", "Hallo") + "x := 1\r\n";
 const std::string kSwitched = GroupSwitchedToDe("Hello", "Hallo") + "x := 1\r\n";

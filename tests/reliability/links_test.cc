@@ -17,14 +17,9 @@
 namespace vox::reliability {
 namespace {
 
-using testing::RunOptions;
-using testing::RunProcess;
+using testing::RunIn;
 using testing::RunResult;
 using testing::TempDir;
-
-RunResult RunIn(const char* program, const std::vector<std::string>& args, const TempDir& dir) {
-  return testing::RunInDirectory(program, args, dir.path());
-}
 
 const std::string kT = GroupUs("Hello", "Hallo");
 const std::string kU = GroupUs("Bye", "Tschuess");

@@ -157,4 +157,9 @@ RunResult RunInDirectory(const std::string& program, const std::vector<std::stri
   return RunProcess(program, args, options);
 }
 
+RunResult RunIn(const std::string& program, const std::vector<std::string>& args,
+                const TempDir& dir, StdoutKind out) {
+  return RunInDirectory(program, args, dir.path(), out);
+}
+
 }  // namespace vox::testing

@@ -6,6 +6,8 @@
 
 namespace vox::testing {
 
+class TempDir;
+
 enum class StdoutKind {
   kPipe,        // captured through a pipe
   kFile,        // redirected into a regular file, then read back
@@ -35,5 +37,9 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
 // RunProcess in the directory `cwd`, standard input from /dev/null.
 RunResult RunInDirectory(const std::string& program, const std::vector<std::string>& args,
                          const std::string& cwd, StdoutKind out = StdoutKind::kPipe);
+
+// RunInDirectory in the temporary directory `dir`.
+RunResult RunIn(const std::string& program, const std::vector<std::string>& args,
+                const TempDir& dir, StdoutKind out = StdoutKind::kPipe);
 
 }  // namespace vox::testing
