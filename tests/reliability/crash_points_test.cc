@@ -77,14 +77,6 @@ bool StopBefore(const Scenario& s, const std::string& dir, bool hard_links, uint
   return WIFEXITED(status) && WEXITSTATUS(status) == kStopped;
 }
 
-struct Variant {
-  const char* name;
-  Scenario (*scenario)();
-  bool hard_links;
-};
-
-std::ostream& operator<<(std::ostream& out, const Variant& v) { return out << v.name; }
-
 class CrashPoints : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(CrashPoints, StopBeforeEveryOperationLosesNothingAndRerunCompletes) {
@@ -142,12 +134,7 @@ TEST_P(CrashPoints, StopBeforeEveryOperationLosesNothingAndRerunCompletes) {
               GetParam().name, static_cast<unsigned long long>(clean.operations), with_leftovers);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, CrashPoints,
-                         ::testing::Values(Variant{"swap", SwapScenario, true},
-                                           Variant{"swap_without_hard_links", SwapScenario, false},
-                                           Variant{"apply", ApplyScenario, true},
-                                           Variant{"apply_without_hard_links", ApplyScenario,
-                                                   false}),
+INSTANTIATE_TEST_SUITE_P(Programs, CrashPoints, ::testing::ValuesIn(kVariants),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

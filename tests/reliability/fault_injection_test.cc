@@ -122,14 +122,6 @@ RewriteStates CleanStates(const Scenario& s, bool hard_links, Outcome* clean) {
   return states;
 }
 
-struct Variant {
-  const char* name;
-  Scenario (*scenario)();
-  bool hard_links;  // false: every link fails as on a file system without them
-};
-
-std::ostream& operator<<(std::ostream& out, const Variant& v) { return out << v.name; }
-
 class FaultInjection : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(FaultInjection, CleanRunDoesTheWholeJob) {
@@ -246,12 +238,7 @@ TEST(FaultInjectionLookAhead, ReadErrorWhileLookingForACrFailsTheRewrite) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, FaultInjection,
-                         ::testing::Values(Variant{"swap", SwapScenario, true},
-                                           Variant{"swap_without_hard_links", SwapScenario, false},
-                                           Variant{"apply", ApplyScenario, true},
-                                           Variant{"apply_without_hard_links", ApplyScenario,
-                                                   false}),
+INSTANTIATE_TEST_SUITE_P(Programs, FaultInjection, ::testing::ValuesIn(kVariants),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,23 @@ Scenario SwapScenario();
 // The same sources, and a translation file that names each of them (one in
 // another case, one with DOS separators).
 Scenario ApplyScenario();
+
+// A scenario run with or without hard links, named for the test it makes.
+struct Variant {
+  const char* name;
+  Scenario (*scenario)();
+  bool hard_links;  // false: every link fails as on a file system without them
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Variant& v) { return out << v.name; }
+
+// Each scenario with and without hard links.
+inline constexpr Variant kVariants[] = {
+    {"swap", SwapScenario, true},
+    {"swap_without_hard_links", SwapScenario, false},
+    {"apply", ApplyScenario, true},
+    {"apply_without_hard_links", ApplyScenario, false},
+};
 
 // Changes the current directory for its lifetime, so that names stay
 // relative as a user types them.
