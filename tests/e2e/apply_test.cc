@@ -3,39 +3,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lines.h"
 #include "run_process.h"
 #include "temp_dir.h"
 
 namespace vox {
 namespace {
 
+using testing::Lines;
 using testing::RunOptions;
 using testing::RunProcess;
 using testing::RunResult;
 using testing::TempDir;
 
 constexpr std::string_view kMarker = "<<******* ERROR *******>>";
-
-// The lines, each ended by `end`.
-std::string Lines(std::initializer_list<std::string_view> lines, std::string_view end = "\r\n") {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += end;
-  }
-  return text;
-}
-
-std::string Join(const std::vector<std::string>& lines, std::string_view end = "\r\n") {
-  std::string text;
-  for (const std::string& line : lines) text += line + std::string(end);
-  return text;
-}
 
 // A group header as the extractor writes it: 78 characters.
 std::string GroupHeader(uint64_t first, uint64_t count) {
@@ -187,53 +172,53 @@ std::vector<SingleSourceCase> SingleSourceCases() {
     for (int i = 11; i <= 19; ++i) expected.push_back("line " + std::to_string(i));
     expected.push_back("G20  && VOX(de)");
     for (int i = 22; i <= 35; ++i) expected.push_back("line " + std::to_string(i));
-    cases.push_back({"HeadersOutOfOrder", Join(thirty_five),
+    cases.push_back({"HeadersOutOfOrder", Lines(thirty_five),
                      Lines({FileHeader("a.prg"), GroupHeader(10, 1), "G10  && VOX(de)",
                             GroupHeader(20, 2), "G20  && VOX(de)", GroupHeader(15, 1),
                             "G15  && VOX(de)", GroupHeader(30, 1), "G30  && VOX(de)"}),
-                     Join(expected)});
+                     Lines(expected)});
   }
-  cases.push_back({"CountZeroRejected", Join(ten),
+  cases.push_back({"CountZeroRejected", Lines(ten),
                    Lines({FileHeader("a.prg"), GroupHeader(2, 0), "G  && VOX(de)",
                           GroupHeader(5, 1), "G5  && VOX(de)"}),
-                   Join(ten)});
-  cases.push_back({"CountOver100Rejected", Join(ten),
-                   Lines({FileHeader("a.prg"), GroupHeader(2, 101), "G  && VOX(de)"}), Join(ten)});
+                   Lines(ten)});
+  cases.push_back({"CountOver100Rejected", Lines(ten),
+                   Lines({FileHeader("a.prg"), GroupHeader(2, 101), "G  && VOX(de)"}), Lines(ten)});
   {
     // A count of 100 drops 100 lines.
     std::vector<std::string> source = Numbered(105);
     std::vector<std::string> expected = {"line 1", "G  && VOX(de)"};
     for (int i = 102; i <= 105; ++i) expected.push_back("line " + std::to_string(i));
-    cases.push_back({"Count100Accepted", Join(source),
+    cases.push_back({"Count100Accepted", Lines(source),
                      Lines({FileHeader("a.prg"), GroupHeader(2, 100), "G  && VOX(de)"}),
-                     Join(expected)});
+                     Lines(expected)});
   }
   {
     // A header without lines drops nothing; its lines are copied before the next group.
     std::vector<std::string> expected = {"line 1", "line 2", "line 3", "line 4", "G5  && VOX(de)"};
     for (int i = 6; i <= 10; ++i) expected.push_back("line " + std::to_string(i));
-    cases.push_back({"HeaderWithoutLines", Join(ten),
+    cases.push_back({"HeaderWithoutLines", Lines(ten),
                      Lines({FileHeader("a.prg"), GroupHeader(2, 2), "", "   ", GroupHeader(5, 1),
                             "G5  && VOX(de)"}),
-                     Join(expected)});
+                     Lines(expected)});
   }
-  cases.push_back({"HeaderWithoutLinesAtTheEnd", Join(ten),
-                   Lines({FileHeader("a.prg"), GroupHeader(2, 2)}), Join(ten)});
+  cases.push_back({"HeaderWithoutLinesAtTheEnd", Lines(ten),
+                   Lines({FileHeader("a.prg"), GroupHeader(2, 2)}), Lines(ten)});
   {
     std::vector<std::string> expected = ten;
     expected.push_back(std::string(kMarker));
     expected.push_back("G12  && VOX(de)");
-    cases.push_back({"GroupBeyondTheEnd", Join(ten),
+    cases.push_back({"GroupBeyondTheEnd", Lines(ten),
                      Lines({FileHeader("a.prg"), GroupHeader(12, 3), "G12  && VOX(de)"}),
-                     Join(expected)});
+                     Lines(expected)});
   }
   cases.push_back(
-      {"IgnoredLinesAndBlankLines", Join(ten),
+      {"IgnoredLinesAndBlankLines", Lines(ten),
        Lines({"stray text", GroupHeader(1, 1), "X  && VOX(de)", "", FileHeader("a.prg"),
               "not in a group  && VOX(de)", "  ", GroupHeader(3, 1), "", "G3  && VOX(de)", "   ",
               "*G3  && VOX(us)", "", GroupHeader(0, 0), "VOXrep: file scanning aborted!"}),
-       Join({"line 1", "line 2", " G3  && VOX(de)", "* G3  && VOX(us)", "line 4", "line 5",
-             "line 6", "line 7", "line 8", "line 9", "line 10"})});
+       Lines({"line 1", "line 2", " G3  && VOX(de)", "* G3  && VOX(us)", "line 4", "line 5",
+              "line 6", "line 7", "line 8", "line 9", "line 10"})});
   cases.push_back({"FileHeaderWithoutGroups", "a\r\n\r\nb c  && VOX(us)\r\nlast",
                    Lines({FileHeader("a.prg")}), "a\r\n\r\nb c  && VOX(us)\r\nlast\r\n"});
   cases.push_back({"EmptySource", "",
@@ -244,20 +229,21 @@ std::vector<SingleSourceCase> SingleSourceCases() {
     const std::string long210(210, 'x');
     const std::string long1000(1000, 'w');
     const std::string long5000 = "? '" + std::string(5000, 'y') + "'";
-    cases.push_back({"LongSourceLines",
-                     Join({"line 1", long210, long1000, std::string(300, 'z'), "line 5", long5000}),
-                     Lines({FileHeader("a.prg"), GroupHeader(4, 1), "G4  && VOX(de)"}),
-                     Join({"line 1", long210, long1000, "G4  && VOX(de)", "line 5", long5000})});
+    cases.push_back(
+        {"LongSourceLines",
+         Lines({"line 1", long210, long1000, std::string(300, 'z'), "line 5", long5000}),
+         Lines({FileHeader("a.prg"), GroupHeader(4, 1), "G4  && VOX(de)"}),
+         Lines({"line 1", long210, long1000, "G4  && VOX(de)", "line 5", long5000})});
   }
   {
     // A language of no line in the group gets a copy of the first one.
-    cases.push_back({"MissingLanguageAdded", Join({"? 'Hello'  && VOX(us)"}),
+    cases.push_back({"MissingLanguageAdded", Lines({"? 'Hello'  && VOX(us)"}),
                      Lines({FileHeader("a.prg"), GroupHeader(1, 1), "? 'Hello'  && VOX(us)"}),
                      Lines({" ? 'Hello'  && VOX(de)", "*? 'Hello'  && VOX(us)"})});
   }
   // A target line beginning with a blank next to a line of code in column 1:
   // the layout shifts so that the "*" does not overwrite the "?".
-  cases.push_back({"CommentingNeverOverwritesCode", Join({"? 'Hello'  && VOX(us)"}),
+  cases.push_back({"CommentingNeverOverwritesCode", Lines({"? 'Hello'  && VOX(us)"}),
                    Lines({FileHeader("a.prg"), GroupHeader(1, 1), " ? 'Hallo'  && VOX(de)",
                           "? 'Hello'  && VOX(us)"}),
                    Lines({"  ? 'Hallo'  && VOX(de)", "*? 'Hello'  && VOX(us)"})});
@@ -266,29 +252,29 @@ std::vector<SingleSourceCase> SingleSourceCases() {
                    Lines({FileHeader("a.prg"), GroupHeader(4, 1), "G  && VOX(de)"}, "\n"),
                    "one\ntwo\n" + std::string(kMarker) + "\nG  && VOX(de)\n"});
   cases.push_back(
-      {"OverlappingGroupRejected", Join(ten),
+      {"OverlappingGroupRejected", Lines(ten),
        Lines({FileHeader("a.prg"), GroupHeader(2, 3), "G2  && VOX(de)", GroupHeader(4, 1),
               "G4  && VOX(de)", GroupHeader(8, 1), "G8  && VOX(de)"}),
-       Join({"line 1", "G2  && VOX(de)", "line 5", "line 6", "line 7", "line 8", "line 9",
-             "line 10"})});
+       Lines({"line 1", "G2  && VOX(de)", "line 5", "line 6", "line 7", "line 8", "line 9",
+              "line 10"})});
   {
     // The farthest group start still written: 65535 lines beyond the end.
     std::vector<std::string> expected = ten;
     for (int i = 0; i < 65534; ++i) expected.push_back(std::string(kMarker));
     expected.push_back("G  && VOX(de)");
-    cases.push_back({"GroupAtTheFarthestLine", Join(ten),
+    cases.push_back({"GroupAtTheFarthestLine", Lines(ten),
                      Lines({FileHeader("a.prg"), GroupHeader(10 + 65535, 1), "G  && VOX(de)"}),
-                     Join(expected)});
+                     Lines(expected)});
   }
   {
     // One line farther: the group and the rest of its section are rejected.
     std::vector<std::string> expected = {"G1  && VOX(de)"};
     for (int i = 2; i <= 10; ++i) expected.push_back("line " + std::to_string(i));
-    cases.push_back({"GroupTooFarBeyondTheEnd", Join(ten),
+    cases.push_back({"GroupTooFarBeyondTheEnd", Lines(ten),
                      Lines({FileHeader("a.prg"), GroupHeader(1, 1), "G1  && VOX(de)",
                             GroupHeader(10 + 65536, 1), "G  && VOX(de)", GroupHeader(10 + 65600, 1),
                             "H  && VOX(de)"}),
-                     Join(expected), 1,
+                     Lines(expected), 1,
                      "VOXapply: a.prg: group for line 65546 lies more than 65535 lines beyond "
                      "the end of the file, rest of section skipped\n"});
   }

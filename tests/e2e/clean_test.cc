@@ -10,12 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "lines.h"
 #include "run_process.h"
 #include "temp_dir.h"
 
 namespace vox {
 namespace {
 
+using testing::Lines;
 using testing::RunInDirectory;
 using testing::RunOptions;
 using testing::RunProcess;
@@ -24,13 +26,6 @@ using testing::StdoutKind;
 using testing::TempDir;
 
 using Files = std::vector<std::pair<std::string, std::string>>;
-
-// Each line followed by `end`.
-std::string Lines(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
-  std::string all;
-  for (const std::string& line : lines) all += line + end;
-  return all;
-}
 
 std::string Banner(const std::string& full_name, const std::string& end = "\r\n") {
   const std::string stars(full_name.size() + 4, '*');

@@ -3,27 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "lines.h"
 #include "run_process.h"
 #include "temp_dir.h"
 
 namespace vox {
 namespace {
 
+using testing::Lines;
 using testing::RunInDirectory;
 using testing::RunOptions;
 using testing::RunProcess;
 using testing::RunResult;
 using testing::StdoutKind;
 using testing::TempDir;
-
-std::string Lines(const std::vector<std::string>& lines, std::string_view end = "\r\n") {
-  std::string s;
-  for (const std::string& line : lines) {
-    s += line;
-    s += end;
-  }
-  return s;
-}
 
 std::string Group(std::string_view numbers, size_t dashes) {
   return "[]" + std::string(dashes, '-') + "[" + std::string(numbers) + "]";

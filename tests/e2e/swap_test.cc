@@ -5,17 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lines.h"
 #include "run_process.h"
 #include "temp_dir.h"
 
 namespace vox {
 namespace {
 
+using testing::Lines;
 using testing::RunOptions;
 using testing::RunProcess;
 using testing::RunResult;
@@ -33,16 +34,6 @@ constexpr std::string_view kUsage =
     "denoted by voxfile[.ext] so that the current\n"
     "language is the one specified in the command\n"
     "line.\n";
-
-// Lines joined, each ended by `end`.
-std::string Lines(std::initializer_list<std::string_view> lines, std::string_view end = "\r\n") {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += end;
-  }
-  return text;
-}
 
 RunResult Swap(const TempDir& dir, const std::vector<std::string>& args,
                std::string_view subdir = "") {

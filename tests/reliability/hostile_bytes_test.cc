@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "lines.h"
 #include "listings.h"
 #include "run_process.h"
 #include "sources.h"
@@ -18,6 +19,7 @@
 namespace vox::reliability {
 namespace {
 
+using testing::Lines;
 using testing::RunIn;
 using testing::RunResult;
 using testing::TempDir;

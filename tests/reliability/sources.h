@@ -2,22 +2,10 @@
 // tests build their trees from, with what the programs make of them.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace vox::reliability {
-
-// The lines joined, each ended by `end`.
-inline std::string Lines(std::initializer_list<std::string_view> lines,
-                         std::string_view end = "\r\n") {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += end;
-  }
-  return text;
-}
 
 // A two-language group, us active, around the text `word_us` / `word_de`,
 // and the same group after a switch to de: the switcher's worked example
