@@ -38,8 +38,10 @@ std::string AsShown(const std::string& bytes) {
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (c == '\r') continue;
-    if (b >= 0x80) shown += kCp437High[b - 0x80];
-    else shown.push_back(c);
+    if (b >= 0x80)
+      shown += kCp437High[b - 0x80];
+    else
+      shown.push_back(c);
   }
   return shown;
 }
@@ -73,7 +75,8 @@ class Readme {
     testing::RunOptions options;
     options.cwd = work_.path();
     options.stdin_is_null = true;
-    const std::string script = "export PATH='" + BinDir() + "':\"$PATH\"; { " + command + "\n} 2>&1";
+    const std::string script =
+        "export PATH='" + BinDir() + "':\"$PATH\"; { " + command + "\n} 2>&1";
     return AsShown(RunProcess("/bin/sh", {"-c", script}, options).out);
   }
 
@@ -103,7 +106,8 @@ class Readme {
 };
 
 TEST(Readme, SamplesAreWhatTheProgramsDo) {
-  const std::vector<std::string> lines = Lines(ReadFile(std::string(VOX_SOURCE_DIR) + "/README.md"));
+  const std::vector<std::string> lines =
+      Lines(ReadFile(std::string(VOX_SOURCE_DIR) + "/README.md"));
   Readme readme;
   int samples = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -124,8 +128,10 @@ TEST(Readme, SamplesAreWhatTheProgramsDo) {
       const size_t indent = lines[open].find('`');
       block.push_back(lines[close].substr(std::min(indent, lines[close].size())));
     }
-    if (file.empty()) readme.CheckCommands(block, open + 2);
-    else readme.CheckExcerpt(file, block, open + 2);
+    if (file.empty())
+      readme.CheckCommands(block, open + 2);
+    else
+      readme.CheckExcerpt(file, block, open + 2);
     ++samples;
     i = close;
   }
