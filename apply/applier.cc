@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "apply_options.h"
+#include "dry_run_disk.h"
 #include "paths.h"
 #include "program_frame.h"
 #include "reporter.h"
@@ -23,22 +25,25 @@ constexpr std::string_view kStandardInputName = "(standard input)";
 constexpr Fd kStandardInput = 0;
 
 void ApplyAll(RunContext& ctx) {
-  ApplyRun run(ctx);
-  const std::vector<std::string>& names = ctx.command_line.patterns;
-  if (names.empty()) {
+  const ApplyOptions options = TakeApplySwitches(ctx.command_line.patterns);
+  // A dry run reads everything and changes nothing on disk.
+  DryRunDisk dry_run(ctx.disk);
+  Disk& disk = options.check ? static_cast<Disk&>(dry_run) : ctx.disk;
+  ApplyRun run(ctx, options, disk);
+  if (options.translation_files.empty()) {
     ApplyTranslationFile(run, kStandardInput, kStandardInputName);
     return;
   }
-  for (const std::string& name : names) {
+  for (const std::string& name : options.translation_files) {
     std::string path;
-    const int resolve_error = ResolvePathChecked(ctx.disk, NormalizeSeparators(name), &path);
+    const int resolve_error = ResolvePathChecked(disk, NormalizeSeparators(name), &path);
     Fd fd = -1;
-    if (const int error = ctx.disk.OpenRead(path, &fd); error != 0) {
+    if (const int error = disk.OpenRead(path, &fd); error != 0) {
       ctx.reporter.Fail(name, ReasonForResolved(error, resolve_error));
       continue;
     }
     ApplyTranslationFile(run, fd, name);
-    ctx.disk.Close(fd);
+    disk.Close(fd);
   }
 }
 

@@ -4,14 +4,39 @@
 #include <optional>
 #include <string>
 
+#include "checked_section.h"
+#include "forwarding_disk.h"
 #include "line_reader.h"
 #include "paths.h"
 #include "reporter.h"
 #include "source_in_hand.h"
+#include "stored_section.h"
 #include "translation_file.h"
 
 namespace vox {
 namespace {
+
+// Reads one descriptor from a given offset on, by position, so that a
+// section can be read again while the pass goes on.
+class ReadFromOffsetDisk final : public ForwardingDisk {
+ public:
+  ReadFromOffsetDisk(Disk& inner, Fd fd, uint64_t offset)
+      : ForwardingDisk(inner), fd_(fd), offset_(offset) {}
+  int Read(Fd fd, char* buffer, size_t size, size_t* got) override {
+    if (fd != fd_) return inner_.Read(fd, buffer, size, got);
+    const int error = inner_.ReadAt(fd, buffer, size, offset_, got);
+    if (error == 0) offset_ += *got;
+    return error;
+  }
+
+ private:
+  Fd fd_;
+  uint64_t offset_;
+};
+
+std::string Numbers(uint64_t first, uint64_t count) {
+  return "[" + std::to_string(first) + ":" + std::to_string(count) + "]";
+}
 
 // The directory part as the header spells it, the file name as on disk.
 std::string DisplayName(std::string_view header_name, std::string_view normalized,
@@ -21,16 +46,96 @@ std::string DisplayName(std::string_view header_name, std::string_view normalize
   return name;
 }
 
-// Opens the source that a file header names, or reports why its section is
-// skipped.
-void OpenSource(ApplyRun& run, const std::string& header_name,
-                std::optional<SourceInHand>* source) {
-  Disk& disk = run.ctx.disk;
-  Reporter& reporter = run.ctx.reporter;
+// The source that the section in hand is applied to.
+struct Section {
+  std::string display;
+  std::optional<SourceInHand> by_number;     // with /FORCE
+  std::optional<CheckedSection> by_content;  // without
+  // Groups kept to be placed together at the end of the section, when the
+  // translation file cannot be read again (standard input).
+  bool collecting = false;
+  StoredSection stored;
+  bool placed = false;  // placed as a whole: the rest of the section is read
+  uint64_t groups = 0;  // groups of the section met so far
+};
+
+class Pass {
+ public:
+  Pass(ApplyRun& run, Fd fd, std::string_view vox_name)
+      : run_(run),
+        reporter_(run.ctx.reporter),
+        tag_(run.ctx.command_line.tag),
+        force_(run.options.force),
+        fd_(fd),
+        vox_name_(vox_name),
+        lines_(run.disk, fd),
+        reader_(lines_) {
+    FileStatus status;
+    rereadable_ = run.disk.FdStat(fd, &status) == 0 && status.is_regular;
+  }
+
+  void Run();
+
+ private:
+  void OpenSource(const std::string& header_name);
+  void CompleteSource();
+  void TakeGroup(TranslationGroup& group);
+  // Whether the group can be applied by its content; reports when not.
+  bool Fit(const TranslationGroup& group, std::string_view display);
+  void ReportRejected(const RejectedHeader& header, std::string_view display);
+  // Reads the section in hand again from its file header and places it.
+  void PlaceSection();
+  void NoteByteOrderMark();
+
+  ApplyRun& run_;
+  Reporter& reporter_;
+  std::string_view tag_;
+  bool force_;
+  Fd fd_;
+  std::string vox_name_;
+  LineReader lines_;
+  TranslationReader reader_;
+  bool rereadable_ = false;
+  bool noted_mark_ = false;
+  // Destroyed without completion (a group overflow), it abandons the rewrite.
+  std::optional<Section> section_;
+};
+
+void Pass::NoteByteOrderMark() {
+  if (noted_mark_ || !reader_.skipped_byte_order_mark()) return;
+  noted_mark_ = true;
+  reporter_.Note(vox_name_ + ": UTF-8 byte-order mark at its start skipped");
+}
+
+bool Pass::Fit(const TranslationGroup& group, std::string_view display) {
+  if (group.untagged_line == 0 && group.repeated_line == 0) return true;
+  const bool untagged = group.untagged_line != 0 &&
+                        (group.repeated_line == 0 || group.untagged_line < group.repeated_line);
+  const uint64_t line = untagged ? group.untagged_line : group.repeated_line;
+  std::string text = "line " + std::to_string(line) + ": ";
+  text += untagged ? "a group line without a language tag" : "a second line of one language";
+  text += ", group " + Numbers(group.first, group.count) + " for " + std::string(display) +
+          " not applied";
+  reporter_.Fail(vox_name_, text);
+  return false;
+}
+
+void Pass::ReportRejected(const RejectedHeader& header, std::string_view display) {
+  std::string text = "line " + std::to_string(header.line) + ": group header ";
+  if (header.reason != RejectedHeader::Reason::kNumberTooLarge)
+    text += Numbers(header.first, header.count) + " ";
+  text += "rejected, ";
+  text += RejectionText(header.reason);
+  text += ": the rest of the section for " + std::string(display) + " is not applied";
+  reporter_.Fail(vox_name_, text);
+}
+
+void Pass::OpenSource(const std::string& header_name) {
+  Disk& disk = run_.disk;
   // No file name holds a NUL byte: the system would take the name as ending
   // there and rewrite a file that the header does not name.
   if (header_name.find('\0') != std::string::npos) {
-    reporter.Fail(header_name, EINVAL);
+    reporter_.Fail(header_name, EINVAL);
     return;
   }
   const std::string normalized = NormalizeSeparators(header_name);
@@ -40,101 +145,187 @@ void OpenSource(ApplyRun& run, const std::string& header_name,
 
   // The backup of a backup is the file itself.
   if (IsBackupName(path)) {
-    reporter.Fail(display, "is a backup file, section skipped");
+    reporter_.Fail(display, "is a backup file, section skipped");
     return;
   }
   FileStatus status;
   if (const int error = disk.Stat(path, &status); error != 0) {
-    reporter.Fail(display, ReasonForResolved(error, resolve_error));
+    reporter_.Fail(display, ReasonForResolved(error, resolve_error));
     return;
   }
   if (status.is_directory) {
-    reporter.Fail(display, EISDIR);
+    reporter_.Fail(display, EISDIR);
     return;
   }
   if (!status.is_regular) {
-    reporter.Fail(display, "not a regular file, section skipped");
+    reporter_.Fail(display, "not a regular file, section skipped");
     return;
   }
   // A second section for one source would apply line numbers of its old
   // content to the new one.
-  if (run.rewritten.Contains(status)) {
-    reporter.Fail(display, "already rewritten in this run, section skipped");
+  if (run_.rewritten.Contains(status)) {
+    reporter_.Fail(display, "already rewritten in this run, section skipped");
     return;
   }
 
-  source->emplace(disk, display);
-  const int error = (*source)->Begin(path);
+  section_.emplace();
+  Section& s = *section_;
+  s.display = display;
+  int error = 0;
+  const SourceRewrite* rewrite = nullptr;
+  if (force_) {
+    s.by_number.emplace(disk, display);
+    error = s.by_number->Begin(path);
+    rewrite = &s.by_number->rewrite();
+  } else {
+    s.by_content.emplace(disk, reporter_, display, vox_name_, tag_);
+    error = s.by_content->Begin(path);
+    rewrite = &s.by_content->rewrite();
+    s.collecting = !rereadable_;
+  }
   // A link to a backup would make the backup and the source one file.
-  if (IsBackupName((*source)->rewrite().target_path())) {
-    reporter.Fail(display, "is a link to a backup file, section skipped");
-    source->reset();
+  if (IsBackupName(rewrite->target_path())) {
+    reporter_.Fail(display, "is a link to a backup file, section skipped");
+    section_.reset();
   } else if (error != 0) {
-    const std::string& failed = (*source)->rewrite().failed_path();
-    reporter.Fail(failed.empty() || failed == path ? display : failed, error);
-    source->reset();
+    const std::string& failed = rewrite->failed_path();
+    reporter_.Fail(failed.empty() || failed == path ? display : failed, error);
+    section_.reset();
   }
 }
 
-// Completes the source in hand, if any, and lets it go.
-void CompleteSource(ApplyRun& run, std::optional<SourceInHand>* source) {
-  if (!source->has_value()) return;
+void Pass::CompleteSource() {
+  if (!section_.has_value()) return;
+  Section& s = *section_;
   std::string failed_file;
-  if (const int error = (*source)->Complete(&failed_file); error != 0) {
-    run.ctx.reporter.Fail(failed_file, error);
+  int error = 0;
+  const SourceRewrite* rewrite = nullptr;
+  if (s.by_number) {
+    error = s.by_number->Complete(&failed_file);
+    rewrite = &s.by_number->rewrite();
   } else {
-    run.rewritten.Add((*source)->rewrite().original());
-    run.rewritten.Add((*source)->rewrite().rewritten());
+    if (s.collecting) s.by_content->Place(s.stored);
+    error = s.by_content->Complete(&failed_file);
+    rewrite = &s.by_content->rewrite();
   }
-  source->reset();
+  if (error != 0) {
+    reporter_.Fail(failed_file, error);
+  } else {
+    run_.rewritten.Add(rewrite->original());
+    run_.rewritten.Add(rewrite->rewritten());
+  }
+  section_.reset();
+}
+
+void Pass::PlaceSection() {
+  Section& s = *section_;
+  ReadFromOffsetDisk disk(run_.disk, fd_, reader_.section_start().offset);
+  LineReader lines(disk, fd_);
+  TranslationReader again(lines, reader_.section_start());
+  StoredSection stored;
+  const uint64_t reported = s.groups;  // groups whose faults were reported already
+  uint64_t groups = 0;
+  bool in_section = false;
+  for (bool more = true; more;) {
+    switch (again.Next()) {
+      case TranslationReader::Item::kFileHeader:
+        more = !in_section;
+        in_section = true;
+        break;
+      case TranslationReader::Item::kGroup: {
+        TranslationGroup& g = again.group();
+        ++groups;
+        if (g.lines.IsEmpty()) break;
+        if (groups <= reported ? g.untagged_line == 0 && g.repeated_line == 0 : Fit(g, s.display))
+          stored.Add(g);
+        break;
+      }
+      case TranslationReader::Item::kRejectedHeader:
+        ReportRejected(again.rejected(), s.display);
+        break;
+      case TranslationReader::Item::kEnd:
+        more = false;
+        break;
+    }
+  }
+  // The rest of the section has been read; the pass goes on after it.
+  reader_.SkipSection();
+  s.placed = true;
+  if (const int error = lines.error(); error != 0) {
+    reporter_.Fail(vox_name_, error);
+    section_.reset();
+    return;
+  }
+  s.by_content->Place(stored);
+}
+
+void Pass::TakeGroup(TranslationGroup& group) {
+  if (!section_.has_value()) return;
+  Section& s = *section_;
+  if (s.by_number) {
+    if (!s.by_number->ApplyGroup(group.lines, group.first, group.count, tag_)) {
+      reporter_.Fail(s.display, "group for line " + std::to_string(group.first) +
+                                    " lies more than " + std::to_string(kMaxLinesBeyondEnd) +
+                                    " lines beyond the end of the file, rest of section skipped");
+      reader_.SkipSection();
+    }
+    return;
+  }
+  if (s.placed) return;
+  ++s.groups;
+  // A group without lines stands for nothing: its source lines stay.
+  if (group.lines.IsEmpty() || !Fit(group, s.display)) return;
+  if (s.collecting) {
+    s.stored.Add(group);
+  } else if (!s.by_content->ApplyAtStatedPlace(group)) {
+    PlaceSection();
+  }
+}
+
+void Pass::Run() {
+  for (;;) {
+    const TranslationReader::Item item = reader_.Next();
+    NoteByteOrderMark();
+    switch (item) {
+      case TranslationReader::Item::kFileHeader:
+        CompleteSource();
+        OpenSource(reader_.file_name());
+        if (!section_.has_value()) reader_.SkipSection();
+        break;
+
+      case TranslationReader::Item::kGroup:
+        TakeGroup(reader_.group());
+        break;
+
+      case TranslationReader::Item::kRejectedHeader:
+        // With /FORCE rejected headers are passed over in silence.
+        if (!force_ && section_.has_value()) ReportRejected(reader_.rejected(), section_->display);
+        break;
+
+      case TranslationReader::Item::kEnd:
+        if (const int error = lines_.error(); error != 0) {
+          // The section in hand may be cut short: its source stays as it was.
+          reporter_.Fail(vox_name_, error);
+          section_.reset();
+          return;
+        }
+        if (reader_.too_long_line() != 0) {
+          reporter_.Fail(vox_name_, "line " + std::to_string(reader_.too_long_line()) +
+                                        " is too long, reading stopped");
+        }
+        CompleteSource();
+        if (reader_.saw_content() && !reader_.saw_file_header())
+          reporter_.Fail(vox_name_, "no file header found: not a translation file");
+        return;
+    }
+  }
 }
 
 }  // namespace
 
 void ApplyTranslationFile(ApplyRun& run, Fd fd, std::string_view vox_name) {
-  const std::string_view tag = run.ctx.command_line.tag;
-  Reporter& reporter = run.ctx.reporter;
-  LineReader lines(run.ctx.disk, fd);
-  TranslationReader reader(lines, run.group);
-  // Destroyed without completion (a group overflow), it abandons the rewrite.
-  std::optional<SourceInHand> source;
-
-  for (;;) {
-    switch (reader.Next()) {
-      case TranslationReader::Item::kFileHeader:
-        CompleteSource(run, &source);
-        OpenSource(run, reader.file_name(), &source);
-        if (!source.has_value()) reader.SkipSection();
-        break;
-
-      case TranslationReader::Item::kGroup:
-        if (!source.has_value()) {
-          run.group.Clear();
-        } else if (!source->ApplyGroup(run.group, reader.group_first(), reader.group_count(),
-                                       tag)) {
-          reporter.Fail(source->display(),
-                        "group for line " + std::to_string(reader.group_first()) +
-                            " lies more than " + std::to_string(kMaxLinesBeyondEnd) +
-                            " lines beyond the end of the file, rest of section skipped");
-          reader.SkipSection();
-        }
-        break;
-
-      case TranslationReader::Item::kEnd:
-        if (const int error = lines.error(); error != 0) {
-          // The section in hand may be cut short: its source stays as it was.
-          reporter.Fail(vox_name, error);
-          source.reset();
-          return;
-        }
-        if (reader.too_long_line() != 0) {
-          reporter.Fail(vox_name, "line " + std::to_string(reader.too_long_line()) +
-                                      " is too long, reading stopped");
-        }
-        CompleteSource(run, &source);
-        return;
-    }
-  }
+  Pass pass(run, fd, vox_name);
+  pass.Run();
 }
 
 }  // namespace vox

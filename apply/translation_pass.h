@@ -4,8 +4,8 @@
 
 #include <string_view>
 
+#include "apply_options.h"
 #include "disk.h"
-#include "line_group.h"
 #include "program_frame.h"
 #include "rewritten_sources.h"
 
@@ -13,9 +13,11 @@ namespace vox {
 
 // What the passes over several translation files share.
 struct ApplyRun {
-  explicit ApplyRun(RunContext& context) : ctx(context) {}
+  ApplyRun(RunContext& context, const ApplyOptions& apply_options, Disk& files)
+      : ctx(context), options(apply_options), disk(files) {}
   RunContext& ctx;
-  LineGroup group;  // one group for the whole run
+  const ApplyOptions& options;
+  Disk& disk;  // for every file the run reads or writes
   RewrittenSources rewritten;
 };
 

@@ -3,9 +3,10 @@
 // nothing is taken while ignoring, blank lines are skipped, a group header is
 // accepted when its first line lies beyond the last line of the section's
 // previous group and its count is 1 to 100, a rejected one voids the rest of
-// the section, and reading stops at a line of 210 characters or more. The
-// caller may skip a section (as the applier does for a source it cannot
-// open).
+// the section (and is reported, unless it is the end marker), reading stops
+// at a line of 210 characters or more, and a UTF-8 byte-order mark before the
+// first line is dropped. The caller may skip a section (as the applier does
+// for a source it cannot open).
 //
 // Input: byte 0 says which sections to skip (bit k: the k-th, counted
 // modulo 8), the rest is the translation file.
@@ -29,12 +30,13 @@ using Item = TranslationReader::Item;
 
 // What a reader must deliver, worked out in one plain pass.
 struct Event {
-  enum Kind { kHeader, kGroup, kEnd, kOverflow } kind = kEnd;
+  enum Kind { kHeader, kGroup, kEnd, kOverflow, kRejected } kind = kEnd;
   std::string name;  // kHeader
   uint64_t first = 0;
   uint64_t count = 0;
   std::vector<std::string> lines;  // kGroup
   uint64_t too_long_line = 0;      // kEnd
+  uint64_t line = 0;               // kRejected
 };
 
 Event MakeEvent(Event::Kind kind) {
@@ -60,6 +62,7 @@ std::vector<Event> Expected(LineReader& lines, uint8_t skips) {
       return events;
     }
     ++line_number;
+    if (line_number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     std::string name;
     if (ParseFileHeader(line, &name)) {
       events.push_back(MakeEvent(Event::kHeader));
@@ -83,6 +86,10 @@ std::vector<Event> Expected(LineReader& lines, uint8_t skips) {
         events.back().count = count;
       } else {
         ignoring = true;
+        if (first != 0 || count != 0) {
+          events.push_back(MakeEvent(Event::kRejected));
+          events.back().line = line_number;
+        }
       }
       continue;
     }
@@ -104,6 +111,8 @@ std::string_view ItemName(Item item) {
       return "group";
     case Item::kEnd:
       return "end";
+    case Item::kRejectedHeader:
+      return "rejected header";
   }
   return "?";
 }
@@ -114,8 +123,8 @@ void Compare(std::string_view file, uint8_t skips) {
   LineReader reader_lines(RealDisk(), reader_file.fd());
   LineReader model_lines(RealDisk(), model_file.fd());
   const std::vector<Event> events = Expected(model_lines, skips);
-  LineGroup group;
-  TranslationReader reader(reader_lines, group);
+  TranslationReader reader(reader_lines);
+  LineGroup& group = reader.group().lines;
 
   const auto context = [&]() -> std::string {
     return "file \"" + Escape(file.substr(0, 800)) + "\"";
@@ -137,7 +146,8 @@ void Compare(std::string_view file, uint8_t skips) {
       return;
     }
     FUZZ_CHECK(want.kind != Event::kOverflow, "no group overflow; " + where());
-    static constexpr Item kItems[] = {Item::kFileHeader, Item::kGroup, Item::kEnd};
+    static constexpr Item kItems[] = {Item::kFileHeader, Item::kGroup, Item::kEnd, Item::kEnd,
+                                      Item::kRejectedHeader};
     FUZZ_CHECK(got == kItems[want.kind], std::string(ItemName(got)) + ", expected " +
                                              std::string(ItemName(kItems[want.kind])) + "; " +
                                              where());
@@ -148,9 +158,9 @@ void Compare(std::string_view file, uint8_t skips) {
         if ((skips >> (sections++ % 8)) & 1) reader.SkipSection();
         break;
       case Event::kGroup:
-        FUZZ_CHECK(reader.group_first() == want.first && reader.group_count() == want.count,
-                   "group " + std::to_string(reader.group_first()) + ":" +
-                       std::to_string(reader.group_count()) + ", expected " +
+        FUZZ_CHECK(reader.group().first == want.first && reader.group().count == want.count,
+                   "group " + std::to_string(reader.group().first) + ":" +
+                       std::to_string(reader.group().count) + ", expected " +
                        std::to_string(want.first) + ":" + std::to_string(want.count) + "; " +
                        where());
         FUZZ_CHECK(group.count() == want.lines.size(),
@@ -169,6 +179,11 @@ void Compare(std::string_view file, uint8_t skips) {
                    "too long line " + std::to_string(reader.too_long_line()) + "; " + where());
         FUZZ_CHECK(reader.Next() == Item::kEnd, "end repeats; " + where());
         return;
+      case Event::kRejected:
+        FUZZ_CHECK(
+            reader.rejected().line == want.line,
+            "rejected header at line " + std::to_string(reader.rejected().line) + "; " + where());
+        break;
       case Event::kOverflow:  // checked above
         break;
     }

@@ -110,49 +110,97 @@ bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
   return true;
 }
 
-TranslationReader::TranslationReader(LineReader& lines, LineGroup& group)
-    : lines_(lines), group_(group) {
+std::string_view RejectionText(RejectedHeader::Reason reason) {
+  switch (reason) {
+    case RejectedHeader::Reason::kNotAfterPrevious:
+      return "its first line is not after the group before it";
+    case RejectedHeader::Reason::kBadCount:
+      return "its line count is not 1 to 100";
+    case RejectedHeader::Reason::kNumberTooLarge:
+      return "a number is too large";
+  }
+  return "";
+}
+
+TranslationReader::TranslationReader(LineReader& lines, TranslationStart start)
+    : lines_(lines), offset_(start.offset) {
   entry_.ReserveForLongestLine();
+  line_number_ = start.line_number - 1;
+}
+
+uint64_t TranslationReader::LineEndSize() {
+  // In a file with CR line ends the byte after each CR belongs to the line end.
+  if (line_end_size_ == 0) line_end_size_ = lines_.line_end() == LineEnd::kLf ? 1 : 2;
+  return line_end_size_;
 }
 
 void TranslationReader::StartSection() {
   file_name_.swap(pending_name_);
+  section_start_ = pending_start_;
   ignoring_ = false;
   collecting_ = false;
   last_accepted_end_ = 0;
 }
 
-void TranslationReader::StartGroup(uint64_t first, uint64_t count) {
-  group_.Clear();
-  group_first_ = first;
-  group_count_ = count;
+void TranslationReader::StartGroup(uint64_t first, uint64_t count, uint64_t header_line) {
+  group_.lines.Clear();
+  group_.first = first;
+  group_.count = count;
+  group_.header_line = header_line;
+  group_.untagged_line = 0;
+  group_.repeated_line = 0;
   last_accepted_end_ = first + count - 1;
   collecting_ = true;
 }
 
-bool TranslationReader::Accepts(uint64_t first, uint64_t count) const {
+bool TranslationReader::Judge(uint64_t first, uint64_t count, uint64_t header_line) {
   // Every accepted group starts beyond the last line of the one before it, so
   // no source line is claimed twice.
-  return first <= kMaxHeaderNumber && first > last_accepted_end_ && count >= 1 &&
-         count <= LineGroup::kCapacity;
+  using Reason = RejectedHeader::Reason;
+  if (first > kMaxHeaderNumber || count > kMaxHeaderNumber) {
+    rejected_ = {header_line, first, count, Reason::kNumberTooLarge};
+  } else if (count < 1 || count > LineGroup::kCapacity) {
+    rejected_ = {header_line, first, count, Reason::kBadCount};
+  } else if (first <= last_accepted_end_) {
+    rejected_ = {header_line, first, count, Reason::kNotAfterPrevious};
+  } else {
+    return true;
+  }
+  return false;
+}
+
+void TranslationReader::TakeGroupLine() {
+  MakeLineEntry(entry_.text, &entry_);
+  const LanguageTag& tag = entry_.tag;
+  if (tag.empty()) {
+    if (group_.untagged_line == 0) group_.untagged_line = line_number_;
+  } else if (!SameTag(tag, kNeutralTag) && group_.repeated_line == 0 && group_.lines.FindTag(tag)) {
+    group_.repeated_line = line_number_;
+  }
+  group_.lines.Add(std::move(entry_), group_.first);
 }
 
 TranslationReader::Item TranslationReader::Next() {
   if (pending_group_) {
     pending_group_ = false;
-    StartGroup(pending_first_, pending_count_);
+    StartGroup(pending_first_, pending_count_, pending_header_line_);
   }
   if (pending_header_) {
     pending_header_ = false;
     StartSection();
     return Item::kFileHeader;
   }
+  if (pending_rejected_) {
+    pending_rejected_ = false;
+    return Item::kRejectedHeader;
+  }
   if (ended_) return Item::kEnd;
 
   for (;;) {
     // Read straight into the entry: a group line is taken apart where it stands.
-    const std::string& line = entry_.text;
-    const ReadResult read = lines_.ReadSourceLine(&entry_.text);
+    std::string& line = entry_.text;
+    const uint64_t line_offset = offset_;
+    const ReadResult read = lines_.ReadSourceLine(&line);
     if (read != ReadResult::kLine) {
       if (read == ReadResult::kTooLong) too_long_line_ = line_number_ + 1;
       ended_ = true;
@@ -163,8 +211,16 @@ TranslationReader::Item TranslationReader::Next() {
       return Item::kEnd;
     }
     ++line_number_;
+    offset_ += line.size() + LineEndSize();
+    if (line_offset == 0 && line.starts_with(kByteOrderMark)) {
+      line.erase(0, kByteOrderMark.size());
+      skipped_byte_order_mark_ = true;
+    }
 
     if (ParseFileHeader(line, &pending_name_)) {
+      saw_file_header_ = true;
+      saw_content_ = true;
+      pending_start_ = {line_offset, line_number_};
       if (collecting_) {
         collecting_ = false;
         pending_header_ = true;
@@ -173,21 +229,33 @@ TranslationReader::Item TranslationReader::Next() {
       StartSection();
       return Item::kFileHeader;
     }
-    if (ignoring_ || IsBlankLine(line)) continue;
+    if (IsBlankLine(line)) continue;
+    saw_content_ = true;
+    if (ignoring_) continue;
 
     uint64_t first = 0;
     uint64_t count = 0;
     if (ParseGroupHeader(line, &first, &count)) {
       const bool ended_group = collecting_;
       collecting_ = false;
-      if (!Accepts(first, count)) {
+      if (!Judge(first, count, line_number_)) {
         ignoring_ = true;
+        // The end marker closes a section; it is no mistake.
+        const bool end_marker = first == 0 && count == 0;
+        if (!end_marker) {
+          if (ended_group) {
+            pending_rejected_ = true;
+            return Item::kGroup;
+          }
+          return Item::kRejectedHeader;
+        }
       } else if (ended_group) {
         pending_group_ = true;
         pending_first_ = first;
         pending_count_ = count;
+        pending_header_line_ = line_number_;
       } else {
-        StartGroup(first, count);
+        StartGroup(first, count, line_number_);
       }
       if (ended_group) return Item::kGroup;
       continue;
@@ -195,8 +263,7 @@ TranslationReader::Item TranslationReader::Next() {
 
     // Lines before the first accepted group header of a section belong to no group.
     if (!collecting_) continue;
-    MakeLineEntry(line, &entry_);
-    group_.Add(std::move(entry_), group_first_);
+    TakeGroupLine();
   }
 }
 
@@ -204,7 +271,8 @@ void TranslationReader::SkipSection() {
   ignoring_ = true;
   collecting_ = false;
   pending_group_ = false;
-  group_.Clear();
+  pending_rejected_ = false;
+  group_.lines.Clear();
 }
 
 }  // namespace vox

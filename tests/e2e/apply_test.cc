@@ -281,20 +281,30 @@ std::vector<SingleSourceCase> SingleSourceCases() {
   return cases;
 }
 
+// The line-number rule of /FORCE.
 TEST_F(ApplyTest, SingleSourceTable) {
   for (const SingleSourceCase& c : SingleSourceCases()) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     dir.Write("a.prg", c.source);
     dir.Write("t.vox", c.vox);
-    const RunResult r = RunProcess(VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, In(dir));
+    // Groups over lines that are no string groups: the line-number rule.
+    const RunResult r = RunProcess(VOXAPPLY_PATH, {"t.vox", "VOX(de)", "/FORCE"}, In(dir));
     EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
     EXPECT_EQ(r.err, c.message);
+    // A source whose content would not change (but for the line end of its
+    // last line) is left as it is, without a backup.
+    const bool unchanged = c.expected == c.source || c.expected == c.source + "\r\n";
     const std::string result = dir.Read("a.prg");
-    EXPECT_EQ(result.size(), c.expected.size());
-    EXPECT_TRUE(result == c.expected) << result.substr(0, 2000);
-    EXPECT_EQ(dir.Read("a.bak"), c.source);
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bak", "a.prg", "t.vox"}));
+    const std::string& expected = unchanged ? c.source : c.expected;
+    EXPECT_EQ(result.size(), expected.size());
+    EXPECT_TRUE(result == expected) << result.substr(0, 2000);
+    if (unchanged) {
+      EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.prg", "t.vox"}));
+    } else {
+      EXPECT_EQ(dir.Read("a.bak"), c.source);
+      EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bak", "a.prg", "t.vox"}));
+    }
   }
 }
 
@@ -305,7 +315,7 @@ TEST_F(ApplyTest, TwoSourcesInOneFile) {
              Lines({FileHeader("a.prg"), GroupHeader(2, 1), "A2  && VOX(de)", GroupHeader(0, 0),
                     FileHeader("b.prg"), GroupHeader(1, 1), "B1  && VOX(de)", GroupHeader(3, 1),
                     "B3  && VOX(de)", GroupHeader(0, 0)}));
-  const RunResult r = Apply({"t.vox", "VOX(de)"});
+  const RunResult r = Apply({"t.vox", "VOX(de)", "/FORCE"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(dir_.Read("a.prg"), Lines({"a1", "A2  && VOX(de)"}));
   EXPECT_EQ(dir_.Read("b.prg"), Lines({"B1  && VOX(de)", "b2", "B3  && VOX(de)"}));
@@ -331,7 +341,7 @@ TEST_F(ApplyTest, OlderBackupIsReplacedUnderItsOwnSpelling) {
   dir_.Write("main.prg", Lines({"new"}));
   dir_.Write("MAIN.BAK", "older");
   dir_.Write("t.vox", Lines({FileHeader("Main.Prg"), GroupHeader(1, 1), "N  && VOX(de)"}));
-  const RunResult r = Apply({"t.vox", "VOX(de)"});
+  const RunResult r = Apply({"t.vox", "VOX(de)", "/FORCE"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(dir_.List(), (std::vector<std::string>{"MAIN.BAK", "main.prg", "t.vox"}));
   EXPECT_EQ(dir_.Read("MAIN.BAK"), Lines({"new"}));
@@ -373,9 +383,10 @@ TEST_F(ApplyTest, RoundTripThroughTheExtractor) {
                                        "? 'Welt'  && VOX(de)"}));
   EXPECT_EQ(dir_.Read("B.PRG"),
             Lines({"   ? 'Jawohl'  && VOX(de)", "*  ? 'Yes'  && VOX(us)", "y := 'q'  && VOX()"}));
-  EXPECT_EQ(dir_.Read("C.PRG"), "x := 1\r\n");
+  // A source without groups comes out as it was: it is not rewritten.
+  EXPECT_EQ(dir_.Read("C.PRG"), "x := 1");
+  EXPECT_FALSE(dir_.Exists("C.bak"));
   EXPECT_EQ(dir_.Read("A.bak"), Lines({"? 'Hello'  && VOX(us)", "x := 1", "? 'World'"}));
-  EXPECT_EQ(dir_.Read("C.bak"), "x := 1");
 }
 
 // The target language already stands in the source as a commented line; its
@@ -405,7 +416,7 @@ TEST_F(ApplyTest, GroupOverflowLeavesTheSourceInHandUntouched) {
   vox += Lines({FileHeader("c.prg"), GroupHeader(1, 1), "C1  && VOX(de)"});
   dir_.Write("t.vox", vox);
 
-  const RunResult r = Apply({"t.vox", "VOX(de)"});
+  const RunResult r = Apply({"t.vox", "VOX(de)", "-force"});
   EXPECT_EQ(r.exit_code, 201);
   EXPECT_EQ(r.err, "*** OUT OF MEMORY ***\n");
   EXPECT_EQ(dir_.Read("a.prg"), Lines({"A1  && VOX(de)"}));
@@ -420,7 +431,7 @@ TEST_F(ApplyTest, FullGroupWithoutTargetLanguageOverflows) {
   std::string vox = Lines({FileHeader("a.prg"), GroupHeader(1, 1)});
   for (int i = 0; i < 100; ++i) vox += "L  && VOX(l" + std::to_string(i) + ")\r\n";
   dir_.Write("t.vox", vox);
-  const RunResult r = Apply({"t.vox", "VOX(de)"});
+  const RunResult r = Apply({"t.vox", "VOX(de)", "-force"});
   EXPECT_EQ(r.exit_code, 201);
   EXPECT_EQ(dir_.Read("a.prg"), Lines({"a1"}));
   EXPECT_EQ(dir_.List(), (std::vector<std::string>{"a.prg", "t.vox"}));
@@ -444,30 +455,37 @@ TEST_F(ApplyTest, SkippedSections) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    dir.Write("a.prg", Lines({"a1"}));
-    dir.Write("z.prg", Lines({"z1"}));
+    dir.Write("a.prg", Lines({"? 'a1'"}));
+    dir.Write("z.prg", Lines({"? 'z1'"}));
     dir.Write("ro.prg", Lines({"r1"}));
     ::chmod((dir / "ro.prg").c_str(), 0444);
     dir.Write("keep.bak", Lines({"k1"}));
     ASSERT_EQ(::symlink("keep.bak", (dir / "link.prg").c_str()), 0);
     dir.MakeDir("sub");
-    std::string vox = Lines({FileHeader("a.prg"), GroupHeader(1, 1), "A1  && VOX(de)",
+    std::string vox = Lines({FileHeader("a.prg"), GroupHeader(1, 1), "? 'A1'  && VOX(de)",
                              FileHeader(c.header_name), GroupHeader(1, 1)});
     // A skipped section's lines are ignored, a 101-line group too.
     for (int i = 0; i < 101; ++i) vox += "X  && VOX(de)\r\n";
-    vox += Lines({FileHeader("z.prg"), GroupHeader(1, 1), "Z1  && VOX(de)"});
+    vox += Lines({FileHeader("z.prg"), GroupHeader(1, 1), "? 'Z1'  && VOX(de)"});
     dir.Write("t.vox", vox);
 
-    const RunResult r = RunProcess(VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, In(dir));
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, c.message);
-    EXPECT_EQ(dir.Read("a.prg"), Lines({"A1  && VOX(de)"}));
-    EXPECT_EQ(dir.Read("z.prg"), Lines({"Z1  && VOX(de)"}));
-    EXPECT_EQ(dir.Read("ro.prg"), Lines({"r1"}));
-    EXPECT_EQ(dir.Read("keep.bak"), Lines({"k1"}));
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bak", "a.prg", "keep.bak", "link.prg",
-                                                    "ro.prg", "sub", "t.vox", "z.bak", "z.prg"}));
-    EXPECT_EQ(dir.List("sub"), std::vector<std::string>{});
+    for (const bool force : {false, true}) {
+      SCOPED_TRACE(force ? "/FORCE" : "by content");
+      dir.Write("a.prg", Lines({"? 'a1'"}));
+      dir.Write("z.prg", Lines({"? 'z1'"}));
+      std::vector<std::string> args = {"t.vox", "VOX(de)"};
+      if (force) args.push_back("/FORCE");
+      const RunResult r = RunProcess(VOXAPPLY_PATH, args, In(dir));
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.err, c.message);
+      EXPECT_EQ(dir.Read("a.prg"), Lines({"? 'A1'  && VOX(de)"}));
+      EXPECT_EQ(dir.Read("z.prg"), Lines({"? 'Z1'  && VOX(de)"}));
+      EXPECT_EQ(dir.Read("ro.prg"), Lines({"r1"}));
+      EXPECT_EQ(dir.Read("keep.bak"), Lines({"k1"}));
+      EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bak", "a.prg", "keep.bak", "link.prg",
+                                                      "ro.prg", "sub", "t.vox", "z.bak", "z.prg"}));
+      EXPECT_EQ(dir.List("sub"), std::vector<std::string>{});
+    }
   }
 }
 
@@ -481,21 +499,22 @@ TEST_F(ApplyTest, SameSourceIsRewrittenOnce) {
     std::string message;
   } cases[] = {
       {"SameFileOtherCase",
-       Lines({FileHeader("main.prg"), GroupHeader(1, 1), "M1  && VOX(de)", FileHeader("MAIN.PRG"),
-              GroupHeader(2, 1), "M2  && VOX(de)"}),
+       Lines({FileHeader("main.prg"), GroupHeader(1, 1), "? 'M1'  && VOX(de)",
+              FileHeader("MAIN.PRG"), GroupHeader(2, 1), "? 'M2'  && VOX(de)"}),
        "", "VOXapply: main.prg: already rewritten in this run, section skipped\n"},
       {"ThroughALink",
-       Lines({FileHeader("main.prg"), GroupHeader(1, 1), "M1  && VOX(de)", FileHeader("alias.prg"),
-              GroupHeader(2, 1), "M2  && VOX(de)"}),
+       Lines({FileHeader("main.prg"), GroupHeader(1, 1), "? 'M1'  && VOX(de)",
+              FileHeader("alias.prg"), GroupHeader(2, 1), "? 'M2'  && VOX(de)"}),
        "", "VOXapply: alias.prg: already rewritten in this run, section skipped\n"},
-      {"LaterTranslationFile", Lines({FileHeader("main.prg"), GroupHeader(1, 1), "M1  && VOX(de)"}),
-       Lines({FileHeader("./Main.prg"), GroupHeader(2, 1), "M2  && VOX(de)"}),
+      {"LaterTranslationFile",
+       Lines({FileHeader("main.prg"), GroupHeader(1, 1), "? 'M1'  && VOX(de)"}),
+       Lines({FileHeader("./Main.prg"), GroupHeader(2, 1), "? 'M2'  && VOX(de)"}),
        "VOXapply: ./main.prg: already rewritten in this run, section skipped\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const std::string source = Lines({"m1", "m2", "m3"});
+    const std::string source = Lines({"? 'm1'", "? 'm2'", "m3"});
     dir.Write("main.prg", source);
     ASSERT_EQ(::symlink("main.prg", (dir / "alias.prg").c_str()), 0);
     dir.Write("1.vox", c.first_vox);
@@ -508,7 +527,7 @@ TEST_F(ApplyTest, SameSourceIsRewrittenOnce) {
     const RunResult r = RunProcess(VOXAPPLY_PATH, args, In(dir));
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, c.message);
-    EXPECT_EQ(dir.Read("main.prg"), Lines({"M1  && VOX(de)", "m2", "m3"}));
+    EXPECT_EQ(dir.Read("main.prg"), Lines({"? 'M1'  && VOX(de)", "? 'm2'", "m3"}));
     EXPECT_EQ(dir.Read("main.bak"), source);
   }
 }
@@ -525,11 +544,12 @@ TEST_F(ApplyTest, LongTranslationLineStopsTheReading) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    dir.Write("a.prg", Lines({"a1", "a2", "a3"}));
-    dir.Write("b.prg", Lines({"b1"}));
-    const std::string vox = Lines({FileHeader("a.prg"), GroupHeader(1, 1), "A1  && VOX(de)",
-                                   GroupHeader(3, 1), std::string(200, 'x') + "  && VOX(de)",
-                                   FileHeader("b.prg"), GroupHeader(1, 1), "B1  && VOX(de)"});
+    dir.Write("a.prg", Lines({"? 'a1'", "a2", "? 'a3'"}));
+    dir.Write("b.prg", Lines({"? 'b1'"}));
+    const std::string vox =
+        Lines({FileHeader("a.prg"), GroupHeader(1, 1), "? 'A1'  && VOX(de)", GroupHeader(3, 1),
+               "? '" + std::string(200, 'x') + "'  && VOX(de)", FileHeader("b.prg"),
+               GroupHeader(1, 1), "? 'B1'  && VOX(de)"});
     dir.Write("t.vox", vox);
     std::vector<std::string> args = {"VOX(de)"};
     RunOptions options = In(dir);
@@ -542,8 +562,8 @@ TEST_F(ApplyTest, LongTranslationLineStopsTheReading) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, c.message);
     // The group before the long line is applied and the source completed.
-    EXPECT_EQ(dir.Read("a.prg"), Lines({"A1  && VOX(de)", "a2", "a3"}));
-    EXPECT_EQ(dir.Read("b.prg"), Lines({"b1"}));
+    EXPECT_EQ(dir.Read("a.prg"), Lines({"? 'A1'  && VOX(de)", "a2", "? 'a3'"}));
+    EXPECT_EQ(dir.Read("b.prg"), Lines({"? 'b1'"}));
     EXPECT_FALSE(dir.Exists("b.bak"));
   }
 }
@@ -553,19 +573,46 @@ TEST_F(ApplyTest, SeveralTranslationFiles) {
   dir_.Write("b.prg", Lines({"b1"}));
   dir_.Write("1.vox", Lines({FileHeader("a.prg"), GroupHeader(1, 1), "A1  && VOX(fr)"}));
   dir_.Write("3.vox", Lines({FileHeader("b.prg"), GroupHeader(1, 1), "B1  && VOX(fr)"}));
-  const RunResult r = Apply({"1.vox", "2.vox", "3.vox", "VOX(fr)"});
+  const RunResult r = Apply({"1.vox", "2.vox", "3.vox", "VOX(fr)", "/FORCE"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "VOXapply: 2.vox: No such file or directory\n");
   EXPECT_EQ(dir_.Read("a.prg"), Lines({"A1  && VOX(fr)"}));
   EXPECT_EQ(dir_.Read("b.prg"), Lines({"B1  && VOX(fr)"}));
 }
 
-TEST_F(ApplyTest, TranslationFileWithoutHeadersChangesNothing) {
-  dir_.Write("a.prg", Lines({"a1"}));
-  dir_.Write("t.vox", Lines({GroupHeader(1, 1), "A1  && VOX(de)", "a.prg"}));
-  const RunResult r = Apply({"t.vox", "VOX(de)"});
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"a.prg", "t.vox"}));
+// A file that holds no file header is no translation file (a source named by
+// mistake, a UTF-16 file, headers indented with tabs); an empty one, or one of
+// blank lines, is an empty translation.
+TEST_F(ApplyTest, FileWithoutHeadersIsNoTranslationFile) {
+  const struct {
+    const char* name;
+    std::string content;
+    int exit_code;
+    std::string message;
+  } cases[] = {
+      {"GroupsWithoutFileHeader", Lines({GroupHeader(1, 1), "? 'A1'  && VOX(de)", "a.prg"}), 1,
+       "VOXapply: t.vox: no file header found: not a translation file\n"},
+      {"ASource", Lines({"PROCEDURE Main", "   ? 'Hello'  && VOX(us)", "RETURN"}), 1,
+       "VOXapply: t.vox: no file header found: not a translation file\n"},
+      {"Utf16", std::string("\xFF\xFE*\0=\0=\0>\0 \0F\0i\0l\0e\0 \0[\0a\0]\0\r\0\n\0", 32), 1,
+       "VOXapply: t.vox: no file header found: not a translation file\n"},
+      {"TabBeforeHeader", Lines({"\t*==>  File  [a.prg]  && VOX(de)", GroupHeader(1, 1), "x"}), 1,
+       "VOXapply: t.vox: no file header found: not a translation file\n"},
+      {"Empty", "", 0, ""},
+      {"BlankLines", Lines({"", "   "}), 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* mode : {"/CHECK", "/FORCE", "VOX(de)"}) {
+      dir_.Write("a.prg", Lines({"? 'a1'"}));
+      dir_.Write("t.vox", c.content);
+      const RunResult r = Apply({"t.vox", "VOX(de)", mode});
+      EXPECT_EQ(r.exit_code, c.exit_code) << mode;
+      EXPECT_EQ(r.err, c.message) << mode;
+      EXPECT_EQ(dir_.List(), (std::vector<std::string>{"a.prg", "t.vox"}));
+      EXPECT_EQ(dir_.Read("a.prg"), Lines({"? 'a1'"}));
+    }
+  }
 }
 
 }  // namespace

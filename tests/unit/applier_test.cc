@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "faulty_disk.h"
+#include "forwarding_disk.h"
 #include "line_reader.h"
 #include "memory_output.h"
 #include "temp_dir.h"
@@ -67,43 +68,73 @@ TEST(CopySourceLine, CopiesEveryLineWhole) {
   }
 }
 
+// The kinds of the operations of a run, in order.
+class OperationLog : public ForwardingDisk {
+ public:
+  explicit OperationLog(Disk& inner) : ForwardingDisk(inner) {}
+  std::vector<DiskOp> kinds;
+
+ private:
+  int Intercept(const DiskCall& call) override {
+    kinds.push_back(call.op);
+    return 0;
+  }
+};
+
 // Whichever single operation fails, the source either holds the complete new
 // content with the previous one as its backup, or is exactly as it was, and
-// then the run does not end as a success.
+// then the run does not end as a success. Both ways of applying: a group at
+// its stated place, and one found away from it (the section is then read and
+// written a second time).
 TEST(ApplierFaults, EveryFailedOperationLeavesTheSourceWhole) {
-  const std::string source = "a1\r\na2\r\na3\r\n";
-  const std::string applied = "a1\r\nA2  && VOX(de)\r\na3\r\n";
-  bool finished = false;
-  for (uint64_t n = 1; n < 5000 && !finished; ++n) {
-    SCOPED_TRACE(n);
-    testing::TempDir dir;
-    dir.Write("a.prg", source);
-    dir.Write("a.bak", "older");
-    dir.Write("t.vox", "*==>  File  [" + (dir / "a.prg") +
-                           "]  && VOX(de)\r\n[]---[2:1]\r\nA2  && VOX(de)\r\n");
-    FaultyDisk disk(RealDisk());
-    disk.FailNth(n, EIO);
-    const int exit_code = RunApplier(disk, {dir / "t.vox", "VOX(de)"});
-    finished = !disk.fired();
-
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bak", "a.prg", "t.vox"}));
-    const std::string now = dir.Read("a.prg");
-    if (now == applied) {
-      EXPECT_EQ(dir.Read("a.bak"), source);
-    } else {
-      EXPECT_EQ(now, source);
-      // Only the very last step, the rename over the source, can fail after
-      // the backup took the source's content.
-      const std::string backup = dir.Read("a.bak");
-      EXPECT_TRUE(backup == "older" || backup == source) << backup;
-      EXPECT_NE(exit_code, 0);
+  const std::string source = "x\r\n? 'a'  && VOX(us)\r\nz\r\n";
+  const std::string applied = "x\r\n ? 'A'  && VOX(de)\r\n*? 'a'  && VOX(us)\r\nz\r\n";
+  for (const char* stated : {"[]---[2:1]", "[]---[1:1]"}) {
+    SCOPED_TRACE(stated);
+    const auto vox = [&](const testing::TempDir& dir) {
+      return "*==>  File  [" + (dir / "a.prg") + "]  && VOX(de)\r\n" + stated +
+             "\r\n? 'A'  && VOX(de)\r\n? 'a'  && VOX(us)\r\n";
+    };
+    std::vector<DiskOp> kinds;
+    {
+      testing::TempDir dir;
+      dir.Write("a.prg", source);
+      dir.Write("a.bak", "older");
+      dir.Write("t.vox", vox(dir));
+      OperationLog log(RealDisk());
+      ASSERT_EQ(RunApplier(log, {dir / "t.vox", "VOX(de)"}), 0);
+      ASSERT_EQ(dir.Read("a.prg"), applied);
+      kinds = log.kinds;
     }
-    if (finished) {
-      EXPECT_EQ(exit_code, 0);
-      EXPECT_EQ(now, applied);
+    for (uint64_t n = 1; n <= kinds.size(); ++n) {
+      SCOPED_TRACE(n);
+      testing::TempDir dir;
+      dir.Write("a.prg", source);
+      dir.Write("a.bak", "older");
+      dir.Write("t.vox", vox(dir));
+      FaultyDisk disk(RealDisk());
+      disk.FailNth(n, EIO);
+      const int exit_code = RunApplier(disk, {dir / "t.vox", "VOX(de)"});
+      ASSERT_TRUE(disk.fired());
+
+      std::vector<std::string> names = dir.List();
+      // A temporary file that could not be removed is the only thing left over.
+      if (kinds[n - 1] == DiskOp::kUnlink && names.size() == 4 && names[0].starts_with(".vox-"))
+        names.erase(names.begin());
+      EXPECT_EQ(names, (std::vector<std::string>{"a.bak", "a.prg", "t.vox"}));
+      const std::string now = dir.Read("a.prg");
+      if (now == applied) {
+        EXPECT_EQ(dir.Read("a.bak"), source);
+      } else {
+        EXPECT_EQ(now, source);
+        // Only the very last step, the rename over the source, can fail after
+        // the backup took the source's content.
+        const std::string backup = dir.Read("a.bak");
+        EXPECT_TRUE(backup == "older" || backup == source) << backup;
+        EXPECT_NE(exit_code, 0);
+      }
     }
   }
-  EXPECT_TRUE(finished);
 }
 
 }  // namespace

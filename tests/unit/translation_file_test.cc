@@ -186,39 +186,41 @@ TEST(ParseFileHeader, ReadsBackWhatTheWriterWrote) {
 }
 
 // Runs a TranslationReader over `content` and describes every item it
-// returns: "F name", "G first/count{text|text}", and last "E" (with the
-// number of a too-long line). Groups are emptied after each item, as a
-// caller writing them out would.
+// returns: "F name", "G first/count{text|text}", "R line" for a rejected
+// header, and last "E" (with the number of a too-long line). Groups are
+// emptied after each item, as a caller writing them out would.
 class ReaderRun {
  public:
   explicit ReaderRun(const std::string& content) {
     dir_.Write("t.vox", content);
     if (RealDisk().OpenRead(dir_ / "t.vox", &fd_) != 0) fd_ = -1;
     lines_ = std::make_unique<LineReader>(RealDisk(), fd_);
-    reader_ = std::make_unique<TranslationReader>(*lines_, group_);
+    reader_ = std::make_unique<TranslationReader>(*lines_);
   }
   ~ReaderRun() {
     if (fd_ >= 0) RealDisk().Close(fd_);
   }
 
   TranslationReader& reader() { return *reader_; }
-  LineGroup& group() { return group_; }
+  LineGroup& group() { return reader_->group().lines; }
 
   std::string Step() {
     switch (reader_->Next()) {
       case TranslationReader::Item::kFileHeader:
         return "F " + reader_->file_name();
       case TranslationReader::Item::kGroup: {
-        std::string s = "G " + std::to_string(reader_->group_first()) + "/" +
-                        std::to_string(reader_->group_count()) + "{";
-        for (uint32_t i = 0; i < group_.count(); ++i) {
+        const TranslationGroup& g = reader_->group();
+        std::string s = "G " + std::to_string(g.first) + "/" + std::to_string(g.count) + "{";
+        for (uint32_t i = 0; i < g.lines.count(); ++i) {
           if (i > 0) s += "|";
-          s += group_.entry(i).text;
-          EXPECT_EQ(group_.first_line(), reader_->group_first());
+          s += g.lines.entry(i).text;
+          EXPECT_EQ(g.lines.first_line(), g.first);
         }
-        group_.Clear();
+        group().Clear();
         return s + "}";
       }
+      case TranslationReader::Item::kRejectedHeader:
+        return "R " + std::to_string(reader_->rejected().line);
       case TranslationReader::Item::kEnd:
         return reader_->too_long_line() == 0 ? "E"
                                              : "E long " + std::to_string(reader_->too_long_line());
@@ -240,7 +242,6 @@ class ReaderRun {
   TempDir dir_;
   Fd fd_ = -1;
   std::unique_ptr<LineReader> lines_;
-  LineGroup group_;
   std::unique_ptr<TranslationReader> reader_;
 };
 
@@ -279,18 +280,18 @@ const ReaderCase kReaderCases[] = {
     {"RejectedHeaderVoidsTheRestOfTheSection",
      {"*==> File [A.PRG]", Header(10, 1), "ten", Header(20, 1), "twenty", Header(15, 1), "fifteen",
       Header(30, 1), "thirty", "*==> File [B.PRG]", Header(5, 1), "five"},
-     {"F A.PRG", "G 10/1{ten}", "G 20/1{twenty}", "F B.PRG", "G 5/1{five}", "E"}},
+     {"F A.PRG", "G 10/1{ten}", "G 20/1{twenty}", "R 6", "F B.PRG", "G 5/1{five}", "E"}},
     {"CountZeroRejected",
      {"*==> File [A.PRG]", Header(3, 0), "x", Header(9, 1), "y"},
-     {"F A.PRG", "E"}},
+     {"F A.PRG", "R 2", "E"}},
     {"CountHundredOneRejected",
      {"*==> File [A.PRG]", Header(3, 101), "x", Header(900, 1), "y"},
-     {"F A.PRG", "E"}},
-    {"EmptyFirstNumberRejected", {"*==> File [A.PRG]", "[]--[:1]", "x"}, {"F A.PRG", "E"}},
+     {"F A.PRG", "R 2", "E"}},
+    {"EmptyFirstNumberRejected", {"*==> File [A.PRG]", "[]--[:1]", "x"}, {"F A.PRG", "R 2", "E"}},
     {"NumberBeyondThirtyTwoBitsRejected",
      {"*==> File [A.PRG]", "[]--[4294967296:1]", "x", "*==> File [B.PRG]", "[]--[4294967295:1]",
       "y"},
-     {"F A.PRG", "F B.PRG", "G 4294967295/1{y}", "E"}},
+     {"F A.PRG", "R 2", "F B.PRG", "G 4294967295/1{y}", "E"}},
     {"EndMarkerAlwaysRejected",
      {"*==> File [A.PRG]", Header(2, 1), "a", kEndMarker, "VOXrep: line too long in file A.PRG (5)",
       "VOXrep: file scanning aborted!", Header(50, 1), "z"},
@@ -300,7 +301,7 @@ const ReaderCase kReaderCases[] = {
      {"F A.PRG", "E"}},
     {"OverlapRejected",
      {"*==> File [A.PRG]", Header(10, 5), "a", Header(14, 1), "b", Header(40, 1), "c"},
-     {"F A.PRG", "G 10/5{a}", "E"}},
+     {"F A.PRG", "G 10/5{a}", "R 4", "E"}},
     {"AdjacentGroupAccepted",
      {"*==> File [A.PRG]", Header(10, 5), "a", Header(15, 1), "b"},
      {"F A.PRG", "G 10/5{a}", "G 15/1{b}", "E"}},
@@ -396,7 +397,7 @@ TEST(TranslationReader, SkipSectionAfterAGroupVoidsTheNextOne) {
                 Header(3, 1) + "\r\nc\r\n*==> File [B.PRG]\r\n" + Header(1, 1) + "\r\nd\r\n");
   EXPECT_EQ(run.Step(), "F A.PRG");
   ASSERT_EQ(run.reader().Next(), TranslationReader::Item::kGroup);
-  EXPECT_EQ(run.reader().group_first(), 1u);
+  EXPECT_EQ(run.reader().group().first, 1u);
   run.reader().SkipSection();
   EXPECT_TRUE(run.group().IsEmpty());
   EXPECT_EQ(run.Step(), "F B.PRG");

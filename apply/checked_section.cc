@@ -1,0 +1,219 @@
+#include "checked_section.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "group_match.h"
+#include "line_reader.h"
+#include "output_file.h"
+#include "scoped_fd.h"
+#include "source_group_index.h"
+
+namespace vox {
+namespace {
+
+// The same file with the same content as far as its status tells.
+bool SameFileState(const FileStatus& a, const FileStatus& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size;
+}
+
+std::string Numbers(uint64_t first, uint64_t count) {
+  return "[" + std::to_string(first) + ":" + std::to_string(count) + "]";
+}
+
+std::string Signed(int64_t n) { return (n > 0 ? "+" : "") + std::to_string(n); }
+
+}  // namespace
+
+CheckedSection::CheckedSection(Disk& disk, Reporter& reporter, std::string display,
+                               std::string_view vox_name, std::string_view tag)
+    : disk_(disk),
+      reporter_(reporter),
+      display_(std::move(display)),
+      vox_name_(vox_name),
+      tag_(tag),
+      rewrite_(disk) {}
+
+int CheckedSection::Begin(const std::string& path) {
+  path_ = path;
+  cursor_.reset();
+  const int error = rewrite_.Begin(path);
+  if (error == 0) cursor_.emplace(rewrite_.reader(), &rewrite_.writer());
+  return error;
+}
+
+int CheckedSection::Fail(const std::string& file, int error) {
+  cursor_.reset();
+  rewrite_.Abandon();
+  if (error_ == 0) {
+    error_ = error;
+    failed_file_ = file;
+  }
+  return error;
+}
+
+bool CheckedSection::ApplyAtStatedPlace(TranslationGroup& group) {
+  if (error_ != 0 || !cursor_) return true;
+  SourceCursor& cursor = *cursor_;
+  if (!cursor.CopyUpTo(group.first) || !cursor.TakeGroup(&source_group_) || cursor.lost_line())
+    return false;
+  const std::string_view main = MainLanguage(group.lines);
+  if (MatchGroup(group.lines, main, EntriesOf(source_group_)).kind == GroupMatch::Kind::kNone)
+    return false;
+  group.lines.WriteActive(rewrite_.writer(), tag_);
+  return true;
+}
+
+void CheckedSection::ReportNotApplied(const StoredSection::Group& group, std::string_view why) {
+  std::string text = "group " + Numbers(group.first, group.count) + " (" + vox_name_ + " line " +
+                     std::to_string(group.header_line) + ") not applied: ";
+  text += why;
+  reporter_.Fail(display_, text);
+}
+
+int CheckedSection::FindPlaces(const StoredSection& groups, std::vector<Placement>* placements) {
+  // The whole source is read once to index its groups; it must still be
+  // the file that the rewrite read.
+  const FileStatus original = rewrite_.original();
+  const std::string& target = rewrite_.target_path();
+  Fd fd = -1;
+  if (const int error = disk_.OpenRead(target, &fd); error != 0) return Fail(display_, error);
+  ScopedFd closing(disk_, fd);
+  FileStatus now;
+  if (const int error = disk_.FdStat(fd, &now); error != 0) return Fail(display_, error);
+  if (!SameFileState(now, original)) return Fail(display_, EAGAIN);
+  LineReader in(disk_, fd);
+  SourceGroupIndex index;
+  index.Scan(in);
+  if (const int error = in.error(); error != 0) return Fail(display_, error);
+
+  std::vector<bool> taken(index.size(), false);
+  int64_t shift = 0;  // of the last group found, from its stated place
+  size_t moved = 0;
+  int64_t least = 0;
+  int64_t most = 0;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const StoredSection::Group& g = groups.group(i);
+    groups.Load(i, &translation_);
+    const SourceGroupIndex::Keys keys = index.KeysOf(translation_);
+    const int64_t predicted = static_cast<int64_t>(g.first) + shift;
+    const size_t at =
+        predicted >= 1 ? index.GroupAt(static_cast<uint64_t>(predicted)) : SourceGroupIndex::kNone;
+    size_t chosen = SourceGroupIndex::kNone;
+    GroupMatch there;
+    if (at != SourceGroupIndex::kNone && !taken[at]) {
+      there = index.Judge(at, keys);
+      if (there.kind != GroupMatch::Kind::kNone) chosen = at;
+    }
+    if (chosen == SourceGroupIndex::kNone) {
+      // The nearest place where its lines stand, before or after; of two
+      // as near, the earlier. A group with nothing to compare is never
+      // looked for away from its place.
+      uint64_t best = UINT64_MAX;
+      for (const size_t c : index.Candidates(keys)) {
+        if (taken[c] || index.Judge(c, keys).kind != GroupMatch::Kind::kByContent) continue;
+        const int64_t d = static_cast<int64_t>(index.start(c)) - predicted;
+        const uint64_t distance = static_cast<uint64_t>(d < 0 ? -d : d);
+        if (distance < best) {
+          best = distance;
+          chosen = c;
+        }
+      }
+    }
+    if (chosen == SourceGroupIndex::kNone) {
+      if (at != SourceGroupIndex::kNone && !taken[at] && there.kind == GroupMatch::Kind::kNone) {
+        const uint64_t line = index.start(at) + there.line;
+        const std::string& tag = index.TagOf(at, there.line);
+        ReportNotApplied(g, there.missing ? "source line " + std::to_string(line) + " (" + tag +
+                                                ") has no line in the group"
+                                          : "its " + tag + " line differs from source line " +
+                                                std::to_string(line));
+      } else {
+        ReportNotApplied(g, "its lines stand nowhere in the source");
+      }
+      continue;
+    }
+    taken[chosen] = true;
+    placements->push_back({index.start(chosen), index.count(chosen), i});
+    shift = static_cast<int64_t>(index.start(chosen)) - static_cast<int64_t>(g.first);
+    if (shift != 0) {
+      least = moved == 0 ? shift : std::min(least, shift);
+      most = moved == 0 ? shift : std::max(most, shift);
+      ++moved;
+    }
+  }
+  std::sort(placements->begin(), placements->end(),
+            [](const Placement& a, const Placement& b) { return a.start < b.start; });
+  if (moved > 0) {
+    std::string note = display_ + ": " + std::to_string(moved) +
+                       (moved == 1 ? " group was" : " groups were") +
+                       " found away from its stated place, moved by " + Signed(least);
+    if (most != least) note += " to " + Signed(most);
+    note += (most == least && (least == 1 || least == -1)) ? " line" : " lines";
+    reporter_.Note(note);
+  }
+  return 0;
+}
+
+void CheckedSection::WritePlaced(const StoredSection& groups,
+                                 const std::vector<Placement>& placements) {
+  SourceCursor& cursor = *cursor_;
+  OutputFile& out = rewrite_.writer();
+  for (const Placement& p : placements) {
+    cursor.CopyUpTo(p.start);
+    cursor.DropLines(p.count, &source_group_);
+    groups.Load(p.group, &translation_);
+    // The index compared hashes; the lines themselves decide.
+    if (MatchGroup(translation_, MainLanguage(translation_), EntriesOf(source_group_)).kind ==
+        GroupMatch::Kind::kNone) {
+      for (const LineEntry& e : EntriesOf(source_group_)) out.WriteLine(e.text);
+      ReportNotApplied(groups.group(p.group), "its lines stand nowhere in the source");
+      continue;
+    }
+    translation_.WriteActive(out, tag_);
+  }
+  cursor.CopyRest();
+}
+
+void CheckedSection::Place(const StoredSection& groups) {
+  if (error_ != 0) return;
+  std::vector<Placement> placements;
+  if (FindPlaces(groups, &placements) != 0) return;
+  // Written anew from the first line: the source must still be the file
+  // that was indexed.
+  const FileStatus indexed = rewrite_.original();
+  if (const int error = Begin(path_); error != 0) {
+    Fail(rewrite_.failed_path().empty() ? display_ : rewrite_.failed_path(), error);
+    return;
+  }
+  if (!SameFileState(rewrite_.original(), indexed)) {
+    Fail(display_, EAGAIN);
+    return;
+  }
+  WritePlaced(groups, placements);
+}
+
+int CheckedSection::Complete(std::string* failed_file) {
+  if (error_ != 0) {
+    *failed_file = failed_file_;
+    return error_;
+  }
+  LineReader& in = rewrite_.reader();
+  OutputFile& out = rewrite_.writer();
+  cursor_->CopyRest();
+  *failed_file = display_;
+  if (const int error = in.error(); error != 0) return error;
+  if (const int error = out.Flush(); error != 0) return error;
+  if (const int error = rewrite_.Commit(); error != 0) {
+    // The backup or the temporary file may be the one that failed.
+    const std::string& path = rewrite_.failed_path();
+    if (!path.empty() && path != rewrite_.target_path()) *failed_file = path;
+    return error;
+  }
+  return 0;
+}
+
+}  // namespace vox

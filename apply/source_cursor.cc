@@ -1,0 +1,91 @@
+#include "source_cursor.h"
+
+#include <utility>
+
+#include "output_file.h"
+#include "string_groups.h"
+
+namespace vox {
+
+SourceCursor::SourceCursor(LineReader& in, OutputFile* out) : in_(in), out_(out) {
+  pending_.ReserveForLongestLine();
+  scratch_.reserve(kLongLine + 1);
+}
+
+bool SourceCursor::ReadAhead() {
+  if (has_pending_) return true;
+  const ReadResult read = in_.ReadSourceLine(&pending_.text);
+  if (read == ReadResult::kEnd) return false;
+  has_pending_ = true;
+  pending_too_long_ = read == ReadResult::kTooLong;
+  // Its characters beyond the first 210 are gone.
+  if (pending_too_long_ && out_ != nullptr) lost_line_ = true;
+  return true;
+}
+
+void SourceCursor::CopyOne() {
+  if (has_pending_) {
+    has_pending_ = false;
+    if (out_ != nullptr) out_->WriteLine(pending_.text);
+  } else if (out_ != nullptr) {
+    // A long line goes through whole.
+    in_.CopySourceLine(&scratch_, *out_);
+    out_->EndLine();
+  } else {
+    in_.ReadSourceLine(&scratch_);
+  }
+  ++next_line_;
+}
+
+bool SourceCursor::CopyUpTo(uint64_t line) {
+  if (line < next_line_) return false;
+  while (next_line_ < line) {
+    if (!has_pending_ && in_.AtEnd()) return false;
+    CopyOne();
+  }
+  return true;
+}
+
+bool SourceCursor::SkipLine() {
+  if (!ReadAhead()) return false;
+  has_pending_ = false;
+  ++next_line_;
+  return true;
+}
+
+bool SourceCursor::TakeGroup(LineGroup* group) {
+  group->Clear();
+  if (!ReadAhead() || pending_too_long_ || !HasQuote(pending_.text)) return false;
+  MakeLineEntry(pending_.text, &pending_);
+  if (RoleOfStringLine(pending_, *group) != StringLineRole::kStarts) return false;
+  for (;;) {
+    group->Add(std::move(pending_), next_line_);
+    has_pending_ = false;
+    ++next_line_;
+    // A group that cannot be held is no group any translation stands for;
+    // it ends where the group is full.
+    if (group->count() == LineGroup::kCapacity) return true;
+    if (!ReadAhead() || pending_too_long_ || !HasQuote(pending_.text)) return true;
+    MakeLineEntry(pending_.text, &pending_);
+    if (RoleOfStringLine(pending_, *group) != StringLineRole::kJoins) return true;
+  }
+}
+
+void SourceCursor::DropLines(uint64_t count, LineGroup* group) {
+  group->Clear();
+  for (uint64_t i = 0; i < count; ++i) {
+    if (!ReadAhead()) return;
+    if (group->count() < LineGroup::kCapacity) {
+      MakeLineEntry(pending_.text, &pending_);
+      group->Add(std::move(pending_), next_line_);
+    }
+    has_pending_ = false;
+    ++next_line_;
+  }
+}
+
+void SourceCursor::CopyRest() {
+  while (has_pending_ || !in_.AtEnd()) CopyOne();
+}
+
+}  // namespace vox

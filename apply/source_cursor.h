@@ -1,0 +1,59 @@
+// A walk through a source, line by line: lines are copied into the rewrite
+// (or only passed over), and the group of string lines that starts at a line
+// can be taken out whole. Lines are numbered from 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "line_group.h"
+#include "line_reader.h"
+
+namespace vox {
+
+class OutputFile;
+
+class SourceCursor {
+ public:
+  // Copies into `out`; with none, lines are only passed over.
+  SourceCursor(LineReader& in, OutputFile* out);
+  SourceCursor(const SourceCursor&) = delete;
+  SourceCursor& operator=(const SourceCursor&) = delete;
+
+  // The number of the next line not yet dealt with.
+  uint64_t next_line() const { return next_line_; }
+
+  // Copies lines until `line` is the next one. False when the source ends
+  // before, or that line has been dealt with already.
+  bool CopyUpTo(uint64_t line);
+  // Passes over the next line; false at the end of the source.
+  bool SkipLine();
+  // Takes the group that starts at the next line into `group` and deals with
+  // its lines. False, with nothing dealt with, when no group starts there.
+  bool TakeGroup(LineGroup* group);
+  // Deals with the next `count` lines without copying them; they are taken
+  // apart into `group` (as far as it holds them).
+  void DropLines(uint64_t count, LineGroup* group);
+  // Copies the rest of the source.
+  void CopyRest();
+
+  // A line read ahead was too long to keep whole, so it cannot be copied
+  // exactly: the output of this walk must not be used.
+  bool lost_line() const { return lost_line_; }
+
+ private:
+  // Reads the next line into pending_ unless it is there; false at the end.
+  bool ReadAhead();
+  void CopyOne();  // the next line, which exists
+
+  LineReader& in_;
+  OutputFile* out_;
+  LineEntry pending_;  // the next line, when read ahead
+  bool has_pending_ = false;
+  bool pending_too_long_ = false;
+  bool lost_line_ = false;
+  uint64_t next_line_ = 1;
+  std::string scratch_;
+};
+
+}  // namespace vox
