@@ -24,6 +24,12 @@ std::string Numbers(uint64_t first, uint64_t count) {
   return "[" + std::to_string(first) + ":" + std::to_string(count) + "]";
 }
 
+// The lines after a group stand where they stood when it was extracted,
+// moved by as much as the group's end moved.
+int64_t ShiftAfter(uint64_t start, uint64_t count, uint64_t first, uint64_t stated_count) {
+  return static_cast<int64_t>(start + count) - static_cast<int64_t>(first + stated_count);
+}
+
 std::string Signed(int64_t n) { return (n > 0 ? "+" : "") + std::to_string(n); }
 
 }  // namespace
@@ -55,15 +61,39 @@ int CheckedSection::Fail(const std::string& file, int error) {
   return error;
 }
 
+void CheckedSection::MoveTally::Add(int64_t by) {
+  if (by == 0) return;
+  least = moved == 0 ? by : std::min(least, by);
+  most = moved == 0 ? by : std::max(most, by);
+  ++moved;
+}
+
+void CheckedSection::NoteMoves(const MoveTally& tally) {
+  if (tally.moved == 0) return;
+  std::string note = display_ + ": " + std::to_string(tally.moved) +
+                     (tally.moved == 1 ? " group was found away from its stated place"
+                                       : " groups were found away from their stated places") +
+                     ", moved by " + Signed(tally.least);
+  if (tally.most != tally.least) note += " to " + Signed(tally.most);
+  note +=
+      (tally.most == tally.least && (tally.least == 1 || tally.least == -1)) ? " line" : " lines";
+  reporter_.Note(note);
+}
+
 bool CheckedSection::ApplyAtStatedPlace(TranslationGroup& group) {
   if (error_ != 0 || !cursor_) return true;
   SourceCursor& cursor = *cursor_;
-  if (!cursor.CopyUpTo(group.first) || !cursor.TakeGroup(&source_group_) || cursor.lost_line())
+  const int64_t predicted = static_cast<int64_t>(group.first) + shift_;
+  if (predicted < 1 || !cursor.CopyUpTo(static_cast<uint64_t>(predicted)) ||
+      !cursor.TakeGroup(&source_group_) || cursor.lost_line())
     return false;
   const std::string_view main = MainLanguage(group.lines);
   if (MatchGroup(group.lines, main, EntriesOf(source_group_)).kind == GroupMatch::Kind::kNone)
     return false;
   group.lines.WriteActive(rewrite_.writer(), tag_);
+  tally_.Add(shift_);
+  shift_ =
+      ShiftAfter(static_cast<uint64_t>(predicted), source_group_.count(), group.first, group.count);
   return true;
 }
 
@@ -91,10 +121,8 @@ int CheckedSection::FindPlaces(const StoredSection& groups, std::vector<Placemen
   if (const int error = in.error(); error != 0) return Fail(display_, error);
 
   std::vector<bool> taken(index.size(), false);
-  int64_t shift = 0;  // of the last group found, from its stated place
-  size_t moved = 0;
-  int64_t least = 0;
-  int64_t most = 0;
+  int64_t shift = 0;  // of the lines after the last group found
+  MoveTally tally;
   for (size_t i = 0; i < groups.size(); ++i) {
     const StoredSection::Group& g = groups.group(i);
     groups.Load(i, &translation_);
@@ -138,23 +166,12 @@ int CheckedSection::FindPlaces(const StoredSection& groups, std::vector<Placemen
     }
     taken[chosen] = true;
     placements->push_back({index.start(chosen), index.count(chosen), i});
-    shift = static_cast<int64_t>(index.start(chosen)) - static_cast<int64_t>(g.first);
-    if (shift != 0) {
-      least = moved == 0 ? shift : std::min(least, shift);
-      most = moved == 0 ? shift : std::max(most, shift);
-      ++moved;
-    }
+    tally.Add(static_cast<int64_t>(index.start(chosen)) - static_cast<int64_t>(g.first));
+    shift = ShiftAfter(index.start(chosen), index.count(chosen), g.first, g.count);
   }
   std::sort(placements->begin(), placements->end(),
             [](const Placement& a, const Placement& b) { return a.start < b.start; });
-  if (moved > 0) {
-    std::string note = display_ + ": " + std::to_string(moved) +
-                       (moved == 1 ? " group was" : " groups were") +
-                       " found away from its stated place, moved by " + Signed(least);
-    if (most != least) note += " to " + Signed(most);
-    note += (most == least && (least == 1 || least == -1)) ? " line" : " lines";
-    reporter_.Note(note);
-  }
+  NoteMoves(tally);
   return 0;
 }
 
@@ -180,6 +197,7 @@ void CheckedSection::WritePlaced(const StoredSection& groups,
 
 void CheckedSection::Place(const StoredSection& groups) {
   if (error_ != 0) return;
+  placed_ = true;
   std::vector<Placement> placements;
   if (FindPlaces(groups, &placements) != 0) return;
   // Written anew from the first line: the source must still be the file
@@ -201,6 +219,7 @@ int CheckedSection::Complete(std::string* failed_file) {
     *failed_file = failed_file_;
     return error_;
   }
+  if (!placed_) NoteMoves(tally_);
   LineReader& in = rewrite_.reader();
   OutputFile& out = rewrite_.writer();
   cursor_->CopyRest();

@@ -60,6 +60,15 @@ class CheckedSection {
   void ReportNotApplied(const StoredSection::Group& group, std::string_view why);
   int Fail(const std::string& file, int error);
 
+  // How far the groups found away from their stated places moved.
+  struct MoveTally {
+    size_t moved = 0;
+    int64_t least = 0;
+    int64_t most = 0;
+    void Add(int64_t by);
+  };
+  void NoteMoves(const MoveTally& tally);
+
   Disk& disk_;
   Reporter& reporter_;
   std::string display_;
@@ -72,6 +81,11 @@ class CheckedSection {
   LineGroup translation_;
   int error_ = 0;
   std::string failed_file_;
+  // While groups are applied as they come: how far the lines after the last
+  // group stand from where the translation file expects them, and the moves.
+  int64_t shift_ = 0;
+  MoveTally tally_;
+  bool placed_ = false;
 };
 
 }  // namespace vox
