@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "output_file.h"
+#include "source_line.h"
 #include "string_groups.h"
 
 namespace vox {
@@ -65,7 +66,10 @@ bool SourceCursor::TakeGroup(LineGroup* group) {
     // A group that cannot be held is no group any translation stands for;
     // it ends where the group is full.
     if (group->count() == LineGroup::kCapacity) return true;
-    if (!ReadAhead() || pending_too_long_ || !HasQuote(pending_.text)) return true;
+    // Only a commented string line with a tag joins: without "&&" it has none.
+    if (!ReadAhead() || pending_too_long_ || !MayHaveAnnotation(pending_.text) ||
+        !HasQuote(pending_.text))
+      return true;
     MakeLineEntry(pending_.text, &pending_);
     if (RoleOfStringLine(pending_, *group) != StringLineRole::kJoins) return true;
   }

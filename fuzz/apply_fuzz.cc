@@ -10,13 +10,18 @@
 //   it belongs to, and a rewritten source that has its backup to itself finds
 //   its previous content there.
 //
-// Input: byte 0 chooses the language, the rest is the translation file.
+// With /CHECK nothing at all changes. Groups are applied by content, or with
+// /FORCE by their line numbers.
+//
+// Input: byte 0 chooses the language (bits 0 and 1), /FORCE (bit 2) and
+// /CHECK (bit 3); the rest is the translation file.
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "applier.h"
 #include "fuzz_check.h"
@@ -107,7 +112,11 @@ std::set<std::string> NamedKeys(std::string_view translation, const DirPicture& 
   std::string line;
   std::string name;
   ReadResult read;
+  bool first = true;
   while ((read = lines.ReadSourceLine(&line)) != ReadResult::kEnd) {
+    // A byte-order mark before the first line is no part of it.
+    if (first && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+    first = false;
     if (read != ReadResult::kLine || !ParseFileHeader(line, &name)) continue;
     const std::string key = Key(name);
     if (key.empty()) continue;
@@ -129,21 +138,27 @@ void Check(uint8_t options, std::string_view translation) {
 
   SandboxDisk sandbox(RealDisk());
   const char* tag = kTags[options & 3];
+  const bool force = (options & 4) != 0;
+  const bool check = (options & 8) != 0;
+  std::vector<std::string> args = {"t.vox", tag};
+  if (force) args.push_back("/FORCE");
+  if (check) args.push_back("/CHECK");
   int exit_code;
   {
     InScratchDir in_dir;
-    exit_code = RunApplier(sandbox, {"t.vox", tag});
+    exit_code = RunApplier(sandbox, args);
   }
   const DirPicture after = dir.Picture();
   std::string named_list;
   for (const std::string& key : named) named_list += " " + Escape(key);
   const auto context = [&]() -> std::string {
-    return std::string("VOXapply t.vox ") + tag + ", exit code " + std::to_string(exit_code) +
-           ", console \"" + Escape(sandbox.console()) + "\", named:" + named_list +
-           "\n    translation file \"" + Escape(translation) +
-           "\"\n    files after:" + Describe(after);
+    return std::string("VOXapply t.vox ") + tag + (force ? " /FORCE" : "") +
+           (check ? " /CHECK" : "") + ", exit code " + std::to_string(exit_code) + ", console \"" +
+           Escape(sandbox.console()) + "\", named:" + named_list + "\n    translation file \"" +
+           Escape(translation) + "\"\n    files after:" + Describe(after);
   };
   FUZZ_CHECK(exit_code == 0 || exit_code == 1 || exit_code == 201, context());
+  if (check) FUZZ_CHECK(after == before, "a dry run changed files; " + context());
 
   for (const auto& [path, entry] : before) {
     const std::string key = Key(path);
