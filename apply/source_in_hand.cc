@@ -7,13 +7,12 @@
 
 namespace vox {
 
-SourceInHand::SourceInHand(Disk& disk, std::string display)
-    : rewrite_(disk), display_(std::move(display)) {
+SourceInHand::SourceInHand(Disk& disk, std::string display, std::string_view tag)
+    : rewrite_(disk), display_(std::move(display)), tag_(tag) {
   line_.reserve(kLongLine + 1);
 }
 
-bool SourceInHand::ApplyGroup(LineGroup& group, uint64_t first, uint64_t count,
-                              std::string_view tag) {
+bool SourceInHand::ApplyGroup(LineGroup& group, uint64_t first, uint64_t count) {
   // A group without lines stands for nothing: its source lines stay.
   if (group.IsEmpty() || first == 0) return true;
   LineReader& in = rewrite_.reader();
@@ -41,7 +40,7 @@ bool SourceInHand::ApplyGroup(LineGroup& group, uint64_t first, uint64_t count,
   }
   lines_done_ = first + count - 1;
 
-  group.WriteActive(out, tag);
+  group.WriteActive(out, tag_);
   return true;
 }
 

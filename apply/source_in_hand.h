@@ -1,6 +1,7 @@
-// The source that a section of the translation file is being applied to:
-// its lines are copied into the rewrite up to each group, the lines a group
-// replaces are dropped, and the group is written in their place.
+// The source that a section of the translation file is applied to by the
+// line numbers of its group headers alone (/FORCE): its lines are copied into
+// the rewrite up to each group, the lines a group replaces are dropped, and
+// the group is written in their place.
 #pragma once
 
 #include <cstdint>
@@ -20,17 +21,17 @@ inline constexpr uint64_t kMaxLinesBeyondEnd = 65535;
 
 class SourceInHand {
  public:
-  // `display` is the name that messages show.
-  SourceInHand(Disk& disk, std::string display);
+  // `display` is the name that messages show; `tag` the language made active.
+  SourceInHand(Disk& disk, std::string display, std::string_view tag);
 
   // Opens the resolved `path` for rewriting; 0 or an errno.
   int Begin(const std::string& path) { return rewrite_.Begin(path); }
 
   // Copies the source up to line `first` - 1 (the error marker for each line
-  // beyond its end), drops `count` lines and writes `group` with `tag`
+  // beyond its end), drops `count` lines and writes `group` with the tag
   // active. False, with nothing of the group written and the group emptied,
   // when `first` lies more than kMaxLinesBeyondEnd lines beyond the end.
-  bool ApplyGroup(LineGroup& group, uint64_t first, uint64_t count, std::string_view tag);
+  bool ApplyGroup(LineGroup& group, uint64_t first, uint64_t count);
 
   // Copies the rest of the source and puts the new content in place. Returns
   // 0, or an errno with *failed_file naming the file concerned; the source is
@@ -43,6 +44,7 @@ class SourceInHand {
  private:
   SourceRewrite rewrite_;
   std::string display_;
+  std::string tag_;
   std::string line_;
   uint64_t lines_read_ = 0;  // lines taken from the source: copied or dropped
   uint64_t lines_done_ = 0;  // source line numbers dealt with, beyond its end included

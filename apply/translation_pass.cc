@@ -174,7 +174,7 @@ void Pass::OpenSource(const std::string& header_name) {
   int error = 0;
   const SourceRewrite* rewrite = nullptr;
   if (force_) {
-    s.by_number.emplace(disk, display);
+    s.by_number.emplace(disk, display, tag_);
     error = s.by_number->Begin(path);
     rewrite = &s.by_number->rewrite();
   } else {
@@ -263,7 +263,7 @@ void Pass::TakeGroup(TranslationGroup& group) {
   if (!section_.has_value()) return;
   Section& s = *section_;
   if (s.by_number) {
-    if (!s.by_number->ApplyGroup(group.lines, group.first, group.count, tag_)) {
+    if (!s.by_number->ApplyGroup(group.lines, group.first, group.count)) {
       reporter_.Fail(s.display, "group for line " + std::to_string(group.first) +
                                     " lies more than " + std::to_string(kMaxLinesBeyondEnd) +
                                     " lines beyond the end of the file, rest of section skipped");
