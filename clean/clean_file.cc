@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "clean_listing.h"
+#include "failure.h"
 #include "line_reader.h"
 #include "long_line_message.h"
 #include "scoped_fd.h"
@@ -35,11 +36,11 @@ void CleanFile(RunContext& ctx, const FileNode& node, LineGroup& group) {
     return;
   }
   ScopedFd source(ctx.disk, fd);
-  LineReader reader(ctx.disk, fd);
+  LineReader reader(ctx.disk, fd, LineCheck::kSource);
   // The first block is read before the banner: a file that cannot be read at
   // all is listed as little as one that cannot be opened.
   if (reader.AtEnd() && reader.error() != 0) {
-    ctx.reporter.Fail(full_name, reader.error());
+    ctx.reporter.Fail(full_name, reader.ErrorText());
     return;
   }
 
@@ -53,10 +54,14 @@ void CleanFile(RunContext& ctx, const FileNode& node, LineGroup& group) {
   if (result == ReadResult::kTooLong)
     WriteLineTooLong(ctx.out, node.name, listing.lines(), kScanningAbortedLoud);
 
-  int error = reader.error();
   const int close_error = source.Close();
-  if (error == 0) error = close_error;
-  if (error != 0) ctx.reporter.Fail(full_name, error);
+  if (reader.error() != 0)
+    ctx.reporter.Fail(full_name, reader.ErrorText());
+  else if (close_error != 0)
+    ctx.reporter.Fail(full_name, close_error);
+  // The messages in the output may go unseen in a redirected file.
+  else if (result == ReadResult::kTooLong)
+    ctx.reporter.Fail(full_name, AtLine(listing.lines() + 1, kLineTooLong));
 }
 
 }  // namespace vox

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "failure.h"
 #include "line_reader.h"
 #include "long_line_message.h"
 #include "paths.h"
@@ -81,10 +82,10 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
     return;
   }
   ScopedFd closing(ctx.disk, fd);
-  LineReader reader(ctx.disk, fd);
+  LineReader reader(ctx.disk, fd, LineCheck::kSource);
   // A file that cannot be read at all gets no header either.
   if (reader.AtEnd() && reader.error() != 0) {
-    ctx.reporter.Fail(full_name, reader.error());
+    ctx.reporter.Fail(full_name, reader.ErrorText());
     return;
   }
 
@@ -111,9 +112,11 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
   if (too_long) WriteLineTooLong(ctx.out, node.name, line_number, kScanningAborted);
 
   if (reader.error() != 0) {
-    ctx.reporter.Fail(full_name, reader.error());
+    ctx.reporter.Fail(full_name, reader.ErrorText());
     return;
   }
+  // The messages in the output may go unseen in a redirected file.
+  if (too_long) ctx.reporter.Fail(full_name, AtLine(line_number + 1, kLineTooLong));
   if (const int error = closing.Close(); error != 0) ctx.reporter.Fail(full_name, error);
 }
 

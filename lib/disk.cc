@@ -25,6 +25,7 @@ void FillStatus(const struct stat& st, FileStatus* status) {
   status->inode = st.st_ino;
   status->size = static_cast<uint64_t>(st.st_size);
   status->links = static_cast<uint64_t>(st.st_nlink);
+  status->mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 // Runs `call` again while it is interrupted by a signal; returns its result.

@@ -26,6 +26,7 @@ struct FileStatus {
   ino_t inode = 0;
   uint64_t size = 0;
   uint64_t links = 0;
+  int64_t mtime_ns = 0;  // last modification, nanoseconds since the epoch
 };
 
 // The kinds of operation, used by test implementations to pick one to fail.

@@ -90,18 +90,32 @@ void ListPattern(Disk& disk, const std::string& pattern, Reporter& reporter,
   // A directory spelled otherwise on disk is only found by searching its parent.
   int error = ResolvePathChecked(disk, dir, &resolved_dir);
   if (error == 0) error = listing->Get(disk, resolved_dir);
+  // A pattern without wildcards names one file: when there is none, that is
+  // said, as for any name given that does not exist. A wildcard may match
+  // nothing.
+  const bool names_one = !HasWildcard(last);
   if (error != 0) {
-    if (!IsAbsence(error)) reporter.Fail(typed_dir.empty() ? "." : typed_dir, error);
+    if (!IsAbsence(error))
+      reporter.Fail(typed_dir.empty() ? "." : typed_dir, error);
+    else if (names_one)
+      reporter.Fail(pattern, ENOENT);
     return;
   }
   const std::vector<std::string>& names = listing->names();
   std::vector<uint32_t> matches;
-  if (HasWildcard(last)) {
+  if (!names_one) {
     for (uint32_t i = 0; i < names.size(); ++i)
       if (MatchesWildcard(last, names[i])) matches.push_back(i);
   } else {
     // Without wildcards a pattern matches the names of its folded spelling.
     listing->FoldedMatches(last, &matches);
+    if (matches.empty()) {
+      // "." and ".." are not listed, yet they exist: a directory lists nothing.
+      FileStatus status;
+      const int stat_error = disk.Stat(resolved_dir + std::string(last), &status);
+      if (IsAbsence(stat_error)) reporter.Fail(pattern, ENOENT);
+      return;
+    }
   }
   // Room for every match at once, growing by doubling all the same, so that
   // neither one pattern nor many make the list copy itself often.
@@ -118,6 +132,8 @@ void ListPattern(Disk& disk, const std::string& pattern, Reporter& reporter,
       // A link loop is as good as a dangling link; anything else (no search
       // permission on the directory) would fail the file's open later.
       if (!IsAbsence(stat_error) && stat_error != ELOOP)
+        reporter.Fail(typed_dir + name, stat_error);
+      else if (names_one)
         reporter.Fail(typed_dir + name, stat_error);
       continue;
     }

@@ -29,7 +29,10 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name);
 // place (the same device and inode, reached by any name or link, is one
 // file). Per pattern: regular files (links to them included) of the pattern's
 // directory whose names match its last component, hidden names left out, in
-// ascending byte order. A directory that cannot be read is reported.
+// ascending byte order. A directory that cannot be read is reported, and so
+// is a pattern without "*" and "?" that names no file (ENOENT; a link that
+// leads nowhere or into a loop with its reason); a directory named so lists
+// nothing, silently.
 std::vector<FileNode> BuildFileList(Disk& disk, const std::vector<std::string>& patterns,
                                     Reporter& reporter);
 

@@ -1,5 +1,6 @@
 #include "line_group.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "line_reader.h"
@@ -49,8 +50,8 @@ uint32_t LineGroup::IndexOfTag(std::string_view tag) const {
 
 bool LineGroup::FindTag(std::string_view tag) const { return IndexOfTag(tag) < count_; }
 
-void LineGroup::WriteActive(OutputFile& out, std::string_view tag) {
-  if (count_ == 0) return;
+size_t LineGroup::WriteActive(OutputFile& out, std::string_view tag) {
+  if (count_ == 0) return 0;
   tag = tag.substr(0, kTagCapacity);
 
   uint32_t active = IndexOfTag(tag);
@@ -84,12 +85,16 @@ void LineGroup::WriteActive(OutputFile& out, std::string_view tag) {
   out.Write(kSeparator);
   out.Write(a.tag);
   out.EndLine();
+  size_t longest = (shifted ? 1 : 0) + a.code.size() + kSeparator.size() + a.tag.size();
   for (uint32_t i = 0; i < count_; ++i) {
     const LineEntry& e = entries_[i];
     if (i == active || SameTag(e.tag, kNeutralTag)) continue;
+    // The "*" is put in front of the code when shifted, else over its first character.
+    size_t length = e.code.size() + kSeparator.size() + e.tag.size();
     if (shifted) {
       out.Write('*');
       out.Write(e.code);
+      ++length;
     } else if (!e.code.empty()) {
       out.Write('*');
       out.Write(std::string_view(e.code).substr(1));
@@ -97,8 +102,10 @@ void LineGroup::WriteActive(OutputFile& out, std::string_view tag) {
     out.Write(kSeparator);
     out.Write(e.tag);
     out.EndLine();
+    longest = std::max(longest, length);
   }
   count_ = 0;
+  return longest;
 }
 
 }  // namespace vox

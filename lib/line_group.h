@@ -54,8 +54,10 @@ class LineGroup {
   void Clear() { count_ = 0; }
 
   // Writes the group with the line of `tag` active, the others commented out,
-  // and empties it.
-  void WriteActive(OutputFile& out, std::string_view tag);
+  // and empties it. Returns the length of the longest line written (without
+  // its line end), 0 for an empty group: one of kLongLine or more could not
+  // be read back, and a caller abandons such output.
+  size_t WriteActive(OutputFile& out, std::string_view tag);
   // The extractor's writer: one group of a translation file.
   void WriteForTranslation(OutputFile& out, std::string_view tag, bool add_flag, bool new_flag,
                            bool* group_written);

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "failure.h"
+
 namespace vox {
 namespace {
 
@@ -13,7 +15,31 @@ constexpr char kLf = '\n';
 
 }  // namespace
 
-LineReader::LineReader(Disk& disk, Fd fd) : disk_(disk), fd_(fd), buffer_(new char[kBufferSize]) {}
+LineReader::LineReader(Disk& disk, Fd fd, LineCheck check)
+    : disk_(disk), fd_(fd), buffer_(new char[kBufferSize]), checked_(check == LineCheck::kSource) {}
+
+std::string LineReader::ErrorText() const {
+  if (error_line_ == 0) return std::string(FailureText(error_));
+  return AtLine(error_line_, error_);
+}
+
+int LineReader::CheckBytes(const char* bytes, size_t size) const {
+  if (!checked_ || size == 0) return 0;
+  if (std::memchr(bytes, '\0', size) != nullptr) return kNulByte;
+  // In a CR file every LF belongs to a line end; one inside a line is bare.
+  if (mode_ == Mode::kCr && std::memchr(bytes, kLf, size) != nullptr) return kBareLf;
+  return 0;
+}
+
+ReadResult LineReader::Refuse(int failure) {
+  if (error_ == 0) {
+    error_ = failure;
+    error_line_ = lines_ + 1;
+  }
+  begin_ = end_;
+  eof_ = true;
+  return ReadResult::kEnd;
+}
 
 bool LineReader::Fill() {
   if (begin_ < end_) return true;
@@ -125,11 +151,16 @@ size_t LineReader::FindTerminator(size_t from, size_t limit) {
   return limit;
 }
 
-void LineReader::ConsumeTerminator() {
+bool LineReader::ConsumeTerminator() {
   const bool was_cr = buffer_[begin_] == kCr && mode_ == Mode::kCr;
   ++begin_;
-  // In a CR file the byte after the CR belongs to the line end, whatever it is.
-  if (was_cr && Fill()) ++begin_;
+  // In a CR file the byte after the CR belongs to the line end, whatever it
+  // is; a checked source loses no byte that way.
+  if (was_cr && Fill()) {
+    if (checked_ && buffer_[begin_] != kLf) return false;
+    ++begin_;
+  }
+  return true;
 }
 
 ReadResult LineReader::ReadSourceLine(std::string* line, OutputFile* rest) {
@@ -144,8 +175,13 @@ ReadResult LineReader::ReadSourceLine(std::string* line, OutputFile* rest) {
       const size_t length = static_cast<size_t>(static_cast<const char*>(hit) - start);
       const size_t line_end = mode_ == Mode::kCr ? 2 : 1;
       if (length + line_end <= available) {
+        if (checked_) {
+          if (const int failure = CheckBytes(start, length); failure != 0) return Refuse(failure);
+          if (line_end == 2 && start[length + 1] != kLf) return Refuse(kCrWithoutLf);
+        }
         line->assign(start, length);
         begin_ += length + line_end;
+        ++lines_;
         return ReadResult::kLine;
       }
     }
@@ -154,15 +190,23 @@ ReadResult LineReader::ReadSourceLine(std::string* line, OutputFile* rest) {
   if (AtEnd()) return ReadResult::kEnd;
   line->clear();
   // Store up to kLongLine characters.
+  bool ended = false;  // by its line end or the end of the file
   for (;;) {
-    if (!Fill()) return line->size() >= kLongLine ? ReadResult::kTooLong : ReadResult::kLine;
+    if (!Fill()) {
+      ended = true;
+      break;
+    }
     const size_t room = kLongLine - line->size();
     const size_t limit = std::min(end_, begin_ + room + 1);
     const size_t t = FindTerminator(begin_, limit);
     if (t < limit) {
       line->append(buffer_.get() + begin_, t - begin_);
       begin_ = t;
-      ConsumeTerminator();
+      // Checked before the line end is consumed: the mode is known by now.
+      if (const int failure = CheckBytes(line->data(), line->size()); failure != 0)
+        return Refuse(failure);
+      if (!ConsumeTerminator()) return Refuse(kCrWithoutLf);
+      ++lines_;
       return line->size() >= kLongLine ? ReadResult::kTooLong : ReadResult::kLine;
     }
     if (limit - begin_ <= room) {
@@ -175,22 +219,33 @@ ReadResult LineReader::ReadSourceLine(std::string* line, OutputFile* rest) {
     begin_ += room;
     break;
   }
+  if (const int failure = CheckBytes(line->data(), line->size()); failure != 0)
+    return Refuse(failure);
+  if (ended) {
+    // A read error ends the file as its end does.
+    ++lines_;
+    return line->size() >= kLongLine ? ReadResult::kTooLong : ReadResult::kLine;
+  }
   if (copy_head_) {
     copy_head_ = false;
     rest->Write(*line);
   }
   // Skip (or pass on) the rest of the line, through its line end.
   for (;;) {
-    if (!Fill()) return ReadResult::kTooLong;
+    if (!Fill()) break;
     const size_t t = FindTerminator(begin_, end_);
+    if (const int failure = CheckBytes(buffer_.get() + begin_, t - begin_); failure != 0)
+      return Refuse(failure);
     if (rest != nullptr) rest->Write(std::string_view(buffer_.get() + begin_, t - begin_));
     if (t < end_) {
       begin_ = t;
-      ConsumeTerminator();
-      return ReadResult::kTooLong;
+      if (!ConsumeTerminator()) return Refuse(kCrWithoutLf);
+      break;
     }
     begin_ = end_;
   }
+  ++lines_;
+  return ReadResult::kTooLong;
 }
 
 ReadResult LineReader::CopySourceLine(std::string* line, OutputFile& copy) {

@@ -1,7 +1,10 @@
 // Reads source lines from a file through a large buffer, exactly as the
 // byte-at-a-time line rule: a CR ends a line and the byte after it is dropped;
 // a line of 210 characters or more is too long. A file without any CR but with
-// at least one LF is an LF file: its lines end at LF instead.
+// at least one LF is an LF file: its lines end at LF instead. Sources are read
+// with LineCheck::kSource: a file whose bytes that rule would not give back
+// (a CR before a byte other than LF, a NUL byte, an LF without CR in a file
+// of CR LF lines) ends at the line concerned with a failure in error().
 #pragma once
 
 #include <cstdint>
@@ -19,13 +22,18 @@ inline constexpr size_t kLongLine = 210;  // a line this long or longer is too l
 enum class ReadResult {
   kLine,     // a complete line of at most 209 characters
   kTooLong,  // the first 210 characters; the rest of the line was skipped
-  kEnd,      // the file was at its end; the line is unchanged
+  kEnd,      // the file was at its end, or error() ended it; the line is unspecified
+};
+
+enum class LineCheck {
+  kNone,    // every byte read as the line rule says (translation files)
+  kSource,  // refuse what the line rule would not give back byte for byte
 };
 
 class LineReader {
  public:
   // Reads `fd` (not owned, not closed).
-  LineReader(Disk& disk, Fd fd);
+  LineReader(Disk& disk, Fd fd, LineCheck check = LineCheck::kNone);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -40,15 +48,29 @@ class LineReader {
   bool AtEnd();
   // The line end this file uses: kLf for an LF file, else kCrLf.
   LineEnd line_end();
-  // The first read error (errno), 0 if none. A read error ends the file.
+  // The first read error (errno) or, with LineCheck::kSource, the refusal
+  // (kCrWithoutLf, kNulByte or kBareLf of failure.h); 0 if none. Either ends
+  // the file: reading then gives kEnd.
   int error() const { return error_; }
+  // The 1-based number of the line that a refusal names; 0 without one.
+  uint64_t error_line() const { return error_line_; }
+  // The reason of error() for a message: the system's text of an errno, or
+  // "line N: " and what is wrong with that line.
+  std::string ErrorText() const;
 
  private:
   bool Fill();  // refills an empty buffer; false at end of file or on error
   void DecideLineEnd(size_t from);
   // Index of the first line end in buffer_[from, limit), or limit.
   size_t FindTerminator(size_t from, size_t limit);
-  void ConsumeTerminator();  // at buffer_[begin_]
+  // Past the line end at buffer_[begin_]; false when a checked source is
+  // refused because a CR is followed by another byte than LF.
+  bool ConsumeTerminator();
+  // With LineCheck::kSource: 0, or the refusal that these bytes of a line
+  // (its line end not included) lead to.
+  int CheckBytes(const char* bytes, size_t size) const;
+  // Ends the file with the refusal `failure` of the line being read.
+  ReadResult Refuse(int failure);
 
   Disk& disk_;
   Fd fd_;
@@ -58,6 +80,9 @@ class LineReader {
   uint64_t consumed_ = 0;  // file offset of buffer_[end_]
   bool eof_ = false;
   int error_ = 0;
+  bool checked_;
+  uint64_t lines_ = 0;  // lines handed out
+  uint64_t error_line_ = 0;
   bool copy_head_ = false;  // CopySourceLine: the first 210 characters still go to `rest`
   enum class Mode { kUndecided, kCr, kLf } mode_ = Mode::kUndecided;
 };

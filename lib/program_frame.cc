@@ -114,10 +114,11 @@ int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::strin
 }
 
 int RunFileFrame(Disk& disk, const ProgramInfo& info, const std::vector<std::string>& args,
-                 const PerFileRoutine& per_file) {
+                 const PerFileRoutine& per_file, const FileListRoutine& before) {
   return RunProgram(disk, info, args, [&](RunContext& ctx) {
     const std::vector<FileNode> files =
         BuildFileList(ctx.disk, ctx.command_line.patterns, ctx.reporter);
+    if (before) before(ctx, files);
     for (const FileNode& node : files) {
       // The identity found when the file was listed: the output was opened
       // before the run began.

@@ -41,16 +41,18 @@ struct RunContext {
 
 using ProgramBody = std::function<void(RunContext&)>;
 using PerFileRoutine = std::function<void(RunContext&, const FileNode&)>;
+using FileListRoutine = std::function<void(RunContext&, const std::vector<FileNode>&)>;
 
 // Parses the command line, shows the usage screen, moves the output channel,
 // runs `body`, and turns its end into the exit code. Never calls exit().
 int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::string>& args,
                const ProgramBody& body);
 
-// RunProgram with the file frame: BuildFileList over the patterns and
-// `per_file` for each listed file, except the output file itself.
+// RunProgram with the file frame: BuildFileList over the patterns, then
+// `before` (when given) with the whole list, and `per_file` for each listed
+// file, except the output file itself.
 int RunFileFrame(Disk& disk, const ProgramInfo& info, const std::vector<std::string>& args,
-                 const PerFileRoutine& per_file);
+                 const PerFileRoutine& per_file, const FileListRoutine& before = {});
 
 // The parameters of main() without the program name.
 std::vector<std::string> Arguments(int argc, char** argv);

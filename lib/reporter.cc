@@ -1,12 +1,11 @@
 #include "reporter.h"
 
-#include <cstring>
-
+#include "failure.h"
 #include "output_file.h"
 
 namespace vox {
 
-void Reporter::Fail(std::string_view file, int error) { Fail(file, std::strerror(error)); }
+void Reporter::Fail(std::string_view file, int error) { Fail(file, FailureText(error)); }
 
 void Reporter::Fail(std::string_view file, std::string_view text) {
   if (flush_first_ != nullptr) flush_first_->Flush();

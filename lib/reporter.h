@@ -13,7 +13,8 @@ class Reporter {
  public:
   Reporter(std::string_view program, OutputFile& console) : program_(program), console_(console) {}
 
-  // Writes "PROGRAM: FILE: strerror(error)" and marks the run as failed.
+  // Writes "PROGRAM: FILE: REASON" for an errno value or a failure of
+  // failure.h, and marks the run as failed.
   void Fail(std::string_view file, int error);
   // Writes "PROGRAM: FILE: TEXT" and marks the run as failed.
   void Fail(std::string_view file, std::string_view text);

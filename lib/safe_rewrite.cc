@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include "failure.h"
+#include "forwarding_disk.h"
 #include "paths.h"
 
 namespace vox {
@@ -17,6 +20,7 @@ namespace {
 constexpr int kMaxLinkHops = 40;        // as the kernel's own bound
 constexpr int kMaxNameAttempts = 1000;  // unique names tried before giving up
 constexpr size_t kCopyBufferSize = 64 * 1024;
+constexpr size_t kCompareChunk = 64 * 1024;
 constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The temporary files in existence, for the signal handler. Fixed buffers
@@ -97,6 +101,78 @@ bool HardLinksUnsupported(int error) {
 
 }  // namespace
 
+// The writer's way to the temporary file: compares every byte written with the
+// source at the same offset, until the first difference. The source is read
+// with ReadAt, which leaves the reading position of its lines alone. Most new
+// contents differ within their first block, so a changed source costs one
+// read; only an unchanged one is read twice.
+class SourceRewrite::Comparison final : public ForwardingDisk {
+ public:
+  Comparison(Disk& inner, Fd source, uint64_t source_size)
+      : ForwardingDisk(inner), source_(source), source_size_(source_size) {}
+
+  int Write(Fd fd, const char* data, size_t size) override {
+    if (same_) {
+      // A source that cannot be read back cannot be told unchanged: a failure.
+      if (const int error = Compare(data, size); error != 0) return error;
+    }
+    return inner_.Write(fd, data, size);
+  }
+
+  // Everything written equals the source, or the source and the line end
+  // that its last line lacked.
+  bool Unchanged(LineEnd end) const {
+    if (!same_ || offset_ < source_size_) return false;
+    if (tail_.empty()) return true;
+    if (source_size_ == 0 || last_ == '\n') return false;
+    return tail_ == LineEndText(end) || (end == LineEnd::kCrLf && last_ == '\r' && tail_ == "\n");
+  }
+
+ private:
+  int Compare(const char* data, size_t size) {
+    while (size > 0 && same_) {
+      if (offset_ >= source_size_) {
+        // Beyond the source's end only a line end may follow.
+        if (tail_.size() + size > 2) {
+          same_ = false;
+        } else {
+          tail_.append(data, size);
+          offset_ += size;
+        }
+        return 0;
+      }
+      if (buffer_ == nullptr) buffer_.reset(new char[kCompareChunk]);
+      const size_t want =
+          static_cast<size_t>(std::min<uint64_t>({size, kCompareChunk, source_size_ - offset_}));
+      size_t got = 0;
+      if (const int error = inner_.ReadAt(source_, buffer_.get(), want, offset_, &got); error != 0)
+        return error;
+      if (got == 0) {
+        // Shorter than it was: changed meanwhile, which the commit finds.
+        same_ = false;
+        return 0;
+      }
+      if (std::memcmp(buffer_.get(), data, got) != 0) {
+        same_ = false;
+        return 0;
+      }
+      last_ = buffer_[got - 1];
+      offset_ += got;
+      data += got;
+      size -= got;
+    }
+    return 0;
+  }
+
+  Fd source_;
+  uint64_t source_size_;
+  uint64_t offset_ = 0;  // bytes written and compared so far
+  bool same_ = true;
+  char last_ = 0;     // the last source byte compared
+  std::string tail_;  // bytes written beyond the source's end
+  std::unique_ptr<char[]> buffer_;
+};
+
 void InstallRewriteSignalCleanup() {
   for (int s : kTerminationSignals) {
     struct sigaction current {};
@@ -160,6 +236,7 @@ int SourceRewrite::Begin(const std::string& path) {
   backup_.clear();
   original_ = FileStatus{};
   rewritten_ = FileStatus{};
+  unchanged_ = false;
 
   // The status of the last name of the chain is the target's own.
   int error = FollowLinks(path, &target_, &original_);
@@ -185,13 +262,14 @@ int SourceRewrite::Begin(const std::string& path) {
     source_fd_ = -1;
     return Fail(target_, error);
   }
-  reader_ = std::make_unique<LineReader>(disk_, source_fd_);
+  reader_ = std::make_unique<LineReader>(disk_, source_fd_, LineCheck::kSource);
   error = CreateTemp(DirectoryPart(target_), &temp_, &temp_slot_, &temp_fd_);
   if (error != 0) {
     temp_fd_ = -1;
     return Fail(target_, error);
   }
-  writer_ = std::make_unique<OutputFile>(disk_, temp_fd_, reader_->line_end(),
+  comparison_ = std::make_unique<Comparison>(disk_, source_fd_, original_.size);
+  writer_ = std::make_unique<OutputFile>(*comparison_, temp_fd_, reader_->line_end(),
                                          OutputFile::OnError::kRecord);
   return 0;
 }
@@ -203,7 +281,21 @@ int SourceRewrite::Commit() {
   if (error != 0) return Fail(target_, error);
   error = writer_->Flush();
   if (error != 0) return Fail(target_, error);
+  const LineEnd line_end = writer_->line_end();
   writer_.reset();
+  if (comparison_->Unchanged(line_end)) {
+    // Nothing to put in place: the source and its backup stay untouched.
+    disk_.Close(temp_fd_);  // its content goes with it
+    temp_fd_ = -1;
+    error = disk_.Unlink(temp_);
+    if (error != 0) return Fail(temp_, error);
+    UnregisterTemp(&temp_slot_);
+    temp_.clear();
+    RemoveTemps();
+    unchanged_ = true;
+    rewritten_ = original_;
+    return 0;
+  }
 
   // Owner first: a change of owner may clear the set-id bits that the mode
   // then restores.
@@ -222,14 +314,36 @@ int SourceRewrite::Commit() {
   if (error != 0) return Fail(target_, error);
 
   TerminationBlock block;
+  // A source changed by another program meanwhile keeps that change, and its
+  // older backup stays as well.
+  error = CheckSourceUnchanged();
+  if (error != 0) return Fail(target_, error);
   error = ReplaceBackup();
   if (error != 0) return Fail(backup_, error);
+  // Once more, as close to the rename as can be: a change that came while
+  // the backup was made (it then holds the previous content).
+  error = CheckSourceUnchanged();
+  if (error != 0) return Fail(target_, error);
+  // The source under its name cannot be another name of the new file: the
+  // check has just found there the file that was read.
   error = disk_.Rename(temp_, target_);
   // The backup already holds the previous content; so does the source.
   if (error != 0) return Fail(target_, error);
   UnregisterTemp(&temp_slot_);
   temp_.clear();
   return 0;
+}
+
+int SourceRewrite::CheckSourceUnchanged() {
+  FileStatus now;
+  const int error = disk_.LinkStat(target_, &now);
+  // Removed meanwhile is changed as well: the other program meant it.
+  if (error == ENOENT) return kChangedMeanwhile;
+  if (error != 0) return error;
+  const bool same = !now.is_symlink && now.device == original_.device &&
+                    now.inode == original_.inode && now.size == original_.size &&
+                    now.mtime_ns == original_.mtime_ns;
+  return same ? 0 : kChangedMeanwhile;
 }
 
 int SourceRewrite::ReplaceBackup() {
@@ -256,6 +370,13 @@ int SourceRewrite::ReplaceBackup() {
   // Atomically replaces an older backup.
   error = disk_.Rename(temp_backup_, backup_);
   if (error != 0) return error;
+  // When the backup has become another name of the same file meanwhile (a
+  // concurrent run made it), the rename succeeds and does nothing: the
+  // temporary name is still there and goes now.
+  FileStatus left;
+  error = disk_.LinkStat(temp_backup_, &left);
+  if (error == 0) error = disk_.Unlink(temp_backup_);
+  if (error != 0 && error != ENOENT) return error;
   UnregisterTemp(&temp_backup_slot_);
   temp_backup_.clear();
   return 0;
@@ -291,6 +412,7 @@ int SourceRewrite::CopySourceTo(std::string_view dir) {
 void SourceRewrite::RemoveTemps() {
   // The writer's last flush lands in the temporary file, which goes anyway.
   writer_.reset();
+  comparison_.reset();
   if (temp_fd_ >= 0) disk_.Close(temp_fd_);
   temp_fd_ = -1;
   if (!temp_.empty()) disk_.Unlink(temp_);

@@ -1,7 +1,9 @@
 // Rewriting a source in place so that its name always holds complete content:
 // the new content goes into a temporary file beside the source; only when it
 // is complete does the previous content become the backup (a hard link renamed
-// over an older backup) and the temporary file take the source's name.
+// over an older backup) and the temporary file take the source's name. A new
+// content that equals the old one is not put in place at all, and a source
+// that another program changed meanwhile is left to that program's change.
 #pragma once
 
 #include <memory>
@@ -35,15 +37,28 @@ class SourceRewrite {
   // failed_path() names the file concerned.
   int Begin(const std::string& path);
 
+  // The source's lines, read with the source checks of LineReader on: a file
+  // whose bytes the line rule would not give back ends early with a failure
+  // of failure.h in error().
   LineReader& reader() { return *reader_; }
   OutputFile& writer() { return *writer_; }  // the source's own line end
 
-  // Completes the rewrite: flushes and closes the temporary file, gives it the
-  // source's permission bits (and owner and group where allowed), then, with
-  // the termination signals blocked, makes the backup and renames the
-  // temporary file over the source. Returns 0 or an errno; on failure the
+  // Completes the rewrite. When everything written equals the source byte for
+  // byte (or differs only by the line end that the source's last line lacked),
+  // nothing is put in place: the temporary file is removed, no backup made,
+  // the source keeps its bytes and its modification time, unchanged() is true
+  // and rewritten() equals original(). Otherwise flushes and closes the
+  // temporary file, gives it the source's permission bits (and owner and group
+  // where allowed), then, with the termination signals blocked, makes the
+  // backup and renames the temporary file over the source; no temporary name
+  // remains. Returns 0, an errno, a reading failure of the source (failure.h),
+  // or kChangedMeanwhile when the source under its name is no longer the file
+  // that was read (another device, inode, size or modification time): then
+  // neither the source nor its old backup is touched. On any failure the
   // source and its old backup are as they were.
   int Commit();
+  // After a successful Commit: the new content was the old one, nothing was written.
+  bool unchanged() const { return unchanged_; }
   // Removes the temporary files; the source and its backup stay as they were.
   void Abandon();
 
@@ -55,7 +70,12 @@ class SourceRewrite {
   const FileStatus& rewritten() const { return rewritten_; }
 
  private:
+  class Comparison;
+
   int Fail(const std::string& path, int error);
+  // 0 when the source's name still holds the file that was read, else
+  // kChangedMeanwhile or the errno of looking.
+  int CheckSourceUnchanged();
   // The end of the symbolic link chain from `path`, and its status.
   int FollowLinks(const std::string& path, std::string* target, FileStatus* status);
   // Creates a new file with a unique temporary name in `dir`, registered for
@@ -77,7 +97,10 @@ class SourceRewrite {
   int temp_backup_slot_ = -1;
   FileStatus original_;
   FileStatus rewritten_;
+  bool unchanged_ = false;
   std::unique_ptr<LineReader> reader_;
+  // Declared before the writer, which writes through it.
+  std::unique_ptr<Comparison> comparison_;
   std::unique_ptr<OutputFile> writer_;
 };
 

@@ -57,9 +57,17 @@ bool MayHaveAnnotation(std::string_view s) {
   return LastAmpersandPair(s) != std::string_view::npos;
 }
 
-bool FindAnnotation(std::string_view s, size_t* position, LanguageTag* tag) {
-  *position = 0;
-  tag->clear();
+namespace {
+
+// Where the annotation of `s` stands: the "&&", and the "VOX(" and the ")"
+// counted from it.
+struct AnnotationPlace {
+  size_t amp;
+  size_t open;
+  size_t close;
+};
+
+bool PlaceAnnotation(std::string_view s, AnnotationPlace* place) {
   const size_t amp = LastAmpersandPair(s);
   if (amp == std::string_view::npos) return false;
   // The 20 characters from the "&&", upper-cased: the first "VOX(" and the
@@ -79,6 +87,29 @@ bool FindAnnotation(std::string_view s, size_t* position, LanguageTag* tag) {
   if (close_at == nullptr) return false;
   const size_t close = static_cast<size_t>(static_cast<const char*>(close_at) - w);
   if (close < open) return false;
+  *place = {amp, open, close};
+  return true;
+}
+
+}  // namespace
+
+bool AnnotationHidesText(std::string_view line) {
+  AnnotationPlace place;
+  if (!PlaceAnnotation(line, &place)) return false;
+  const std::string_view between = line.substr(place.amp + 2, place.open - 2);
+  const std::string_view after = line.substr(place.amp + place.close + 1);
+  return !IsBlankLine(between) || !IsBlankLine(after);
+}
+
+bool FindAnnotation(std::string_view s, size_t* position, LanguageTag* tag) {
+  *position = 0;
+  tag->clear();
+  AnnotationPlace place;
+  if (!PlaceAnnotation(s, &place)) return false;
+  const char* w = s.data() + place.amp;
+  const size_t amp = place.amp;
+  const size_t open = place.open;
+  const size_t close = place.close;
   // At most 13 characters of code fit, so the tag is never cut.
   char text[kTagCapacity] = {'V', 'O', 'X', '('};
   size_t length = 4;

@@ -20,6 +20,10 @@ bool FindCommentMarker(std::string_view s, size_t* position);
 bool MayHaveAnnotation(std::string_view s);
 // The last "&&" whose 20 characters hold "VOX(" ... ")". On false, position 0 and tag empty.
 bool FindAnnotation(std::string_view s, size_t* position, LanguageTag* tag);
+// True when the line has an annotation and writing it anew, as the code and
+// "  && " and the tag, would drop characters other than blanks: after the
+// ")" that closes the tag, or between the "&&" and "VOX(".
+bool AnnotationHidesText(std::string_view line);
 // Code: the line with its marker blanked and its annotation (with up to two
 // blanks before it) cut off.
 void SplitSourceLine(std::string_view line, std::string* code, bool* commented, LanguageTag* tag);

@@ -9,51 +9,74 @@ namespace vox {
 
 LineSwitcher::LineSwitcher() { entry_.ReserveForLongestLine(); }
 
-ReadResult LineSwitcher::Switch(LineReader& in, OutputFile& out, std::string_view tag,
-                                uint64_t* lines) {
+SwitchEnd LineSwitcher::Switch(LineReader& in, OutputFile& out, std::string_view tag) {
   // Nothing is carried over from an earlier file, also not from one whose
-  // reading stopped at a long line.
+  // reading stopped early.
   group_.Clear();
+  end_ = SwitchEnd{};
   uint64_t line_no = 0;
   ReadResult result;
   while ((result = in.ReadSourceLine(&entry_.text)) == ReadResult::kLine) {
     ++line_no;
     if (!MayHaveAnnotation(entry_.text)) {
       // No annotation: ends a group and is copied, without taking it apart.
-      if (!group_.IsEmpty()) group_.WriteActive(out, tag);
+      if (!group_.IsEmpty() && !WriteGroup(out, tag)) break;
       out.WriteLine(entry_.text);
       continue;
     }
     MakeLineEntry(entry_.text, &entry_);
-    Take(out, tag, line_no);
+    if (!Take(out, tag, line_no)) break;
   }
-  *lines = line_no;
+  end_.lines = line_no;
+  if (end_.reason != SwitchEnd::Reason::kDone) return end_;
   // The output of a file cut short is abandoned: its last group is not written.
-  if (result == ReadResult::kTooLong) return result;
-  group_.WriteActive(out, tag);
-  return ReadResult::kEnd;
+  if (result == ReadResult::kTooLong) {
+    end_.reason = SwitchEnd::Reason::kTooLong;
+    return end_;
+  }
+  WriteGroup(out, tag);
+  return end_;
 }
 
-void LineSwitcher::Take(OutputFile& out, std::string_view tag, uint64_t line_no) {
+bool LineSwitcher::WriteGroup(OutputFile& out, std::string_view tag) {
+  const uint64_t first = group_.first_line();
+  if (group_.WriteActive(out, tag) < kLongLine) return true;
+  // Written, it could not be read back.
+  end_.reason = SwitchEnd::Reason::kLongOutput;
+  end_.line = first;
+  return false;
+}
+
+bool LineSwitcher::AddToGroup(uint64_t line_no) {
+  // Rewritten, the line would lose that text.
+  if (AnnotationHidesText(entry_.text)) {
+    end_.reason = SwitchEnd::Reason::kHiddenText;
+    end_.line = line_no;
+    return false;
+  }
+  group_.Add(std::move(entry_), line_no);
+  return true;
+}
+
+bool LineSwitcher::Take(OutputFile& out, std::string_view tag, uint64_t line_no) {
   const LanguageTag& line_tag = entry_.tag;
   if (line_tag.empty() || SameTag(line_tag, kNeutralTag)) {
     // No annotation, or language-independent: ends a group, never switched.
-    group_.WriteActive(out, tag);
+    if (!WriteGroup(out, tag)) return false;
     out.WriteLine(entry_.text);
-  } else if (entry_.commented) {
+    return true;
+  }
+  if (entry_.commented) {
     // A commented line continues a group begun by an active line, each
     // language once; otherwise it stands alone and is copied as it is.
-    if (!group_.IsEmpty() && !group_.FindTag(line_tag)) {
-      group_.Add(std::move(entry_), line_no);
-    } else {
-      group_.WriteActive(out, tag);
-      out.WriteLine(entry_.text);
-    }
-  } else {
-    // An active line always begins a new group.
-    group_.WriteActive(out, tag);
-    group_.Add(std::move(entry_), line_no);
+    if (!group_.IsEmpty() && !group_.FindTag(line_tag)) return AddToGroup(line_no);
+    if (!WriteGroup(out, tag)) return false;
+    out.WriteLine(entry_.text);
+    return true;
   }
+  // An active line always begins a new group.
+  if (!WriteGroup(out, tag)) return false;
+  return AddToGroup(line_no);
 }
 
 }  // namespace vox

@@ -13,6 +13,19 @@ namespace vox {
 
 class OutputFile;
 
+// Why Switch stopped, and where.
+struct SwitchEnd {
+  enum class Reason {
+    kDone,        // the end of the file (or a read failure, in the reader's error())
+    kTooLong,     // a line of 210 characters or more was read
+    kLongOutput,  // a group would be written with a line of 210 characters or more
+    kHiddenText,  // a group line holds text in or after its annotation, which it would lose
+  };
+  Reason reason = Reason::kDone;
+  uint64_t lines = 0;  // lines read before the stop
+  uint64_t line = 0;   // kLongOutput: the group's first line; kHiddenText: the line
+};
+
 class LineSwitcher {
  public:
   LineSwitcher();
@@ -21,18 +34,24 @@ class LineSwitcher {
 
   // Writes the lines of `in` to `out` with `tag` active in every line group;
   // every other line goes out unchanged with the output's line end. Stops at
-  // the end of the file (kEnd) or at the first line that is too long
-  // (kTooLong; the group collected so far is dropped, since the output will
-  // be abandoned). `*lines` is the number of lines read before the stop.
+  // the end of the file or at the first line that makes the output unusable
+  // (a line too long, read or to be written; a group line whose annotation
+  // hides text); the output is then incomplete and must be abandoned.
   // Throws GroupOverflow when a group would exceed its capacity.
-  ReadResult Switch(LineReader& in, OutputFile& out, std::string_view tag, uint64_t* lines);
+  SwitchEnd Switch(LineReader& in, OutputFile& out, std::string_view tag);
 
  private:
-  // Applies the line rule to `entry_`, line number `line_no`.
-  void Take(OutputFile& out, std::string_view tag, uint64_t line_no);
+  // Applies the line rule to `entry_`, line number `line_no`; false when that
+  // stopped the switch (end_ says why).
+  bool Take(OutputFile& out, std::string_view tag, uint64_t line_no);
+  // Writes and empties the group; false when a line of it was too long.
+  bool WriteGroup(OutputFile& out, std::string_view tag);
+  // Adds `entry_`, which becomes empty; false when its annotation hides text.
+  bool AddToGroup(uint64_t line_no);
 
   LineGroup group_;
   LineEntry entry_;  // the line in hand, read straight into its text
+  SwitchEnd end_;
 };
 
 }  // namespace vox

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "failure.h"
 #include "line_reader.h"
 #include "long_line_message.h"
 #include "output_file.h"
@@ -36,16 +37,24 @@ void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher) {
   }
 
   LineReader& in = rewrite.reader();
-  uint64_t lines = 0;
-  const ReadResult end = switcher.Switch(in, rewrite.writer(), ctx.command_line.tag, &lines);
-  if (const int error = in.error(); error != 0) {
-    ctx.reporter.Fail(node.FullName(), error);
+  const SwitchEnd end = switcher.Switch(in, rewrite.writer(), ctx.command_line.tag);
+  if (in.error() != 0) {
+    ctx.reporter.Fail(node.FullName(), in.ErrorText());
     return;
   }
-  if (end == ReadResult::kTooLong) {
-    WriteLineTooLong(ctx.console, node.name, lines, kScanningAbortedLoud);
-    ctx.reporter.MarkFailed();
-    return;
+  switch (end.reason) {
+    case SwitchEnd::Reason::kDone:
+      break;
+    case SwitchEnd::Reason::kTooLong:
+      WriteLineTooLong(ctx.console, node.name, end.lines, kScanningAbortedLoud);
+      ctx.reporter.MarkFailed();
+      return;
+    case SwitchEnd::Reason::kLongOutput:
+      ctx.reporter.Fail(node.FullName(), AtLine(end.line, kLongOutput));
+      return;
+    case SwitchEnd::Reason::kHiddenText:
+      ctx.reporter.Fail(node.FullName(), AtLine(end.line, kHiddenText));
+      return;
   }
   if (const int error = rewrite.Commit(); error != 0)
     ctx.reporter.Fail(ShownName(node, rewrite), error);

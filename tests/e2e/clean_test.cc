@@ -84,7 +84,14 @@ struct ListingCase {
   std::vector<std::string> args;
   std::string out;
   int exit_code = 0;
+  std::string err = "";
 };
+
+// The console line for a listing cut short at line `line` of `name`.
+std::string LongLineNamed(const std::string& name, int line) {
+  return "VOXclean: " + name + ": line " + std::to_string(line) +
+         ": 210 characters or more, the rest of the file was not read\n";
+}
 
 TEST(Clean, Listings) {
   const std::string l209(209, 'x');
@@ -132,23 +139,33 @@ TEST(Clean, Listings) {
       {"line of 210 characters ends the file's listing",
        {{"A.PRG", Lines({"? 1", l210, "? 3"})}, {"B.PRG", "? 'b'\r\n"}},
        {"*.PRG"},
-       Banner("A.PRG") + "? 1\r\n" + TooLong("A.PRG", 1) + Banner("B.PRG") + "? 'b'\r\n"},
+       Banner("A.PRG") + "? 1\r\n" + TooLong("A.PRG", 1) + Banner("B.PRG") + "? 'b'\r\n",
+       1,
+       LongLineNamed("A.PRG", 2)},
       {"line of 210 characters last",
        {{"A.PRG", "? 1\r\n? 2\r\n" + l210 + "\r\n"}},
        {"A.PRG"},
-       Banner("A.PRG") + "? 1\r\n? 2\r\n" + TooLong("A.PRG", 2)},
+       Banner("A.PRG") + "? 1\r\n? 2\r\n" + TooLong("A.PRG", 2),
+       1,
+       LongLineNamed("A.PRG", 3)},
       {"line of 210 characters last, without line end",
        {{"A.PRG", "? 1\r\n" + l210}},
        {"A.PRG"},
-       Banner("A.PRG") + "? 1\r\n" + TooLong("A.PRG", 1)},
+       Banner("A.PRG") + "? 1\r\n" + TooLong("A.PRG", 1),
+       1,
+       LongLineNamed("A.PRG", 2)},
       {"long first line, message without directory",
        {{"SRC/A.PRG", std::string(500, 'z') + "\r\n? 2\r\n"}},
        {"SRC/A.PRG"},
-       Banner("SRC/A.PRG") + TooLong("A.PRG", 0)},
+       Banner("SRC/A.PRG") + TooLong("A.PRG", 0),
+       1,
+       LongLineNamed("SRC/A.PRG", 1)},
       {"pending group written before the messages",
        {{"A.PRG", Lines({"? 'Hello'  && VOX(us)", "* ? 'Hallo'  && VOX(de)", l210})}},
        {"A.PRG", "VOX(de)"},
-       Banner("A.PRG") + "  ? 'Hallo'\r\n" + TooLong("A.PRG", 2)},
+       Banner("A.PRG") + "  ? 'Hallo'\r\n" + TooLong("A.PRG", 2),
+       1,
+       LongLineNamed("A.PRG", 3)},
       {"backups listed like any other file",
        {{"A.BAK", "? 'old'\r\n"}, {"A.PRG", "? 'new'\r\n"}, {"b.bak", "? 'b'\r\n"}},
        {"*.*"},
@@ -173,10 +190,12 @@ TEST(Clean, Listings) {
        {{"A.PRG", "? 'Hello'  && VOX(us)\n* ? 'Hallo'  && VOX(de)\nx  && VOX()\n? 'end'"}},
        {"A.PRG", "VOX(de)"},
        Banner("A.PRG") + Lines({"  ? 'Hallo'", "x", "? 'end'"})},
-      {"LF inside a CR LF file is a character",
-       {{"A.PRG", "? 1\n? 2\r\n"}},
-       {"A.PRG"},
-       Banner("A.PRG") + "? 1\n? 2\r\n"},
+      {"LF inside a CR LF file ends the listing before that line",
+       {{"A.PRG", "? 0\r\n? 1\n? 2\r\n"}, {"B.PRG", "? 'b'\r\n"}},
+       {"*.PRG"},
+       Banner("A.PRG") + "? 0\r\n" + Banner("B.PRG") + "? 'b'\r\n",
+       1,
+       "VOXclean: A.PRG: line 2: LF without CR in a file of CR LF lines\n"},
       {"group overflow stops the run",
        {{"A.PRG", overflow}, {"B.PRG", "? 'b'\r\n"}},
        {"*.PRG", "VOX(us)"},
@@ -191,7 +210,7 @@ TEST(Clean, Listings) {
     const RunResult r = Clean(dir, c.args);
     EXPECT_EQ(r.exit_code, c.exit_code);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
     ExpectUnchanged(dir, c.files, before);
   }
 }

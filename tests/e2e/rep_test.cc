@@ -191,7 +191,14 @@ struct LongLineCase {
   const char* name;
   std::string source;  // of L.PRG
   std::vector<std::string> expected;
+  int long_line;  // the line of 210 characters or more, 0 for none
 };
+
+// The console line that says where the scan of `name` ended.
+std::string LongLineNamed(const std::string& name, int line) {
+  return "VOXrep: " + name + ": line " + std::to_string(line) +
+         ": 210 characters or more, the rest of the file was not read\n";
+}
 
 const std::string kLong210(210, '\'');
 const std::string kLine209 = "? '" + std::string(206, 'x');
@@ -200,22 +207,27 @@ const LongLineCase kLongLines[] = {
     {"BeforeAnyGroup",
      Lines({"x = 1", kLong210, "? 'a'  && VOX(us)"}),
      {"*==>  File  [L.PRG]  && VOX(us)", "VOXrep: line too long in file L.PRG (1)",
-      "VOXrep: file scanning aborted!"}},
+      "VOXrep: file scanning aborted!"},
+     2},
     {"FirstLine",
      Lines({kLong210, "? 'a'"}),
      {"*==>  File  [L.PRG]  && VOX(us)", "VOXrep: line too long in file L.PRG (0)",
-      "VOXrep: file scanning aborted!"}},
+      "VOXrep: file scanning aborted!"},
+     1},
     {"AfterGroups",
      Lines({"? 'a'  && VOX(us)", "x", std::string(300, 'y'), "? 'b'"}),
      {"*==>  File  [L.PRG]  && VOX(us)", Group("1:1", 71), "? 'a'  && VOX(us)", kEndMarker,
-      "VOXrep: line too long in file L.PRG (2)", "VOXrep: file scanning aborted!"}},
+      "VOXrep: line too long in file L.PRG (2)", "VOXrep: file scanning aborted!"},
+     3},
     {"LastLineWithoutLineEndEndsAPendingGroup",
      Lines({"? 'a'  && VOX(us)"}) + kLong210,
      {"*==>  File  [L.PRG]  && VOX(us)", Group("1:1", 71), "? 'a'  && VOX(us)", kEndMarker,
-      "VOXrep: line too long in file L.PRG (1)", "VOXrep: file scanning aborted!"}},
+      "VOXrep: line too long in file L.PRG (1)", "VOXrep: file scanning aborted!"},
+     2},
     {"LineOf209IsScanned",
      Lines({kLine209}),
-     {"*==>  File  [L.PRG]  && VOX(us)", Group("1:1", 71), kLine209 + "  && VOX(us)", kEndMarker}},
+     {"*==>  File  [L.PRG]  && VOX(us)", Group("1:1", 71), kLine209 + "  && VOX(us)", kEndMarker},
+     0},
 };
 
 class RepLongLines : public ::testing::TestWithParam<LongLineCase> {};
@@ -226,14 +238,15 @@ TEST_P(RepLongLines, MessagesInTheirPlaceAndTheNextFileScanned) {
   dir.Write("L.PRG", c.source);
   dir.Write("M.PRG", "? 'm'\r\n");
   const RunResult r = RunRep(dir, {"*.PRG"});
-  EXPECT_EQ(r.exit_code, 0);
+  // Named on the console too: in a redirected output the messages go unseen.
+  EXPECT_EQ(r.exit_code, c.long_line != 0 ? 1 : 0);
   std::vector<std::string> expected = c.expected;
   for (const std::string& line : {std::string("*==>  File  [M.PRG]  && VOX(us)"), Group("1:1", 71),
                                   std::string("? 'm'  && VOX(us)")})
     expected.push_back(line);
   expected.push_back(kEndMarker);
   EXPECT_EQ(r.out, Lines(expected));
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, c.long_line != 0 ? LongLineNamed("L.PRG", c.long_line) : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RepLongLines, ::testing::ValuesIn(kLongLines),
@@ -245,11 +258,13 @@ TEST(Rep, LongLineMessageNamesTheFileWithoutItsDirectory) {
   TempDir dir;
   dir.Write("src/L.PRG", Lines({"? 'a'", kLong210}));
   const RunResult r = RunRep(dir, {"src/L.PRG"});
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out,
             Lines({"*==>  File  [src/L.PRG]  && VOX(us)", Group("1:1", 71), "? 'a'  && VOX(us)",
                    kEndMarker, "VOXrep: line too long in file L.PRG (1)",
                    "VOXrep: file scanning aborted!"}));
+  // The console line shows the name as listed.
+  EXPECT_EQ(r.err, LongLineNamed("src/L.PRG", 2));
 }
 
 const std::vector<std::string> kMainGerman = kVariants[0].expected;

@@ -49,6 +49,19 @@ void ExpectQuietSuccess(const RunResult& r) {
   EXPECT_EQ(r.err, "");
 }
 
+// The note before a switch to a language that stands in no group.
+std::string NewLanguageNote(const std::string& tag) {
+  return "VOXswap: " + tag +
+         " stands in no line group of these files: it is added to every group\n";
+}
+
+// A successful switch to a language that no group has yet: only the note.
+void ExpectNewLanguage(const RunResult& r, const std::string& tag) {
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, NewLanguageNote(tag));
+}
+
 // The worked example's source, written in us.
 const std::string kHelloUs = Lines({"? 'Hello'  && VOX(us)", "* ? 'Hallo'  && VOX(de)", "x := 1"});
 const std::string kHelloDe =
@@ -93,6 +106,7 @@ TEST(SwapLineRuleTest, RewritesEachLineByTheRule) {
     std::string source;
     const char* language;
     std::string expected;
+    bool new_language = false;  // in no group yet: the run notes it
   } cases[] = {
       {"shifted layout: the first line does not begin with a blank",
        Lines({"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"}), "VOX(de)",
@@ -102,7 +116,8 @@ TEST(SwapLineRuleTest, RewritesEachLineByTheRule) {
        Lines({"   ? 'Hallo'  && VOX(de)", "*  ? 'Hello'  && VOX(us)"})},
       {"a group lacking the target language gets a copy of its first line",
        Lines({"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"}), "VOX(fr)",
-       Lines({" ? 'Hello'  && VOX(fr)", "*? 'Hello'  && VOX(us)", "* ? 'Hallo'  && VOX(de)"})},
+       Lines({" ? 'Hello'  && VOX(fr)", "*? 'Hello'  && VOX(us)", "* ? 'Hallo'  && VOX(de)"}),
+       true},
       {"a group already in the target language keeps its lines",
        Lines({"   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)"}), "VOX(us)",
        Lines({"   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)"})},
@@ -134,13 +149,12 @@ TEST(SwapLineRuleTest, RewritesEachLineByTheRule) {
       {"tabs and other bytes pass through unchanged",
        Lines({"\t? '\x84\x1a'  && VOX(us)", "\t\x01\xff"}), "VOX(us)",
        Lines({"\t? '\x84\x1a'  && VOX(us)", "\t\x01\xff"})},
-      {"a last line without line end gets one", "x := 1\r\ny := 2", "VOX(de)",
-       Lines({"x := 1", "y := 2"})},
-      {"the byte after a CR belongs to the line end", "x := 1\rAy := 2\r\n", "VOX(de)",
-       Lines({"x := 1", "y := 2"})},
+      {"a last line without line end gets one when the file is rewritten",
+       "? 'a'  && VOX(us)\r\ny := 2", "VOX(de)",
+       Lines({" ? 'a'  && VOX(de)", "*? 'a'  && VOX(us)", "y := 2"}), true},
+      {"a last line without line end stays so when nothing else changes", "x := 1\r\ny := 2",
+       "VOX(de)", "x := 1\r\ny := 2"},
       {"an empty source stays empty", "", "VOX(de)", ""},
-      {"a source holding LF inside a CR line keeps the LF as a character",
-       "? 'a'\n'b'  && VOX(us)\r\n", "VOX(us)", "? 'a'\n'b'  && VOX(us)\r\n"},
       {"an LF source is rewritten with LF line ends",
        Lines({"? 'Hello'  && VOX(us)", "* ? 'Hallo'  && VOX(de)", "x := 1"}, "\n"), "VOX(de)",
        Lines({"   ? 'Hallo'  && VOX(de)", "*? 'Hello'  && VOX(us)", "x := 1"}, "\n")},
@@ -151,17 +165,27 @@ TEST(SwapLineRuleTest, RewritesEachLineByTheRule) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     dir.Write("A.PRG", c.source);
-    ExpectQuietSuccess(Swap(dir, {"A.PRG", c.language}));
+    const RunResult r = Swap(dir, {"A.PRG", c.language});
+    if (c.new_language) {
+      ExpectNewLanguage(r, c.language);
+    } else {
+      ExpectQuietSuccess(r);
+    }
     EXPECT_EQ(dir.Read("A.PRG"), c.expected);
-    EXPECT_EQ(dir.Read("A.bak"), c.source);
-    EXPECT_EQ(dir.List(), (Names{"A.PRG", "A.bak"}));
+    // A source whose content stays is not rewritten and gets no backup.
+    if (c.expected != c.source) {
+      EXPECT_EQ(dir.Read("A.bak"), c.source);
+      EXPECT_EQ(dir.List(), (Names{"A.PRG", "A.bak"}));
+    } else {
+      EXPECT_EQ(dir.List(), (Names{"A.PRG"}));
+    }
   }
 }
 
 TEST(SwapLanguageCodeTest, TwelveCharacterCodeIsWrittenAndReadBack) {
   TempDir dir;
   dir.Write("A.PRG", kHelloUs);
-  ExpectQuietSuccess(Swap(dir, {"A.PRG", "VOX(ABCDEFGHIJKL)"}));
+  ExpectNewLanguage(Swap(dir, {"A.PRG", "VOX(ABCDEFGHIJKL)"}), "VOX(abcdefghijkl)");
   const std::string with_code = Lines({" ? 'Hello'  && VOX(abcdefghijkl)", "*? 'Hello'  && VOX(us)",
                                        "*  ? 'Hallo'  && VOX(de)", "x := 1"});
   EXPECT_EQ(dir.Read("A.PRG"), with_code);

@@ -120,10 +120,21 @@ TEST_P(CrashPoints, StopBeforeEveryOperationLosesNothingAndRerunCompletes) {
     for (const auto& [backup, sources] : s.backups) {
       // The previous content of the sharer rewritten last; any sharer will do here.
       bool one_of_them = false;
-      for (const std::string& source : sources)
+      bool rewritten = false;
+      for (const std::string& source : sources) {
         one_of_them =
             one_of_them || (result.contains(backup) && result.at(backup) == now.at(source));
-      EXPECT_TRUE(one_of_them) << backup << " holds no source's content before the rerun";
+        rewritten = rewritten || !(result.at(source) == now.at(source));
+      }
+      if (rewritten) {
+        EXPECT_TRUE(one_of_them) << backup << " holds no source's content before the rerun";
+      } else {
+        // Sources whose content stays are not rewritten: their backup stays too.
+        EXPECT_EQ(result.contains(backup), now.contains(backup)) << backup;
+        if (now.contains(backup) && result.contains(backup)) {
+          EXPECT_TRUE(result.at(backup) == now.at(backup)) << backup << " changed";
+        }
+      }
       expected.erase(backup);
     }
     Tree compared = result;

@@ -111,8 +111,11 @@ class CrashConsistency : public ::testing::TestWithParam<Program> {
     for (const auto& [backup, sources] : corpus_.backups) {
       const std::string& source = *sources.begin();
       const Entry& current = now.at(source);
-      expected[source] = current == corpus_.tree.at(source) ? after_.at(source) : twice_.at(source);
-      expected[backup] = current;
+      const Entry& next =
+          current == corpus_.tree.at(source) ? after_.at(source) : twice_.at(source);
+      expected[source] = next;
+      // A source whose content stays is not rewritten: its backup stays as well.
+      if (!(next == current)) expected[backup] = current;
     }
     return expected;
   }

@@ -210,8 +210,9 @@ TEST_P(FaultInjection, EveryOperationOfOneKindFailingLosesNothing) {
 // lines wrongly.
 TEST(FaultInjectionLookAhead, ReadErrorWhileLookingForACrFailsTheRewrite) {
   std::string source;
+  // An LF file larger than the first block: the rest is read ahead to make
+  // sure that it holds no CR.
   while (source.size() < 300 * 1024) source += "? 'Hello'  && VOX(us)\n* ? 'Hallo'  && VOX(de)\n";
-  source += GroupUs("Bye", "Tschuess");  // CR LF: a CR file after all
   const Tree tree = {
       {"M.PRG", File(source)},
       {"t.vox", File(FileHeader("M.PRG") + GroupHeader(1, 1) + "? 'Hi'  && VOX(de)\r\n")},
@@ -227,8 +228,18 @@ TEST(FaultInjectionLookAhead, ReadErrorWhileLookingForACrFailsTheRewrite) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
     const Scenario s{c.program, c.program, c.run, c.args, tree, {}};
-    const Outcome o =
-        RunOnce(s, true, [](FaultyDisk& disk) { disk.FailNthOf(DiskOp::kReadAt, 1, EIO); });
+    // The first look-ahead of the rewrite, which begins by creating its
+    // temporary file (VOXswap reads ahead before, looking for the language).
+    const Outcome o = RunOnce(s, true, [](FaultyDisk& disk) {
+      disk.FailWhen(
+          [created = false, failed = false](DiskOp op, const std::string&) mutable {
+            created = created || op == DiskOp::kCreateExclusive;
+            if (!created || failed || op != DiskOp::kReadAt) return false;
+            failed = true;
+            return true;
+          },
+          EIO);
+    });
     ASSERT_TRUE(o.fired) << "the look-ahead read no longer happens";
     EXPECT_EQ(o.exit_code, 1);
     EXPECT_NE(o.console.find(std::string(c.program) + ": M.PRG: " + std::strerror(EIO)),

@@ -2,6 +2,7 @@
 // line of 100 MB, 100,000 groups in one source, and translation files made of
 // headers only. Each has one defined outcome, compared byte for byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,14 +26,16 @@ using testing::RunResult;
 using testing::TempDir;
 
 // ---------------------------------------------------------------------------
-// Every byte value. A CR ends a line in a CR LF file; every other byte,
-// NUL, LF, Ctrl-Z and the bytes above 127 included, is passed through.
+// Every byte value. A CR LF or an LF ends a line; every other byte, Ctrl-Z
+// and the bytes above 127 included, is passed through. A NUL byte, a CR
+// before anything but LF and an LF without CR in a CR LF file make the file
+// refused (below).
 
-// The 255 byte values other than CR (and LF too for an LF file), in four runs.
-std::vector<std::string> ByteRuns(bool lf_file) {
+// The 253 byte values other than NUL, CR and LF, in four runs.
+std::vector<std::string> ByteRuns() {
   std::vector<std::string> runs(4);
   for (int b = 0; b < 256; ++b) {
-    if (b == '\r' || (lf_file && b == '\n')) continue;
+    if (b == 0 || b == '\r' || b == '\n') continue;
     runs[static_cast<size_t>(b / 64)] += static_cast<char>(b);
   }
   return runs;
@@ -45,17 +48,16 @@ std::string Reversed(std::string s) { return std::string(s.rbegin(), s.rend()); 
 std::string AllBytesSource(bool lf_file) {
   const std::string end = lf_file ? "\n" : "\r\n";
   std::string text;
-  for (const std::string& run : ByteRuns(lf_file)) text += "x" + run + end;
-  for (const std::string& run : ByteRuns(lf_file)) text += GroupUs(run, Reversed(run), end);
+  for (const std::string& run : ByteRuns()) text += "x" + run + end;
+  for (const std::string& run : ByteRuns()) text += GroupUs(run, Reversed(run), end);
   return text;
 }
 
 std::string AllBytesSwitched(bool lf_file) {
   const std::string end = lf_file ? "\n" : "\r\n";
   std::string text;
-  for (const std::string& run : ByteRuns(lf_file)) text += "x" + run + end;
-  for (const std::string& run : ByteRuns(lf_file))
-    text += GroupSwitchedToDe(run, Reversed(run), end);
+  for (const std::string& run : ByteRuns()) text += "x" + run + end;
+  for (const std::string& run : ByteRuns()) text += GroupSwitchedToDe(run, Reversed(run), end);
   return text;
 }
 
@@ -78,9 +80,9 @@ TEST(AllByteValues, CleanListsEveryByteOfTheChosenLanguage) {
   const RunResult r = RunIn(VOXCLEAN_PATH, {"ALL.PRG", "VOX(de)"}, dir);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   std::string expected = Banner("ALL.PRG");
-  for (const std::string& run : ByteRuns(false)) expected += "x" + run + "\r\n";
+  for (const std::string& run : ByteRuns()) expected += "x" + run + "\r\n";
   // The de line's code: its "*" blanked, its annotation cut off.
-  for (const std::string& run : ByteRuns(false)) expected += "  ? '" + Reversed(run) + "'\r\n";
+  for (const std::string& run : ByteRuns()) expected += "  ? '" + Reversed(run) + "'\r\n";
   EXPECT_EQ(r.out, expected);
 }
 
@@ -91,7 +93,7 @@ TEST(AllByteValues, ExtractedAndAppliedBackEveryByteSurvives) {
   dir.Write("ALL.PRG", AllBytesSource(false));
   const RunResult rep = RunIn(VOXREP_PATH, {"ALL.PRG", "VOX(de)"}, dir);
   EXPECT_EQ(rep.exit_code, 0) << rep.err;
-  const std::vector<std::string> runs = ByteRuns(false);
+  const std::vector<std::string> runs = ByteRuns();
   // Only the first run holds the quote characters (22h and 27h).
   std::string expected =
       FileHeader("ALL.PRG") + GroupHeader(1, 1) + GroupLine("x" + runs[0], "VOX(de)");
@@ -110,6 +112,65 @@ TEST(AllByteValues, ExtractedAndAppliedBackEveryByteSurvives) {
   applied.replace(0, 1 + runs[0].size(), "x" + runs[0] + "  && VOX(de)");
   EXPECT_EQ(dir.Read("ALL.PRG"), applied);
   EXPECT_EQ(dir.Read("ALL.bak"), AllBytesSource(false));
+}
+
+// Files whose bytes the line rule would not give back: a CR before another
+// byte than LF (old Macintosh lines, binary files), a NUL byte, an LF without
+// CR among CR LF lines. VOXswap leaves them exactly as they were; VOXrep and
+// VOXclean end their section or listing before the line concerned and go on
+// with the next file. One console line names the file and the line; exit 1.
+TEST(RefusedBytes, FileIsNamedWithItsLineAndLeftAsItWas) {
+  const std::string group = GroupUs("Hello", "Hallo");  // lines 1 and 2
+  const struct {
+    const char* name;
+    std::string source;
+    std::string reason;  // after "NAME: "
+  } cases[] = {
+      {"lines ending in CR alone", "? 'Hello'  && VOX(us)\r* ? 'Hallo'  && VOX(de)\r",
+       "line 1: CR not followed by LF (line ends must be CR LF or LF)"},
+      {"a CR before another byte", group + "x := 1\rAy := 2\r\n",
+       "line 3: CR not followed by LF (line ends must be CR LF or LF)"},
+      {"a binary file", std::string("GIF89a\x01\0\x02\r\x1a\n", 12),
+       "line 1: NUL byte (not a text file)"},
+      {"a NUL byte in an LF file", "? 'a'  && VOX(us)\nx\0y\n" + std::string(1, '\0'),
+       "line 2: NUL byte (not a text file)"},
+      {"an LF without CR among CR LF lines", group + "? 'a'\n'b'  && VOX(us)\r\n",
+       "line 3: LF without CR in a file of CR LF lines"},
+  };
+  const std::string next = group;  // B.PRG, an ordinary source after it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("A.PRG", c.source);
+    dir.Write("B.PRG", next);
+    const RunResult swap = RunIn(VOXSWAP_PATH, {"*.PRG", "VOX(de)"}, dir);
+    EXPECT_EQ(swap.exit_code, 1);
+    EXPECT_EQ(swap.err, "VOXswap: A.PRG: " + c.reason + "\n");
+    EXPECT_EQ(dir.Read("A.PRG"), c.source);
+    EXPECT_FALSE(dir.Exists("A.bak"));
+    EXPECT_EQ(dir.Read("B.PRG"), GroupSwitchedToDe("Hello", "Hallo"));
+    // B.PRG as before, for the listings.
+    dir.Write("B.PRG", next);
+    ASSERT_EQ(::unlink((dir / "B.bak").c_str()), 0);
+
+    const RunResult clean = RunIn(VOXCLEAN_PATH, {"*.PRG", "VOX(de)"}, dir);
+    EXPECT_EQ(clean.exit_code, 1);
+    EXPECT_EQ(clean.err, "VOXclean: A.PRG: " + c.reason + "\n");
+    // The listing of A.PRG ends before the line; B.PRG is listed whole.
+    EXPECT_TRUE(clean.out.starts_with(Banner("A.PRG"))) << Printable(clean.out);
+    EXPECT_TRUE(clean.out.ends_with(Banner("B.PRG") + "  ? 'Hallo'\r\n")) << Printable(clean.out);
+
+    const RunResult rep = RunIn(VOXREP_PATH, {"*.PRG", "VOX(de)"}, dir);
+    EXPECT_EQ(rep.exit_code, 1);
+    EXPECT_EQ(rep.err, "VOXrep: A.PRG: " + c.reason + "\n");
+    EXPECT_TRUE(rep.out.starts_with(FileHeader("A.PRG"))) << Printable(rep.out);
+    EXPECT_TRUE(rep.out.ends_with(FileHeader("B.PRG") + GroupHeader(1, 2) +
+                                  GroupLine("  ? 'Hallo'", "VOX(de)") +
+                                  GroupLine("? 'Hello'", "VOX(us)") + GroupHeader(0, 0)))
+        << Printable(rep.out);
+    EXPECT_EQ(dir.Read("A.PRG"), c.source);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"A.PRG", "B.PRG"}));
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -197,19 +258,20 @@ const HugeCase kHugeCases[] = {
      false},
     // Outside every group the line is copied through whole.
     {"apply", VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, 0, "", "", true},
+    // The messages in the output, and one console line: exit code 1.
     {"rep",
      VOXREP_PATH,
      {"BIG.PRG", "VOX(de)"},
-     0,
-     "",
+     1,
+     "VOXrep: BIG.PRG: line 3: 210 characters or more, the rest of the file was not read\n",
      FileHeader("BIG.PRG") + GroupHeader(1, 2) + GroupLine("  ? 'b'", "VOX(de)") +
          GroupLine("? 'a'", "VOX(us)") + GroupHeader(0, 0) + TooLongMessages("BIG.PRG", 2, "!"),
      false},
     {"clean",
      VOXCLEAN_PATH,
      {"BIG.PRG", "VOX(de)"},
-     0,
-     "",
+     1,
+     "VOXclean: BIG.PRG: line 3: 210 characters or more, the rest of the file was not read\n",
      Banner("BIG.PRG") + "  ? 'b'\r\n" + TooLongMessages("BIG.PRG", 2, "!!!"),
      false},
 };
@@ -323,7 +385,6 @@ struct HeadersCase {
   std::string vox;
   int exit_code;
   std::string console;
-  bool rewritten;  // A.PRG and B.PRG rewritten (with the same bytes) and backed up
 };
 
 std::ostream& operator<<(std::ostream& out, const HeadersCase& c) { return out << c.name; }
@@ -338,16 +399,17 @@ std::vector<HeadersCase> HeadersCases() {
   const std::string empty_groups =
       GroupHeader(1, 2) + GroupHeader(3, 1) + "   \r\n" + GroupHeader(0, 0);
   return {
-      {"nothing", "", 0, "", false},
-      {"group_headers_without_a_file_header", Repeated(GroupHeader(1, 2), 1000), 0, "", false},
-      // A source named but given no group is rewritten with the same bytes.
-      {"file_headers_only", FileHeader("A.PRG") + FileHeader("B.PRG"), 0, "", true},
+      {"nothing", "", 0, ""},
+      {"group_headers_without_a_file_header", Repeated(GroupHeader(1, 2), 1000), 0, ""},
+      // A source named but given no group keeps its bytes: it is not
+      // rewritten and gets no backup.
+      {"file_headers_only", FileHeader("A.PRG") + FileHeader("B.PRG"), 0, ""},
       {"file_headers_with_empty_groups",
-       FileHeader("A.PRG") + empty_groups + FileHeader("B.PRG") + empty_groups, 0, "", true},
+       FileHeader("A.PRG") + empty_groups + FileHeader("B.PRG") + empty_groups, 0, ""},
       // A second section for one source is refused, each time.
       {"one_file_header_a_thousand_times",
        Repeated(FileHeader("A.PRG"), 1000) + FileHeader("B.PRG"), 1,
-       Repeated("VOXapply: A.PRG: already rewritten in this run, section skipped\n", 999), true},
+       Repeated("VOXapply: A.PRG: already rewritten in this run, section skipped\n", 999)},
   };
 }
 
@@ -364,13 +426,7 @@ TEST_P(HeadersOnly, ChangeNoByteOfAnySource) {
   EXPECT_EQ(r.err, c.console);
   EXPECT_EQ(dir.Read("A.PRG"), kCrLfSource);
   EXPECT_EQ(dir.Read("B.PRG"), kLfSource);
-  std::vector<std::string> names = {"A.PRG", "B.PRG", "t.vox"};
-  if (c.rewritten) {
-    EXPECT_EQ(dir.Read("A.bak"), kCrLfSource);
-    EXPECT_EQ(dir.Read("B.bak"), kLfSource);
-    names = {"A.PRG", "A.bak", "B.PRG", "B.bak", "t.vox"};
-  }
-  EXPECT_EQ(dir.List(), names);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"A.PRG", "B.PRG", "t.vox"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(TranslationFiles, HeadersOnly, ::testing::ValuesIn(HeadersCases()),

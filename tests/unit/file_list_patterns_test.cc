@@ -40,12 +40,27 @@ std::vector<std::string> Reference(const TempDir& dir, const std::vector<std::st
   return listed;
 }
 
-std::vector<std::string> Listed(Disk& disk, const std::vector<std::string>& patterns) {
+// Whether a pattern without wildcards names nothing at all in the directory
+// (no entry of any kind, hidden ones and directories included), which is
+// reported.
+bool NamesNothing(const TempDir& dir, const std::vector<std::string>& patterns) {
+  for (const std::string& pattern : patterns) {
+    const std::string last = pattern.substr(pattern.rfind('/') + 1);
+    if (last.empty() || last.find_first_of("*?") != std::string::npos) continue;
+    bool found = false;
+    for (const std::string& name : dir.List()) found = found || MatchesWildcard(last, name);
+    if (!found) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> Listed(Disk& disk, const std::vector<std::string>& patterns,
+                                bool reported = false) {
   MemoryOutput console(LineEnd::kLf);
   Reporter reporter("VOXtest", console);
   std::vector<std::string> listed;
   for (const FileNode& node : BuildFileList(disk, patterns, reporter)) listed.push_back(node.name);
-  EXPECT_FALSE(reporter.failed());
+  EXPECT_EQ(reporter.failed(), reported) << console.Contents();
   return listed;
 }
 
@@ -72,7 +87,8 @@ TEST(FileListPatternsTest, AgreesWithMatchingEveryPatternAgainstTheDirectory) {
         for (char& c : p) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
       patterns.push_back(dir / p);
     }
-    ASSERT_EQ(Listed(RealDisk(), patterns), Reference(dir, patterns)) << "round " << round;
+    ASSERT_EQ(Listed(RealDisk(), patterns, NamesNothing(dir, patterns)), Reference(dir, patterns))
+        << "round " << round;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "safe_rewrite.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,7 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "failure.h"
 #include "faulty_disk.h"
+#include "file_fault_disk.h"
+#include "forwarding_disk.h"
 #include "line_group.h"
 #include "temp_dir.h"
 
@@ -158,12 +162,17 @@ TEST_P(RewriteFaultTest, EveryFailedOperationLeavesSourceAndBackupIntact) {
   }
   ASSERT_GT(trace.size(), 10u);
   size_t final_rename = 0;
+  size_t backup_replaced = 0;  // the rename over the older backup
   size_t source_opened = 0;
   for (size_t i = 0; i < trace.size(); ++i) {
-    if (trace[i].op == DiskOp::kRename) final_rename = i + 1;
+    if (trace[i].op == DiskOp::kRename) {
+      if (backup_replaced == 0) backup_replaced = i + 1;
+      final_rename = i + 1;
+    }
     if (trace[i].op == DiskOp::kOpenRead && source_opened == 0) source_opened = i + 1;
   }
   ASSERT_EQ(final_rename, trace.size()) << "the final rename is the last operation";
+  ASSERT_LT(backup_replaced, final_rename);
   ASSERT_GT(source_opened, 0u);
 
   for (size_t n = 1; n <= trace.size(); ++n) {
@@ -194,8 +203,8 @@ TEST_P(RewriteFaultTest, EveryFailedOperationLeavesSourceAndBackupIntact) {
     EXPECT_NE(error, 0);
     EXPECT_TRUE(Holds(dir, "main.prg", old_source));
     EXPECT_EQ(ModeOf(dir / "main.prg"), 0640u);
-    // Only a failed final rename comes after the backup was replaced.
-    EXPECT_TRUE(Holds(dir, "main.bak", n == final_rename ? old_source : old_backup));
+    // Only the last steps come after the backup was replaced.
+    EXPECT_TRUE(Holds(dir, "main.bak", n > backup_replaced ? old_source : old_backup));
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
   }
 }
@@ -406,9 +415,6 @@ TEST(SourceRewriteTest, KeepsTheSourceLineEnd) {
       {"a\r\nb\r\n", "Xa\r\nXb\r\n"},
       {"a\nb\n", "Xa\nXb\n"},
       {"a\nb", "Xa\nXb\n"},
-      // One CR makes every line end CR LF; LF is then an ordinary byte.
-      {"a\nb\r\n", "Xa\nb\r\n"},
-      {"", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.old_text);
@@ -456,6 +462,204 @@ TEST(SourceRewriteTest, ReadErrorIsAFailureNotAShortSource) {
   EXPECT_TRUE(disk.fired());
   EXPECT_TRUE(Holds(dir, "main.prg", Lines(8000, false)));
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.prg"}));
+}
+
+// Writes every line of the source back as it was read, then `extra`.
+int RewriteUnchanged(SourceRewrite& rewrite, const std::string& path, std::string_view extra = "") {
+  const int error = rewrite.Begin(path);
+  if (error != 0) return error;
+  std::string line;
+  while (rewrite.reader().ReadSourceLine(&line) != ReadResult::kEnd)
+    rewrite.writer().WriteLine(line);
+  rewrite.writer().Write(extra);
+  return rewrite.Commit();
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// New content equal to the old (or only completing the last line's line end)
+// is not put in place: no backup, the older one kept, the source's file and
+// modification time untouched, no temporary file. Anything more is written.
+TEST(SourceRewriteTest, ContentThatStaysTheSameIsNotPutInPlace) {
+  const std::string large = Lines(6000, false);  // compared in several pieces
+  std::string large_changed_at_end = large;
+  large_changed_at_end.back() = '!';
+  const struct {
+    const char* name;
+    std::string source;
+    std::string extra;  // written after the lines read
+    bool unchanged;
+    std::string result;  // the source afterwards
+  } cases[] = {
+      {"CR LF lines", "a\r\nb\r\n", "", true, "a\r\nb\r\n"},
+      {"last line without line end", "a\r\nb", "", true, "a\r\nb"},
+      {"last line ending in CR alone", "a\r\nb\r", "", true, "a\r\nb\r"},
+      {"LF lines", "a\nb\n", "", true, "a\nb\n"},
+      {"LF file whose last line has no line end", "a\nb", "", true, "a\nb"},
+      {"empty source", "", "", true, ""},
+      {"larger than the pieces compared", large, "", true, large},
+      {"one more line", "a\r\nb\r\n", "c\r\n", false, "a\r\nb\r\nc\r\n"},
+      {"line end and more after a last line without one", "a\r\nb", "\r\n", false,
+       "a\r\nb\r\n\r\n"},
+      {"an empty line after the source", "a\r\n", "\r\n", false, "a\r\n\r\n"},
+      {"a byte more in an LF file", "a\n", "b", false, "a\nb"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("main.prg", c.source);
+    dir.Write("main.bak", "older\r\n");
+    const std::string path = dir / "main.prg";
+    // An old time, so that a rewrite could not keep it by chance.
+    const struct timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old_times, 0), 0);
+    const struct stat before = StatOf(path);
+    SourceRewrite rewrite(RealDisk());
+    ASSERT_EQ(RewriteUnchanged(rewrite, path, c.extra), 0);
+    EXPECT_EQ(rewrite.unchanged(), c.unchanged);
+    EXPECT_TRUE(Holds(dir, "main.prg", c.result));
+    EXPECT_TRUE(TempNames(dir).empty());
+    const struct stat after = StatOf(path);
+    if (c.unchanged) {
+      EXPECT_EQ(dir.Read("main.bak"), "older\r\n");
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+      EXPECT_EQ(rewrite.rewritten().inode, rewrite.original().inode);
+      EXPECT_EQ(rewrite.rewritten().device, rewrite.original().device);
+    } else {
+      EXPECT_TRUE(Holds(dir, "main.bak", c.source));
+      EXPECT_NE(after.st_ino, before.st_ino);
+      EXPECT_EQ(rewrite.rewritten().inode, after.st_ino);
+    }
+  }
+}
+
+// Reading the source back for the comparison is a file operation like any
+// other: when it fails, the rewrite fails and nothing is touched.
+TEST(SourceRewriteTest, FailedComparisonReadLeavesEverythingAsItWas) {
+  TempDir dir;
+  dir.Write("main.prg", "a\r\n");
+  dir.Write("main.bak", "older\r\n");
+  FaultyDisk disk(RealDisk());
+  // The line end is decided without ReadAt here: the only one is the comparison's.
+  disk.FailWhen([](DiskOp op, const std::string&) { return op == DiskOp::kReadAt; }, EIO);
+  SourceRewrite rewrite(disk);
+  EXPECT_EQ(RewriteUnchanged(rewrite, dir / "main.prg"), EIO);
+  EXPECT_TRUE(disk.fired());
+  EXPECT_EQ(dir.Read("main.prg"), "a\r\n");
+  EXPECT_EQ(dir.Read("main.bak"), "older\r\n");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
+}
+
+// Another program changes the source after it was read: the rewrite is
+// abandoned with kChangedMeanwhile and that program's content stays.
+TEST(SourceRewriteTest, SourceChangedByAnotherProgramIsLeftToIt) {
+  using Change = testing::FileFaultDisk::Change;
+  const struct {
+    const char* name;
+    DiskOp when;  // the source's close after reading, or the backup's link
+    Change how;
+    const char* content;
+    bool older_backup_kept;
+  } cases[] = {
+      {"saved in place after reading", DiskOp::kClose, Change::kInPlace, "edited\r\n", true},
+      {"saved in place, same size", DiskOp::kClose, Change::kInPlace, "line 9\r\n", true},
+      {"replaced by an editor", DiskOp::kClose, Change::kReplaced, "edited\r\n", true},
+      {"removed", DiskOp::kClose, Change::kRemoved, "", true},
+      // The backup is made from the changed file; the final check still finds it.
+      {"replaced while the backup is made", DiskOp::kLink, Change::kReplaced, "edited\r\n", false},
+      {"saved in place while the backup is made", DiskOp::kLink, Change::kInPlace, "edited\r\n",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("main.prg", "line 0\r\n");
+    dir.Write("main.bak", "older\r\n");
+    testing::FileFaultDisk disk;
+    disk.ChangeBefore(c.when, "main.prg", c.content, c.how);
+    EXPECT_EQ(RewriteWithPrefix(disk, dir / "main.prg"), kChangedMeanwhile);
+    EXPECT_TRUE(disk.changed());
+    EXPECT_TRUE(TempNames(dir).empty());
+    if (c.how == Change::kRemoved) {
+      EXPECT_FALSE(dir.Exists("main.prg"));
+    } else {
+      EXPECT_EQ(dir.Read("main.prg"), c.content);
+    }
+    if (c.older_backup_kept) {
+      EXPECT_EQ(dir.Read("main.bak"), "older\r\n");
+    }
+  }
+}
+
+// A backup that became another name of the source just before it is renamed
+// into place (a concurrent run made it): the rename succeeds and does
+// nothing, and the temporary name must not stay behind.
+class BackupLinkedMeanwhileDisk : public ForwardingDisk {
+ public:
+  BackupLinkedMeanwhileDisk(Disk& inner, std::string source, std::string backup)
+      : ForwardingDisk(inner), source_(std::move(source)), backup_(std::move(backup)) {}
+  int Rename(const std::string& from, const std::string& to) override {
+    if (to == backup_ && !done_) {
+      done_ = true;
+      ::unlink(backup_.c_str());
+      EXPECT_EQ(::link(source_.c_str(), backup_.c_str()), 0);
+    }
+    return ForwardingDisk::Rename(from, to);
+  }
+
+ private:
+  std::string source_;
+  std::string backup_;
+  bool done_ = false;
+};
+
+TEST(SourceRewriteTest, NoTemporaryNameRemainsAfterARenameThatDidNothing) {
+  TempDir dir;
+  dir.Write("main.prg", "old\r\n");
+  dir.Write("main.bak", "older\r\n");
+  BackupLinkedMeanwhileDisk disk(RealDisk(), dir / "main.prg", dir / "main.bak");
+  ASSERT_EQ(RewriteWithPrefix(disk, dir / "main.prg"), 0);
+  EXPECT_EQ(dir.Read("main.prg"), "Xold\r\n");
+  EXPECT_EQ(dir.Read("main.bak"), "old\r\n");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
+}
+
+// A source that the line rule would not give back byte for byte ends its
+// reading with a refusal, which Commit returns: nothing is touched.
+TEST(SourceRewriteTest, SourceTheLineRuleWouldChangeIsRefused) {
+  const struct {
+    const char* name;
+    std::string source;
+    int failure;
+    uint64_t line;
+  } cases[] = {
+      {"CR followed by another byte", "a\r\nb\rc\r\n", kCrWithoutLf, 2},
+      {"lines ending in CR alone", "a\rb\rc\r", kCrWithoutLf, 1},
+      {"NUL byte", std::string("a\r\nb\r\nc\0d\r\n", 10), kNulByte, 3},
+      {"NUL byte in an LF file", std::string("a\n\0\n", 4), kNulByte, 2},
+      {"LF without CR among CR LF lines", "a\r\nb\nc\r\n", kBareLf, 2},
+      {"LF before the first CR", "a\nb\r\n", kBareLf, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("main.prg", c.source);
+    SourceRewrite rewrite(RealDisk());
+    ASSERT_EQ(rewrite.Begin(dir / "main.prg"), 0);
+    std::string line;
+    while (rewrite.reader().ReadSourceLine(&line) != ReadResult::kEnd)
+      rewrite.writer().WriteLine(line);
+    EXPECT_EQ(rewrite.reader().error(), c.failure);
+    EXPECT_EQ(rewrite.reader().error_line(), c.line);
+    EXPECT_EQ(rewrite.Commit(), c.failure);
+    EXPECT_EQ(dir.Read("main.prg"), c.source);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.prg"}));
+  }
 }
 
 TEST(SourceRewriteTest, TakesAnotherNameWhenTheTemporaryNameIsTaken) {

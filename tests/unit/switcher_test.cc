@@ -30,8 +30,9 @@ const std::string kHelloDe = "   ? 'Hallo'  && VOX(de)\r\n*? 'Hello'  && VOX(us)
 
 // Runs `switcher` over the file `name` of `dir` into memory.
 struct SwitchRun {
-  ReadResult end;
+  SwitchEnd::Reason end;
   uint64_t lines;
+  uint64_t line;
   std::string written;
 };
 
@@ -42,7 +43,10 @@ SwitchRun SwitchText(LineSwitcher& switcher, const TempDir& dir, const std::stri
   LineReader reader(RealDisk(), fd);
   MemoryOutput out;
   SwitchRun run{};
-  run.end = switcher.Switch(reader, out, tag, &run.lines);
+  const SwitchEnd end = switcher.Switch(reader, out, tag);
+  run.end = end.reason;
+  run.lines = end.lines;
+  run.line = end.line;
   run.written = out.Contents();
   RealDisk().Close(fd);
   return run;
@@ -55,12 +59,57 @@ TEST(LineSwitcherTest, GroupCutShortByLongLineIsNotCarriedIntoTheNextFile) {
   dir.Write("B.PRG", "*? 'Hallo'  && VOX(de)\r\n");
   LineSwitcher switcher;
   const SwitchRun a = SwitchText(switcher, dir, "A.PRG", "VOX(de)");
-  EXPECT_EQ(a.end, ReadResult::kTooLong);
+  EXPECT_EQ(a.end, SwitchEnd::Reason::kTooLong);
   EXPECT_EQ(a.lines, 1u);
   const SwitchRun b = SwitchText(switcher, dir, "B.PRG", "VOX(de)");
-  EXPECT_EQ(b.end, ReadResult::kEnd);
+  EXPECT_EQ(b.end, SwitchEnd::Reason::kDone);
   EXPECT_EQ(b.lines, 1u);
   EXPECT_EQ(b.written, "*? 'Hallo'  && VOX(de)\r\n");
+}
+
+// The switch stops at the first line whose output could not be read back or
+// would lose text, naming that line; the output is then abandoned.
+TEST(LineSwitcherTest, StopsWhereTheOutputWouldBeUnusable) {
+  const std::string x208(208, 'x');
+  const struct {
+    const char* name;
+    std::string source;
+    const char* tag;
+    SwitchEnd::Reason end;
+    uint64_t line;
+  } cases[] = {
+      {"a line of 209 characters gains the shift's blank",
+       "y := 1\r\n? '" + std::string(193, 'a') + "'  && VOX(us)\r\n", "VOX(de)",
+       SwitchEnd::Reason::kLongOutput, 2},
+      {"a line of 209 characters already active stays", x208.substr(0, 196) + "  && VOX(us)\r\n",
+       "VOX(us)", SwitchEnd::Reason::kDone, 0},
+      {"the annotation written in normal form grows", x208.substr(0, 199) + "&&VOX(us)\r\n",
+       "VOX(us)", SwitchEnd::Reason::kLongOutput, 1},
+      {"text after the tag", "x\r\n? 'x'  && VOX(us) checked\r\n", "VOX(us)",
+       SwitchEnd::Reason::kHiddenText, 2},
+      {"text after the tag of a commented group line",
+       "? 'x'  && VOX(us)\r\n* ? 'y'  && VOX(de)!\r\n", "VOX(de)", SwitchEnd::Reason::kHiddenText,
+       2},
+      {"the tag inside a string", "? \"Type && VOX(de) to tag\"\r\n", "VOX(us)",
+       SwitchEnd::Reason::kHiddenText, 1},
+      {"text between the && and the tag", "? 'x'  && note VOX(us)\r\n", "VOX(us)",
+       SwitchEnd::Reason::kHiddenText, 1},
+      {"blanks after the tag are no text", "? 'x'  && VOX(us)   \r\n", "VOX(de)",
+       SwitchEnd::Reason::kDone, 0},
+      {"text after a language-independent tag is copied", "? 'x'  && VOX() checked\r\n", "VOX(de)",
+       SwitchEnd::Reason::kDone, 0},
+      {"a lone commented line is copied as it is", "* ? 'y'  && VOX(de) checked\r\n", "VOX(us)",
+       SwitchEnd::Reason::kDone, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("A.PRG", c.source);
+    LineSwitcher switcher;
+    const SwitchRun run = SwitchText(switcher, dir, "A.PRG", c.tag);
+    EXPECT_EQ(run.end, c.end);
+    EXPECT_EQ(run.line, c.line);
+  }
 }
 
 TEST(LineSwitcherTest, FullGroupLackingTheTargetLanguageOverflows) {
@@ -90,7 +139,7 @@ TEST(LineSwitcherTest, FullGroupLackingTheTargetLanguageOverflows) {
       EXPECT_THROW(SwitchText(switcher, dir, "A.PRG", c.tag), GroupOverflow);
     } else {
       const SwitchRun run = SwitchText(switcher, dir, "A.PRG", c.tag);
-      EXPECT_EQ(run.end, ReadResult::kEnd);
+      EXPECT_EQ(run.end, SwitchEnd::Reason::kDone);
       EXPECT_EQ(run.lines, static_cast<uint64_t>(c.commented_lines + 1));
       EXPECT_EQ(std::count(run.written.begin(), run.written.end(), '\n'), c.lines_written);
       EXPECT_TRUE(run.written.starts_with(c.active)) << run.written.substr(0, 40);
@@ -116,7 +165,9 @@ TEST(SwitcherFailureTest, FailedFileOperationLeavesTheSourceAndGoesOn) {
                     EACCES);
        },
        EACCES, "A.PRG"},
-      {"read error", [](ConsoleDisk& d, const TempDir&) { d.FailNthOf(DiskOp::kRead, 1, EIO); },
+      // The first read is the look for the language in the groups, which
+      // finds it in A.PRG; the second reads A.PRG for its rewrite.
+      {"read error", [](ConsoleDisk& d, const TempDir&) { d.FailNthOf(DiskOp::kRead, 2, EIO); },
        EIO, "A.PRG"},
       {"write error",
        [](ConsoleDisk& d, const TempDir&) { d.FailNthOf(DiskOp::kWrite, 1, ENOSPC); }, ENOSPC,

@@ -1,0 +1,76 @@
+#include "language_scan.h"
+
+#include <string>
+#include <vector>
+
+#include "line_group.h"
+#include "line_reader.h"
+#include "paths.h"
+#include "scoped_fd.h"
+#include "source_line.h"
+
+namespace vox {
+namespace {
+
+enum class Found { kYes, kNo, kUnknown };
+
+// The switcher's group rule, keeping only the tags of the group in hand.
+Found ScanFile(Disk& disk, const std::string& path, std::string_view tag, bool* saw_group) {
+  Fd fd = -1;
+  if (disk.OpenRead(path, &fd) != 0) return Found::kUnknown;
+  ScopedFd closing(disk, fd);
+  LineReader reader(disk, fd, LineCheck::kSource);
+  std::vector<LanguageTag> group;  // the tags of the group in hand
+  LineEntry entry;
+  entry.ReserveForLongestLine();
+  ReadResult result;
+  while ((result = reader.ReadSourceLine(&entry.text)) == ReadResult::kLine) {
+    if (!MayHaveAnnotation(entry.text)) {
+      group.clear();
+      continue;
+    }
+    MakeLineEntry(entry.text, &entry);
+    if (entry.tag.empty() || SameTag(entry.tag, kNeutralTag)) {
+      group.clear();
+      continue;
+    }
+    bool repeated = false;
+    for (const LanguageTag& t : group) repeated = repeated || SameTag(t, entry.tag);
+    if (!entry.commented || group.empty() || repeated) {
+      group.clear();
+      // A commented line that continues no group stands alone.
+      if (entry.commented) continue;
+    }
+    if (SameTag(entry.tag, tag)) return Found::kYes;
+    group.push_back(entry.tag);
+    *saw_group = true;
+  }
+  // Cut short: the switch itself reports what stopped it.
+  if (result == ReadResult::kTooLong || reader.error() != 0) return Found::kUnknown;
+  return Found::kNo;
+}
+
+}  // namespace
+
+bool LanguageMayStandInAGroup(Disk& disk, const std::vector<FileNode>& files,
+                              std::string_view tag) {
+  tag = tag.substr(0, kTagCapacity);
+  bool unknown = false;
+  bool saw_group = false;
+  for (const FileNode& node : files) {
+    if (IsBackupName(node.name)) continue;
+    switch (ScanFile(disk, node.path, tag, &saw_group)) {
+      case Found::kYes:
+        return true;
+      case Found::kUnknown:
+        unknown = true;
+        break;
+      case Found::kNo:
+        break;
+    }
+  }
+  // Without any group, no language is added anywhere.
+  return unknown || !saw_group;
+}
+
+}  // namespace vox
