@@ -50,7 +50,7 @@ TEST(FuzzFindings, HeaderNameWithNulRewritesNothing) {
   dir.Write("b.prg", source);
   dir.Write("t.vox", "*==>  File  [" + header_name + "]  && VOX(de)\r\n" + group +
                          "*==>  File  [b.prg]  && VOX(de)\r\n" + group);
-  const RunResult r = RunIn(VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, dir);
+  const RunResult r = RunIn(VOXAPPLY_PATH, {"t.vox", "VOX(de)", "/FORCE"}, dir);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("Invalid argument"), std::string::npos) << r.err;
   EXPECT_EQ(dir.Read("a.prg"), source);

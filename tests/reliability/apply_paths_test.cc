@@ -57,7 +57,7 @@ TEST(ApplyPaths, ChangesExactlyTheNamedFiles) {
   RunOptions options;
   options.cwd = dir / "work";
   options.stdin_is_null = true;
-  const RunResult r = RunProcess(VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, options);
+  const RunResult r = RunProcess(VOXAPPLY_PATH, {"t.vox", "VOX(de)", "/FORCE"}, options);
   // The last header names ../Y.PRG once more, by another spelling.
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err,

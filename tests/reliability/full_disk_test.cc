@@ -62,7 +62,7 @@ std::ostream& operator<<(std::ostream& out, const ProgramCase& c) { return out <
 
 const ProgramCase kPrograms[] = {
     {"VOXswap", VOXSWAP_PATH, {"*.PRG", "VOX(de)"}, true},
-    {"VOXapply", VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, true},
+    {"VOXapply", VOXAPPLY_PATH, {"t.vox", "VOX(de)", "/FORCE"}, true},
     {"VOXrep", VOXREP_PATH, {"*.PRG", "VOX(de)"}, false},
     {"VOXclean", VOXCLEAN_PATH, {"*.PRG", "VOX(de)"}, false},
 };

@@ -87,7 +87,7 @@ TEST(Links, ApplyFollowsLinksAndReportsTheBrokenOnes) {
   for (const char* name : {"L.PRG", "X.PRG", "P.PRG", "S.PRG", "D.PRG", "sub/R.PRG", "real/T.PRG"})
     vox += FileHeader(name) + group;
   dir.Write("t.vox", vox);
-  const RunResult r = RunIn(VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, dir);
+  const RunResult r = RunIn(VOXAPPLY_PATH, {"t.vox", "VOX(de)", "/FORCE"}, dir);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err,
             "VOXapply: X.PRG: No such file or directory\n"

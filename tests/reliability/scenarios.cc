@@ -59,7 +59,8 @@ Scenario ApplyScenario() {
   vox += GroupHeader(0, 0);
   Tree tree = Sources();
   tree["t.vox"] = File(vox);
-  return {"apply", "VOXapply", RunApplier, {"t.vox", "VOX(de)"}, tree, kBackups};
+  // Its groups go by their line numbers: the file mechanics are what is tested.
+  return {"apply", "VOXapply", RunApplier, {"t.vox", "VOX(de)", "/FORCE"}, tree, kBackups};
 }
 
 InDirectory::InDirectory(const std::string& dir) {
