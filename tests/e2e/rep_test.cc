@@ -187,6 +187,18 @@ TEST(Rep, NothingMatchesNothingWritten) {
   }
 }
 
+// A pattern without wildcards that names no file is reported; the others
+// are extracted as usual.
+TEST(Rep, NameOfNoFileIsReported) {
+  TempDir dir;
+  dir.Write("A.PRG", "? 'a'\r\n");
+  const RunResult r = RunRep(dir, {"MIAN.PRG", "A.PRG", "*.XYZ"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "VOXrep: MIAN.PRG: No such file or directory\n");
+  EXPECT_EQ(r.out, Lines({"*==>  File  [A.PRG]  && VOX(us)", Group("1:1", 71), "? 'a'  && VOX(us)",
+                          kEndMarker}));
+}
+
 struct LongLineCase {
   const char* name;
   std::string source;  // of L.PRG

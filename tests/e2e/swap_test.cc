@@ -1,5 +1,6 @@
 // VOXswap run as a program on real files: the bytes it writes, the files it
 // leaves behind and its exit codes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lines.h"
@@ -340,6 +342,173 @@ TEST(SwapFileListTest, PatternsSelectTheFiles) {
     }
     EXPECT_EQ(dir.List(), c.listing);
   }
+}
+
+// A pattern without wildcards names one file: when there is none, it is
+// reported and the other patterns are still switched. A wildcard that
+// matches nothing, or a name that is a directory, is no failure.
+TEST(SwapFileListTest, NameOfNoFileIsReported) {
+  const struct {
+    const char* name;
+    std::vector<std::string> patterns;
+    int exit_code;
+    std::string err;
+  } cases[] = {
+      {"misspelt name", {"MIAN.PRG", "A.PRG"}, 1, "VOXswap: MIAN.PRG: No such file or directory\n"},
+      {"in a directory that does not exist",
+       {"none/A.PRG", "A.PRG"},
+       1,
+       "VOXswap: none/A.PRG: No such file or directory\n"},
+      {"a link to nowhere",
+       {"GONE.PRG", "A.PRG"},
+       1,
+       "VOXswap: GONE.PRG: No such file or directory\n"},
+      {"a wildcard that matches nothing", {"*.XYZ", "A.PRG"}, 0, ""},
+      {"a directory", {"sub", "A.PRG"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("A.PRG", kHelloUs);
+    dir.MakeDir("sub");
+    ASSERT_EQ(::symlink("missing.PRG", (dir / "GONE.PRG").c_str()), 0);
+    std::vector<std::string> args = c.patterns;
+    args.push_back("VOX(de)");
+    const RunResult r = Swap(dir, args);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(dir.Read("A.PRG"), kHelloDe);
+  }
+}
+
+// A source whose switched content is its content is not touched at all: no
+// backup (an older one stays), the same file, the same modification time,
+// also when its last line has no line end.
+TEST(SwapUnchangedTest, SwitchToTheActiveLanguageTouchesNothing) {
+  const struct {
+    const char* name;
+    std::string source;
+  } cases[] = {
+      {"in-place layout", Lines({"   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)"})},
+      {"last line without line end", "   ? 'Hello'  && VOX(us)\r\n*  ? 'Hallo'  && VOX(de)"},
+      {"LF file, last line without line end",
+       "   ? 'Hello'  && VOX(us)\n*  ? 'Hallo'  && VOX(de)\nreturn"},
+      {"no groups at all", "x := 1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("A.PRG", c.source);
+    dir.Write("A.bak", "older backup\r\n");
+    const struct timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "A.PRG").c_str(), old_times, 0), 0);
+    struct stat before;
+    ASSERT_EQ(::stat((dir / "A.PRG").c_str(), &before), 0);
+    ExpectQuietSuccess(Swap(dir, {"A.PRG", "VOX(us)"}));
+    struct stat after;
+    ASSERT_EQ(::stat((dir / "A.PRG").c_str(), &after), 0);
+    EXPECT_EQ(dir.Read("A.PRG"), c.source);
+    EXPECT_EQ(dir.Read("A.bak"), "older backup\r\n");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(dir.List(), (Names{"A.PRG", "A.bak"}));
+  }
+}
+
+// Switching there and back leaves the second run nothing to do.
+TEST(SwapUnchangedTest, SecondRunOfTheSameSwitchTouchesNothing) {
+  TempDir dir;
+  dir.Write("A.PRG", kHelloUs);
+  ExpectQuietSuccess(Swap(dir, {"A.PRG", "VOX(de)"}));
+  ExpectQuietSuccess(Swap(dir, {"A.PRG", "VOX(de)"}));
+  EXPECT_EQ(dir.Read("A.PRG"), kHelloDe);
+  // The backup still holds the content before the first run.
+  EXPECT_EQ(dir.Read("A.bak"), kHelloUs);
+}
+
+// What a rewrite would lose or could not read back leaves the source exactly
+// as it was, with one console line naming it and the line; the other files
+// are switched.
+TEST(SwapRefusalTest, SourceThatTheSwitchWouldDamageIsLeftAsItWas) {
+  const std::string long_code = "? '" + std::string(193, 'a') + "'";  // 197 characters
+  const struct {
+    const char* name;
+    std::string source;
+    std::string reason;
+  } cases[] = {
+      {"a group line that would reach 210 characters",
+       Lines({"x := 1", long_code + "  && VOX(us)", "*" + long_code.substr(1) + "  && VOX(de)"}),
+       "line 2: a line of its group would be 210 characters or more"},
+      {"text after the tag", Lines({"? 'x'  && VOX(us) checked", "* ? 'y'  && VOX(de)"}),
+       "line 1: text in or after the language annotation would be lost"},
+      {"a tag inside a string", Lines({"x := 1", "? \"Type && VOX(de) to tag\""}),
+       "line 2: text in or after the language annotation would be lost"},
+      {"lines ending in CR alone", "? 'x'  && VOX(us)\r* ? 'y'  && VOX(de)\r",
+       "line 1: CR not followed by LF (line ends must be CR LF or LF)"},
+      {"an LF without CR among CR LF lines", "? 'x'  && VOX(us)\r\n* ? 'y'\n  && VOX(de)\r\n",
+       "line 2: LF without CR in a file of CR LF lines"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("A.PRG", c.source);
+    dir.Write("B.PRG", kHelloUs);
+    const RunResult r = Swap(dir, {"*.PRG", "VOX(de)"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "VOXswap: A.PRG: " + c.reason + "\n");
+    EXPECT_EQ(dir.Read("A.PRG"), c.source);
+    EXPECT_EQ(dir.Read("B.PRG"), kHelloDe);
+    EXPECT_EQ(dir.List(), (Names{"A.PRG", "B.PRG", "B.bak"}));
+  }
+}
+
+// A language that stands in no group of any listed file is most often a
+// typing error: one note before the work, which goes on. None when some
+// group of some file has it, or when there are no groups at all.
+TEST(SwapNewLanguageTest, LanguageInNoGroupIsNotedOnce) {
+  const std::string plain = "x := 1\r\n";
+  const std::string lone_ge = Lines({"x := 1", "* ? 'a'  && VOX(ge)"});  // in no group
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char* language;
+    bool noted;
+  } cases[] = {
+      {"a typo", {{"A.PRG", kHelloUs}, {"B.PRG", kHelloUs}}, "VOX(ge)", true},
+      {"in a group of the second file only",
+       {{"A.PRG", kHelloUs}, {"B.PRG", Lines({"? 'a'  && VOX(us)", "* ? 'b'  && VOX(ge)"})}},
+       "VOX(ge)",
+       false},
+      {"a known language", {{"A.PRG", kHelloUs}}, "VOX(de)", false},
+      {"only on a commented line outside every group",
+       {{"A.PRG", lone_ge}, {"B.PRG", kHelloUs}},
+       "VOX(ge)",
+       true},
+      {"no groups at all", {{"A.PRG", plain}}, "VOX(ge)", false},
+      {"only in a backup", {{"A.PRG", kHelloUs}, {"A.BAK", kHelloDe}}, "VOX(de)", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    for (const auto& [name, text] : c.files) dir.Write(name, text);
+    const RunResult r = Swap(dir, {"*.*", c.language});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, c.noted ? NewLanguageNote(c.language) : "");
+  }
+}
+
+// The note comes first; the run then does its work, its failures included.
+TEST(SwapNewLanguageTest, NoteComesBeforeTheWorkAndTheWorkIsDone) {
+  TempDir dir;
+  dir.Write("A.PRG", kHelloUs);
+  dir.Write("B.PRG", Lines({"? 'x'  && VOX(us) checked"}));
+  const RunResult r = Swap(dir, {"*.PRG", "VOX(ge)"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, NewLanguageNote("VOX(ge)") +
+                       "VOXswap: B.PRG: line 1: text in or after the language annotation would be "
+                       "lost\n");
+  EXPECT_EQ(dir.Read("A.PRG"), Lines({" ? 'Hello'  && VOX(ge)", "*? 'Hello'  && VOX(us)",
+                                      "*  ? 'Hallo'  && VOX(de)", "x := 1"}));
 }
 
 TEST(SwapLongLineTest, SourceWithTooLongLineIsLeftAsItWas) {
