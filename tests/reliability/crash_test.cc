@@ -82,7 +82,7 @@ std::ostream& operator<<(std::ostream& out, const Program& p) { return out << p.
 
 const Program kPrograms[] = {
     {"swap", VOXSWAP_PATH, {"*.PRG", "sub/*.PRG", "VOX(de)"}, false},
-    {"apply", VOXAPPLY_PATH, {"all.vox", "VOX(de)"}, true},
+    {"apply", VOXAPPLY_PATH, {"all.vox", "VOX(de)", "/FORCE"}, true},
 };
 
 class CrashConsistency : public ::testing::TestWithParam<Program> {

@@ -223,7 +223,7 @@ TEST(FaultInjectionLookAhead, ReadErrorWhileLookingForACrFailsTheRewrite) {
     std::vector<std::string> args;
   } cases[] = {
       {"VOXswap", RunSwitcher, {"*.PRG", "VOX(de)"}},
-      {"VOXapply", RunApplier, {"t.vox", "VOX(de)"}},
+      {"VOXapply", RunApplier, {"t.vox", "VOX(de)", "/FORCE"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);

@@ -400,7 +400,9 @@ std::vector<HeadersCase> HeadersCases() {
       GroupHeader(1, 2) + GroupHeader(3, 1) + "   \r\n" + GroupHeader(0, 0);
   return {
       {"nothing", "", 0, ""},
-      {"group_headers_without_a_file_header", Repeated(GroupHeader(1, 2), 1000), 0, ""},
+      // Lines but no file header: no translation file.
+      {"group_headers_without_a_file_header", Repeated(GroupHeader(1, 2), 1000), 1,
+       "VOXapply: t.vox: no file header found: not a translation file\n"},
       // A source named but given no group keeps its bytes: it is not
       // rewritten and gets no backup.
       {"file_headers_only", FileHeader("A.PRG") + FileHeader("B.PRG"), 0, ""},
