@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "failure.h"
 #include "group_match.h"
 #include "line_reader.h"
 #include "output_file.h"
 #include "scoped_fd.h"
 #include "source_group_index.h"
+#include "source_line.h"
 
 namespace vox {
 namespace {
@@ -51,14 +53,39 @@ int CheckedSection::Begin(const std::string& path) {
   return error;
 }
 
-int CheckedSection::Fail(const std::string& file, int error) {
+int CheckedSection::Fail(const std::string& file, int error, uint64_t line) {
   cursor_.reset();
   rewrite_.Abandon();
   if (error_ == 0) {
     error_ = error;
     failed_file_ = file;
+    reason_ = line != 0 ? AtLine(line, error) : std::string(FailureText(error));
   }
   return error;
+}
+
+bool CheckedSection::Refused(const LineGroup& translation, const LineGroup& source,
+                             uint64_t start) {
+  // The text after an annotation is lost when its line is replaced or written.
+  for (uint32_t i = 0; i < source.count(); ++i) {
+    if (AnnotationHidesText(source.entry(i).text)) {
+      Fail(display_, kHiddenText, start + i);
+      return true;
+    }
+  }
+  for (const LineEntry& e : EntriesOf(translation)) {
+    if (AnnotationHidesText(e.text)) {
+      Fail(display_, kHiddenText, start);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CheckedSection::WriteGroup(LineGroup& translation, uint64_t start) {
+  // A line of kLongLine characters or more could not be read back.
+  if (translation.WriteActive(rewrite_.writer(), tag_) >= kLongLine)
+    Fail(display_, kLongOutput, start);
 }
 
 void CheckedSection::MoveTally::Add(int64_t by) {
@@ -90,7 +117,8 @@ bool CheckedSection::ApplyAtStatedPlace(TranslationGroup& group) {
   const std::string_view main = MainLanguage(group.lines);
   if (MatchGroup(group.lines, main, EntriesOf(source_group_)).kind == GroupMatch::Kind::kNone)
     return false;
-  group.lines.WriteActive(rewrite_.writer(), tag_);
+  if (!Refused(group.lines, source_group_, static_cast<uint64_t>(predicted)))
+    WriteGroup(group.lines, static_cast<uint64_t>(predicted));
   tally_.Add(shift_);
   shift_ =
       ShiftAfter(static_cast<uint64_t>(predicted), source_group_.count(), group.first, group.count);
@@ -114,11 +142,11 @@ int CheckedSection::FindPlaces(const StoredSection& groups, std::vector<Placemen
   ScopedFd closing(disk_, fd);
   FileStatus now;
   if (const int error = disk_.FdStat(fd, &now); error != 0) return Fail(display_, error);
-  if (!SameFileState(now, original)) return Fail(display_, EAGAIN);
-  LineReader in(disk_, fd);
+  if (!SameFileState(now, original)) return Fail(display_, kChangedMeanwhile);
+  LineReader in(disk_, fd, LineCheck::kSource);
   SourceGroupIndex index;
   index.Scan(in);
-  if (const int error = in.error(); error != 0) return Fail(display_, error);
+  if (const int error = in.error(); error != 0) return Fail(display_, error, in.error_line());
 
   std::vector<bool> taken(index.size(), false);
   int64_t shift = 0;  // of the lines after the last group found
@@ -190,7 +218,9 @@ void CheckedSection::WritePlaced(const StoredSection& groups,
       ReportNotApplied(groups.group(p.group), "its lines stand nowhere in the source");
       continue;
     }
-    translation_.WriteActive(out, tag_);
+    if (Refused(translation_, source_group_, p.start)) return;
+    WriteGroup(translation_, p.start);
+    if (error_ != 0) return;
   }
   cursor.CopyRest();
 }
@@ -208,25 +238,32 @@ void CheckedSection::Place(const StoredSection& groups) {
     return;
   }
   if (!SameFileState(rewrite_.original(), indexed)) {
-    Fail(display_, EAGAIN);
+    Fail(display_, kChangedMeanwhile);
     return;
   }
   WritePlaced(groups, placements);
 }
 
-int CheckedSection::Complete(std::string* failed_file) {
+int CheckedSection::Complete(std::string* failed_file, std::string* reason) {
+  if (error_ == 0 && !placed_) NoteMoves(tally_);
+  if (error_ == 0) {
+    cursor_->CopyRest();
+    LineReader& in = rewrite_.reader();
+    if (in.error() != 0) Fail(display_, in.error(), in.error_line());
+  }
   if (error_ != 0) {
     *failed_file = failed_file_;
+    *reason = reason_;
     return error_;
   }
-  if (!placed_) NoteMoves(tally_);
-  LineReader& in = rewrite_.reader();
   OutputFile& out = rewrite_.writer();
-  cursor_->CopyRest();
   *failed_file = display_;
-  if (const int error = in.error(); error != 0) return error;
-  if (const int error = out.Flush(); error != 0) return error;
+  if (const int error = out.Flush(); error != 0) {
+    *reason = FailureText(error);
+    return error;
+  }
   if (const int error = rewrite_.Commit(); error != 0) {
+    *reason = FailureText(error);
     // The backup or the temporary file may be the one that failed.
     const std::string& path = rewrite_.failed_path();
     if (!path.empty() && path != rewrite_.target_path()) *failed_file = path;

@@ -43,9 +43,9 @@ class CheckedSection {
   void Place(const StoredSection& groups);
 
   // Copies the rest of the source and puts the new content in place. Returns
-  // 0, or an errno with *failed_file naming the file concerned; the source is
-  // then left as it was.
-  int Complete(std::string* failed_file);
+  // 0, or an errno or failure with *failed_file naming the file concerned and
+  // *reason saying why; the source is then left as it was.
+  int Complete(std::string* failed_file, std::string* reason);
 
  private:
   struct Placement {
@@ -58,7 +58,11 @@ class CheckedSection {
   int FindPlaces(const StoredSection& groups, std::vector<Placement>* placements);
   void WritePlaced(const StoredSection& groups, const std::vector<Placement>& placements);
   void ReportNotApplied(const StoredSection::Group& group, std::string_view why);
-  int Fail(const std::string& file, int error);
+  int Fail(const std::string& file, int error, uint64_t line = 0);
+  // Refuses to write what would lose text or could not be read back.
+  bool Refused(const LineGroup& translation, const LineGroup& source, uint64_t start);
+  // Writes `translation` in place of a source group that starts at `start`.
+  void WriteGroup(LineGroup& translation, uint64_t start);
 
   // How far the groups found away from their stated places moved.
   struct MoveTally {
@@ -81,6 +85,7 @@ class CheckedSection {
   LineGroup translation_;
   int error_ = 0;
   std::string failed_file_;
+  std::string reason_;
   // While groups are applied as they come: how far the lines after the last
   // group stand from where the translation file expects them, and the moves.
   int64_t shift_ = 0;

@@ -44,13 +44,16 @@ bool SourceInHand::ApplyGroup(LineGroup& group, uint64_t first, uint64_t count) 
   return true;
 }
 
-int SourceInHand::Complete(std::string* failed_file) {
+int SourceInHand::Complete(std::string* failed_file, std::string* reason) {
   LineReader& in = rewrite_.reader();
   OutputFile& out = rewrite_.writer();
   while (in.CopySourceLine(&line_, out) != ReadResult::kEnd) out.EndLine();
 
   *failed_file = display_;
-  if (const int error = in.error(); error != 0) return error;
+  if (const int error = in.error(); error != 0) {
+    *reason = in.ErrorText();
+    return error;
+  }
   if (const int error = out.Flush(); error != 0) return error;
   if (const int error = rewrite_.Commit(); error != 0) {
     // The backup or the temporary file may be the one that failed.

@@ -36,7 +36,8 @@ class SourceInHand {
   // Copies the rest of the source and puts the new content in place. Returns
   // 0, or an errno with *failed_file naming the file concerned; the source is
   // then left as it was.
-  int Complete(std::string* failed_file);
+  // *reason, when set, says why (the line of a source that is refused).
+  int Complete(std::string* failed_file, std::string* reason);
 
   const std::string& display() const { return display_; }
   const SourceRewrite& rewrite() const { return rewrite_; }

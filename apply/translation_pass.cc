@@ -200,16 +200,21 @@ void Pass::CompleteSource() {
   std::string failed_file;
   int error = 0;
   const SourceRewrite* rewrite = nullptr;
+  std::string reason;
   if (s.by_number) {
-    error = s.by_number->Complete(&failed_file);
+    error = s.by_number->Complete(&failed_file, &reason);
     rewrite = &s.by_number->rewrite();
   } else {
     if (s.collecting) s.by_content->Place(s.stored);
-    error = s.by_content->Complete(&failed_file);
+    error = s.by_content->Complete(&failed_file, &reason);
     rewrite = &s.by_content->rewrite();
   }
   if (error != 0) {
-    reporter_.Fail(failed_file, error);
+    if (reason.empty()) {
+      reporter_.Fail(failed_file, error);
+    } else {
+      reporter_.Fail(failed_file, reason);
+    }
   } else {
     run_.rewritten.Add(rewrite->original());
     run_.rewritten.Add(rewrite->rewritten());

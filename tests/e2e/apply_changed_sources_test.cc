@@ -311,6 +311,39 @@ TEST_F(ChangedSources, UnfitGroupsAndHeadersAreReported) {
   }
 }
 
+// A source that the rewrite would damage is left as it is, with or without
+// the groups found: bytes the line rule would eat, text after an annotation,
+// a line too long to be read back.
+TEST(ApplyRefuses, SourcesItWouldDamage) {
+  const std::string group = GroupHeader(2, 1) + "\r\n? 'B'  && VOX(de)\r\n? 'b'  && VOX(us)\r\n";
+  const struct {
+    const char* name;
+    std::string source;
+    std::string vox_group;
+    std::string message;
+  } cases[] = {
+      {"CrWithoutLf", "x\r\n? 'b'  && VOX(us)\r\ny\rz\r\n", group,
+       "VOXapply: a.prg: line 3: CR not followed by LF (line ends must be CR LF or LF)\n"},
+      {"TextAfterTheAnnotation", "x\r\n? 'b'  && VOX(us) checked\r\n", group,
+       "VOXapply: a.prg: line 2: text in or after the language annotation would be lost\n"},
+      {"LineTooLongToReadBack", "x\r\n? 'b'  && VOX(us)\r\n",
+       GroupHeader(2, 1) + "\r\n? '" + std::string(193, 'B') +
+           "'  && VOX(de)\r\n? 'b'  && VOX(us)\r\n",
+       "VOXapply: a.prg: line 2: a line of its group would be 210 characters or more\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("a.prg", c.source);
+    dir.Write("t.vox", "*==>  File  [a.prg]\r\n" + c.vox_group);
+    const RunResult r = RunIn(VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, dir);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(dir.Read("a.prg"), c.source);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.prg", "t.vox"}));
+  }
+}
+
 // Generated sources, edited at random without touching a group: applying the
 // old translation file gives what applying a fresh extraction of the edited
 // source gives, with the same translated main lines.
