@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "failure.h"
 #include "fuzz_check.h"
 #include "line_reader.h"
 #include "mem_file.h"
@@ -36,16 +37,21 @@ std::string_view ResultName(ReadResult r) {
 // is dropped, whatever it is; in a file without CR but with an LF, an LF ends
 // a line and nothing after it is dropped. A line keeps at most 210
 // characters; 210 or more make it too long, and the rest up to its end is
-// skipped.
+// skipped. Checked, as sources are read, the first byte that the rule would
+// not give back ends the file with a refusal: a NUL byte, an LF inside a line
+// of a CR file, a CR followed by another byte than LF.
 class ByteWiseReader {
  public:
-  explicit ByteWiseReader(std::string_view data)
+  ByteWiseReader(std::string_view data, bool checked)
       : data_(data),
         lf_file_(data.find('\r') == std::string_view::npos &&
-                 data.find('\n') != std::string_view::npos) {}
+                 data.find('\n') != std::string_view::npos),
+        checked_(checked) {}
 
-  bool AtEnd() const { return pos_ >= data_.size(); }
+  bool AtEnd() const { return pos_ >= data_.size() || refused_ != 0; }
   LineEnd line_end() const { return lf_file_ ? LineEnd::kLf : LineEnd::kCrLf; }
+  int refused() const { return refused_; }
+  uint64_t refused_line() const { return refused_ != 0 ? lines_ + 1 : 0; }
 
   // `raw` receives the whole line without its line end, however long.
   ReadResult Read(std::string* line, std::string* raw) {
@@ -59,6 +65,7 @@ class ByteWiseReader {
         DropAfterCr(b);
         break;
       }
+      if (Refuses(b)) return ReadResult::kEnd;
       if (i > kLongLine) {
         raw->push_back(b);
         while (!AtEnd()) {
@@ -67,6 +74,7 @@ class ByteWiseReader {
             DropAfterCr(c);
             break;
           }
+          if (Refuses(c)) return ReadResult::kEnd;
           raw->push_back(c);
         }
         break;
@@ -74,18 +82,34 @@ class ByteWiseReader {
       line->push_back(b);
       raw->push_back(b);
     }
+    if (refused_ != 0) return ReadResult::kEnd;
+    ++lines_;
     return line->size() >= kLongLine ? ReadResult::kTooLong : ReadResult::kLine;
   }
 
  private:
   char Next() { return data_[pos_++]; }
   bool IsLineEnd(char b) const { return lf_file_ ? b == '\n' : b == '\r'; }
+  bool Refuses(char b) {
+    if (!checked_) return false;
+    if (b == '\0') refused_ = kNulByte;
+    if (b == '\n' && !lf_file_) refused_ = kBareLf;
+    return refused_ != 0;
+  }
   void DropAfterCr(char b) {
-    if (b == '\r' && !AtEnd()) ++pos_;
+    if (b != '\r' || pos_ >= data_.size()) return;
+    if (checked_ && data_[pos_] != '\n') {
+      refused_ = kCrWithoutLf;
+      return;
+    }
+    ++pos_;
   }
 
   std::string_view data_;
   bool lf_file_;
+  bool checked_;
+  int refused_ = 0;
+  uint64_t lines_ = 0;
   size_t pos_ = 0;
 };
 
@@ -96,6 +120,7 @@ struct Options {
   int calls = 0;           // 0-2 one kind of call, 3 all kinds in turn
   int line_end_after = 7;  // ask line_end() after this many reads; 7 never
   bool check_at_end = false;
+  bool checked = false;  // read as a source, with its refusals
   uint8_t sizes = 0;
 };
 
@@ -107,13 +132,16 @@ Options ParseOptions(const uint8_t* data, size_t size) {
     o.line_end_after = (data[0] >> 4) & 7;
     o.check_at_end = (data[0] & 0x80) != 0;
   }
-  if (size >= 2) o.sizes = data[1];
+  if (size >= 2) {
+    o.sizes = data[1];
+    o.checked = (data[1] & 0x80) != 0;
+  }
   return o;
 }
 
 void Compare(std::string_view file, Disk& disk, Fd fd, const Options& o) {
-  LineReader reader(disk, fd);
-  ByteWiseReader reference(file);
+  LineReader reader(disk, fd, o.checked ? LineCheck::kSource : LineCheck::kNone);
+  ByteWiseReader reference(file, o.checked);
   // Receives the rest of long lines, or the copies, in memory.
   SandboxDisk side(RealDisk());
   OutputFile side_out(side, 1, LineEnd::kCrLf);
@@ -155,6 +183,8 @@ void Compare(std::string_view file, Disk& disk, Fd fd, const Options& o) {
     };
     FUZZ_CHECK(got == want, std::string("result ") + std::string(ResultName(got)) + ", expected " +
                                 std::string(ResultName(want)) + "; " + where());
+    // A refused line and what went on the side for it are unspecified.
+    if (reference.refused() != 0) break;
     FUZZ_CHECK(line == expected_line, "line \"" + Escape(line) + "\", expected \"" +
                                           Escape(expected_line) + "\"; " + where());
     if (want != ReadResult::kEnd) {
@@ -171,7 +201,12 @@ void Compare(std::string_view file, Disk& disk, Fd fd, const Options& o) {
   FUZZ_CHECK(reader.ReadSourceLine(&line) == ReadResult::kEnd,
              "no end after the end; " + context());
   FUZZ_CHECK(reader.line_end() == reference.line_end(), "line end at the end; " + context());
-  FUZZ_CHECK(reader.error() == 0, "read error " + std::to_string(reader.error()));
+  FUZZ_CHECK(reader.error() == reference.refused(),
+             "error " + std::to_string(reader.error()) + ", expected " +
+                 std::to_string(reference.refused()) + "; " + context());
+  FUZZ_CHECK(reader.error_line() == reference.refused_line(),
+             "refused at line " + std::to_string(reader.error_line()) + ", expected " +
+                 std::to_string(reference.refused_line()) + "; " + context());
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 // VOXswap, run in-process on an arbitrary source in a scratch directory:
 // - a run either rewrites the source and keeps its previous content as the
-//   backup, or leaves it exactly as it was; no other file appears;
-// - switching a switched source to the same language again changes nothing;
+//   backup, or leaves it exactly as it was, its backup too; no other file
+//   appears; a run that ends with exit code 0 rewrites only a source whose
+//   content changes;
+// - a source that the line rule would not give back byte for byte (a NUL
+//   byte, a CR before another byte than LF, an LF without CR in a file with
+//   CR) is never switched;
+// - switching a switched source to the same language again touches nothing;
 // - when every line group of the source holds exactly the languages L and M,
 //   and each of its lines can be made active (its code, written as an active
 //   line, reads back as that code, uncommented, with its tag), switching to
-//   L, then M, then L gives the bytes of the first switch to L.
+//   L, then M, then L gives the bytes of the first switch to L, up to the line
+//   end of the last line, which a switch that changes nothing else leaves.
 //
 // Input: byte 0 chooses L and M and the file's name, the rest is the source.
 #include <cstddef>
@@ -117,16 +123,25 @@ class SwitchRun {
     FUZZ_CHECK(source != after.end() && source->second.kind == DirEntry::Kind::kFile,
                "source gone; " + context());
     const auto backup = after.find(backup_);
-    if (exit_code == 0) {
-      FUZZ_CHECK(after.size() == 2 && backup != after.end() && backup->second.bytes == before,
+    const std::string backup_bytes = backup != after.end() ? backup->second.bytes : "";
+    rewritten_ = exit_code == 0 && source->second.bytes != before;
+    if (rewritten_) {
+      FUZZ_CHECK(after.size() == 2 && backup != after.end() && backup_bytes == before,
                  "rewritten without the previous content as backup; " + context());
     } else {
-      FUZZ_CHECK(source->second.bytes == before, "failed run changed the source; " + context());
-      FUZZ_CHECK(after.size() == (had_backup_ ? 2u : 1u), "failed run left files; " + context());
+      FUZZ_CHECK(source->second.bytes == before, "source changed; " + context());
+      FUZZ_CHECK(after.size() == (had_backup_ ? 2u : 1u), "files appeared; " + context());
+      FUZZ_CHECK(!had_backup_ || backup_bytes == backup_before_,
+                 "backup replaced though the source was not rewritten; " + context());
     }
     had_backup_ = backup != after.end();
+    backup_before_ = backup_bytes;
+    exit_code_ = exit_code;
     return source->second.bytes;
   }
+
+  int exit_code() const { return exit_code_; }
+  bool rewritten() const { return rewritten_; }
 
  private:
   std::string name_;
@@ -134,7 +149,32 @@ class SwitchRun {
   std::string_view source_;
   SandboxDisk sandbox_{RealDisk()};
   bool had_backup_ = false;
+  std::string backup_before_;
+  int exit_code_ = 0;
+  bool rewritten_ = false;
 };
+
+// `text` with its last line ended, as a rewrite ends it: a source whose only
+// change would be that line end is not rewritten.
+std::string WithLastLineEnd(std::string text) {
+  if (text.empty() || text.back() == '\n') return text;
+  if (text.back() == '\r') return text + "\n";
+  // An LF file has no CR and at least one LF.
+  const bool lf_file = text.find('\r') == std::string::npos && text.find('\n') != std::string::npos;
+  return text + (lf_file ? "\n" : "\r\n");
+}
+
+// Byte by byte: a NUL byte anywhere; in a file with a CR, a CR followed by
+// another byte than LF or an LF that follows no CR.
+bool RefusedBytes(std::string_view source) {
+  if (source.find('\0') != std::string_view::npos) return true;
+  if (source.find('\r') == std::string_view::npos) return false;
+  for (size_t i = 0; i < source.size(); ++i) {
+    if (source[i] == '\r' && i + 1 < source.size() && source[i + 1] != '\n') return true;
+    if (source[i] == '\n' && (i == 0 || source[i - 1] != '\r')) return true;
+  }
+  return false;
+}
 
 void Check(uint8_t options, std::string_view source) {
   const Languages& lang = kLanguages[options & 3];
@@ -145,18 +185,23 @@ void Check(uint8_t options, std::string_view source) {
 
   SwitchRun run(name, source);
   const std::string first = run.Switch(lang.l_param, "first switch");
+  // Refused before anything is written, or cut short earlier (a long line,
+  // a group overflow): never exit code 0.
+  FUZZ_CHECK(!RefusedBytes(source) || run.exit_code() != 0,
+             "switched a source the line rule would change; source \"" + Escape(source) + "\"");
   const std::string again = run.Switch(lang.l_param, "switch again");
-  FUZZ_CHECK(again == first, "switching again to " + std::string(lang.l) + " changed \"" +
-                                 Escape(first) + "\" into \"" + Escape(again) + "\"; source \"" +
-                                 Escape(source) + "\"");
+  FUZZ_CHECK(again == first && !run.rewritten(), "switching again to " + std::string(lang.l) +
+                                                     " changed \"" + Escape(first) + "\" into \"" +
+                                                     Escape(again) + "\" or rewrote it; source \"" +
+                                                     Escape(source) + "\"");
 
   if (!GroupsHoldExactly(source, lang.l, lang.m)) return;
   const std::string other = run.Switch(lang.m_param, "switch to the other language");
   const std::string back = run.Switch(lang.l_param, "switch back");
-  FUZZ_CHECK(back == first, "switching to " + std::string(lang.l) + ", " + lang.m + ", " + lang.l +
-                                " gave \"" + Escape(back) + "\", the first switch \"" +
-                                Escape(first) + "\", the second \"" + Escape(other) +
-                                "\"; source \"" + Escape(source) + "\"");
+  FUZZ_CHECK(WithLastLineEnd(back) == WithLastLineEnd(first),
+             "switching to " + std::string(lang.l) + ", " + lang.m + ", " + lang.l + " gave \"" +
+                 Escape(back) + "\", the first switch \"" + Escape(first) + "\", the second \"" +
+                 Escape(other) + "\"; source \"" + Escape(source) + "\"");
 }
 
 }  // namespace

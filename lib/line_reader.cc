@@ -25,10 +25,13 @@ std::string LineReader::ErrorText() const {
 
 int LineReader::CheckBytes(const char* bytes, size_t size) const {
   if (!checked_ || size == 0) return 0;
-  if (std::memchr(bytes, '\0', size) != nullptr) return kNulByte;
+  // The first offending byte decides, whatever the buffer's edges.
+  const void* nul = std::memchr(bytes, '\0', size);
+  const size_t before_nul =
+      nul == nullptr ? size : static_cast<size_t>(static_cast<const char*>(nul) - bytes);
   // In a CR file every LF belongs to a line end; one inside a line is bare.
-  if (mode_ == Mode::kCr && std::memchr(bytes, kLf, size) != nullptr) return kBareLf;
-  return 0;
+  if (mode_ == Mode::kCr && std::memchr(bytes, kLf, before_nul) != nullptr) return kBareLf;
+  return nul != nullptr ? kNulByte : 0;
 }
 
 ReadResult LineReader::Refuse(int failure) {
@@ -36,6 +39,9 @@ ReadResult LineReader::Refuse(int failure) {
     error_ = failure;
     error_line_ = lines_ + 1;
   }
+  // line_end() still answers for the whole file; nothing before the reading
+  // position held a line end yet.
+  if (mode_ == Mode::kUndecided) DecideLineEnd(begin_);
   begin_ = end_;
   eof_ = true;
   return ReadResult::kEnd;

@@ -6,12 +6,26 @@
 
 #include <random>
 
+#include "failure.h"
 #include "faulty_disk.h"
+#include "forwarding_disk.h"
 #include "memory_output.h"
 #include "temp_dir.h"
 
 namespace vox {
 namespace {
+
+// Hands out at most `chunk` bytes per read.
+class ChoppyReads : public ForwardingDisk {
+ public:
+  ChoppyReads(Disk& inner, size_t chunk) : ForwardingDisk(inner), chunk_(chunk) {}
+  int Read(Fd fd, char* buffer, size_t size, size_t* got) override {
+    return ForwardingDisk::Read(fd, buffer, chunk_ < size ? chunk_ : size, got);
+  }
+
+ private:
+  size_t chunk_;
+};
 
 struct Read {
   ReadResult result;
@@ -52,6 +66,83 @@ class ReaderFixture : public ::testing::Test {
 
 constexpr ReadResult kLine = ReadResult::kLine;
 constexpr ReadResult kLong = ReadResult::kTooLong;
+
+// Read as a source, a file whose bytes the line rule would not give back
+// ends at the line concerned: the lines before it are handed out, then the
+// end, with the refusal and its line in error(). The first offending byte
+// decides, wherever the reads cut the file; what the rule keeps is accepted.
+TEST(SourceCheckTest, RefusesAtTheFirstByteTheRuleWouldLose) {
+  const std::string x300(300, 'x');
+  const struct {
+    const char* name;
+    std::string content;
+    int error;
+    uint64_t line;  // also the number of lines handed out before, plus one
+  } cases[] = {
+      {"CR LF lines", "a\r\nb\r\n", 0, 0},
+      {"LF lines", "a\nb\n", 0, 0},
+      {"a CR at the very end", "a\r\nb\r", 0, 0},
+      {"a last line without line end", "a\r\nb", 0, 0},
+      {"CR before another byte", "a\r\nb\rc\r\n", kCrWithoutLf, 2},
+      {"CR before CR", "a\r\r\n", kCrWithoutLf, 1},
+      {"NUL in a CR LF line", std::string("a\r\nb\0\r\n", 6), kNulByte, 2},
+      {"NUL in an LF file", std::string("a\nb\n\0", 5), kNulByte, 3},
+      {"LF alone among CR LF lines", "a\r\nb\nc\r\n", kBareLf, 2},
+      {"LF before the first CR", "a\nb\r\n", kBareLf, 1},
+      {"the earlier of NUL and LF decides", std::string("a\nb\0\r\n", 6), kBareLf, 1},
+      {"NUL before LF", std::string("a\0b\nc\r\n", 8), kNulByte, 1},
+      {"NUL in the skipped rest of a long line", "a\r\n" + x300 + std::string(1, '\0') + "\r\n",
+       kNulByte, 2},
+      {"CR before another byte after a long line", "a\r\n" + x300 + "\rb\r\n", kCrWithoutLf, 2},
+      {"long lines are no refusal", "a\r\n" + x300 + "\r\nb\r\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Whole, and in reads of a few bytes, so that every edge falls everywhere.
+    for (const size_t chunk : {size_t{0}, size_t{1}, size_t{3}, size_t{7}}) {
+      SCOPED_TRACE(chunk);
+      testing::TempDir dir;
+      dir.Write("f", c.content);
+      Fd fd = ::open((dir / "f").c_str(), O_RDONLY);
+      FaultyDisk plain(RealDisk());
+      ChoppyReads choppy(RealDisk(), chunk);
+      Disk& disk = chunk == 0 ? static_cast<Disk&>(plain) : choppy;
+      LineReader reader(disk, fd, LineCheck::kSource);
+      std::string line;
+      uint64_t lines = 0;
+      while (reader.ReadSourceLine(&line) != ReadResult::kEnd) ++lines;
+      EXPECT_EQ(reader.error(), c.error);
+      EXPECT_EQ(reader.error_line(), c.line);
+      if (c.error != 0) {
+        EXPECT_EQ(lines, c.line - 1);
+      }
+      EXPECT_EQ(reader.ReadSourceLine(&line), ReadResult::kEnd);
+      ::close(fd);
+    }
+  }
+  // Unchecked, the same bytes are read by the rule, without a refusal.
+  testing::TempDir dir;
+  dir.Write("f", "a\rb\n\r\n");
+  Fd fd = ::open((dir / "f").c_str(), O_RDONLY);
+  LineReader reader(RealDisk(), fd);
+  std::string line;
+  while (reader.ReadSourceLine(&line) != ReadResult::kEnd) {
+  }
+  EXPECT_EQ(reader.error(), 0);
+  ::close(fd);
+}
+
+TEST(SourceCheckTest, ErrorTextNamesTheLine) {
+  testing::TempDir dir;
+  dir.Write("f", "a\r\nb\rc");
+  Fd fd = ::open((dir / "f").c_str(), O_RDONLY);
+  LineReader reader(RealDisk(), fd, LineCheck::kSource);
+  std::string line;
+  while (reader.ReadSourceLine(&line) != ReadResult::kEnd) {
+  }
+  EXPECT_EQ(reader.ErrorText(), "line 2: CR not followed by LF (line ends must be CR LF or LF)");
+  ::close(fd);
+}
 
 TEST_F(ReaderFixture, LineEndsTable) {
   const struct {
