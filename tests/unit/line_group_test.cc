@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "memory_output.h"
 
 namespace vox {
@@ -17,10 +19,19 @@ std::string WriteActive(const std::vector<std::string>& lines, std::string_view 
   LineGroup group;
   for (size_t i = 0; i < lines.size(); ++i) group.Add(Entry(lines[i]), 10 + i);
   testing::MemoryOutput out(LineEnd::kLf);
-  group.WriteActive(out, tag);
+  const size_t longest = group.WriteActive(out, tag);
   EXPECT_TRUE(group.IsEmpty());
   EXPECT_EQ(group.first_line(), lines.empty() ? 0u : 10u);
-  return out.Contents();
+  const std::string written = out.Contents();
+  // It tells the length of the longest line it wrote, its line end not counted.
+  size_t expected_longest = 0;
+  for (size_t start = 0; start < written.size();) {
+    const size_t end = written.find('\n', start);
+    expected_longest = std::max(expected_longest, end - start);
+    start = end + 1;
+  }
+  EXPECT_EQ(longest, expected_longest) << written;
+  return written;
 }
 
 TEST(LineGroup, WriteActiveTable) {

@@ -70,6 +70,30 @@ TEST(FindAnnotation, Table) {
   }
 }
 
+// Written anew as code, "  && " and tag, a line keeps its text only when
+// nothing but blanks stands after the tag's ")" and between "&&" and "VOX(".
+TEST(AnnotationHidesText, Table) {
+  const struct {
+    const char* line;
+    bool hides;
+  } cases[] = {
+      {"? 'x'  && VOX(us)", false},
+      {"? 'x'&&VOX(us)", false},
+      {"? 'x'  &&   vox(US)   ", false},
+      {"* ? 'x'  && VOX(de)", false},
+      {"? 'x'  && VOX()", false},
+      {"? 'x'", false},
+      {"? a && b", false},
+      {"? 'x'  && VOX(us) checked", true},
+      {"? 'x'  && VOX(us)!", true},
+      {"? \"Type && VOX(de) to tag\"", true},
+      {"? 'x'  && see VOX(us)", true},
+      {"? 'x'  && VOX() note", true},
+      {"? 'x'  && VOX(us)\t", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AnnotationHidesText(c.line), c.hides) << c.line;
+}
+
 TEST(SplitSourceLine, Table) {
   const struct {
     const char* line;
