@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "failure.h"
@@ -23,15 +24,38 @@ std::string LineReader::ErrorText() const {
   return AtLine(error_line_, error_);
 }
 
+namespace {
+
+// Index of the first NUL or LF in p[0, n), or n. One pass, eight bytes at a
+// time: a byte equal to c makes (w ^ c-pattern) hold a zero byte, which the
+// borrow test finds; most lines are short and already in the cache, where
+// this beats two calls of memchr.
+size_t FirstNulOrLf(const char* p, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  constexpr uint64_t kLfs = kOnes * '\n';
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const uint64_t l = w ^ kLfs;
+    if ((((w - kOnes) & ~w) | ((l - kOnes) & ~l)) & kHighs) break;
+  }
+  for (; i < n; ++i)
+    if (p[i] == '\0' || p[i] == kLf) return i;
+  return n;
+}
+
+}  // namespace
+
 int LineReader::CheckBytes(const char* bytes, size_t size) const {
   if (!checked_ || size == 0) return 0;
-  // The first offending byte decides, whatever the buffer's edges.
-  const void* nul = std::memchr(bytes, '\0', size);
-  const size_t before_nul =
-      nul == nullptr ? size : static_cast<size_t>(static_cast<const char*>(nul) - bytes);
-  // In a CR file every LF belongs to a line end; one inside a line is bare.
-  if (mode_ == Mode::kCr && std::memchr(bytes, kLf, before_nul) != nullptr) return kBareLf;
-  return nul != nullptr ? kNulByte : 0;
+  if (mode_ != Mode::kCr) return std::memchr(bytes, '\0', size) != nullptr ? kNulByte : 0;
+  // The first offending byte decides, whatever the buffer's edges. In a CR
+  // file every LF belongs to a line end; one inside a line is bare.
+  const size_t i = FirstNulOrLf(bytes, size);
+  if (i == size) return 0;
+  return bytes[i] == kLf ? kBareLf : kNulByte;
 }
 
 ReadResult LineReader::Refuse(int failure) {
@@ -60,6 +84,12 @@ bool LineReader::Fill() {
   end_ = got;
   consumed_ += got;
   if (got == 0) eof_ = true;
+  if (checked_) {
+    // Once per block: a NUL byte is rare, and lines need not look for it.
+    const void* nul = std::memchr(buffer_.get(), '\0', got);
+    nul_at_ = nul == nullptr ? kNoNul
+                             : static_cast<size_t>(static_cast<const char*>(nul) - buffer_.get());
+  }
   return got > 0;
 }
 
@@ -182,7 +212,14 @@ ReadResult LineReader::ReadSourceLine(std::string* line, OutputFile* rest) {
       const size_t line_end = mode_ == Mode::kCr ? 2 : 1;
       if (length + line_end <= available) {
         if (checked_) {
-          if (const int failure = CheckBytes(start, length); failure != 0) return Refuse(failure);
+          // The first offending byte decides: an LF before the block's NUL,
+          // the NUL, then the byte after the CR.
+          const bool nul = nul_at_ < begin_ + length;
+          if (line_end == 2) {
+            const size_t before_nul = nul ? nul_at_ - begin_ : length;
+            if (std::memchr(start, kLf, before_nul) != nullptr) return Refuse(kBareLf);
+          }
+          if (nul) return Refuse(kNulByte);
           if (line_end == 2 && start[length + 1] != kLf) return Refuse(kCrWithoutLf);
         }
         line->assign(start, length);

@@ -81,7 +81,9 @@ class LineReader {
   bool eof_ = false;
   int error_ = 0;
   bool checked_;
-  uint64_t lines_ = 0;  // lines handed out
+  static constexpr size_t kNoNul = static_cast<size_t>(-1);
+  size_t nul_at_ = kNoNul;  // checked: index of the first NUL in the buffer
+  uint64_t lines_ = 0;      // lines handed out
   uint64_t error_line_ = 0;
   bool copy_head_ = false;  // CopySourceLine: the first 210 characters still go to `rest`
   enum class Mode { kUndecided, kCr, kLf } mode_ = Mode::kUndecided;

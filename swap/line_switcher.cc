@@ -47,9 +47,21 @@ bool LineSwitcher::WriteGroup(OutputFile& out, std::string_view tag) {
   return false;
 }
 
+namespace {
+
+// The common case, without taking the annotation apart again: the line ends
+// in "&&" or "&& " and its tag as it will be written.
+bool EndsInItsAnnotation(const std::string& text, const LanguageTag& tag) {
+  if (!text.ends_with(std::string_view(tag))) return false;
+  const std::string_view before = std::string_view(text).substr(0, text.size() - tag.size());
+  return before.ends_with("&&") || before.ends_with("&& ");
+}
+
+}  // namespace
+
 bool LineSwitcher::AddToGroup(uint64_t line_no) {
   // Rewritten, the line would lose that text.
-  if (AnnotationHidesText(entry_.text)) {
+  if (!EndsInItsAnnotation(entry_.text, entry_.tag) && AnnotationHidesText(entry_.text)) {
     end_.reason = SwitchEnd::Reason::kHiddenText;
     end_.line = line_no;
     return false;
