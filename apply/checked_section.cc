@@ -34,6 +34,22 @@ int64_t ShiftAfter(uint64_t start, uint64_t count, uint64_t first, uint64_t stat
 
 std::string Signed(int64_t n) { return (n > 0 ? "+" : "") + std::to_string(n); }
 
+// Whether a taken-apart line holds text in or after its annotation, which a
+// rewrite would lose. Most lines end in the separator and their tag as
+// written: that is told without looking for the annotation again.
+bool HidesText(const LineEntry& e) {
+  if (e.tag.empty()) return false;
+  const std::string_view text = TrimRight(e.text);
+  if (text.size() > e.code.size() + e.tag.size() && text.ends_with(e.tag)) {
+    std::string_view between =
+        text.substr(e.code.size(), text.size() - e.code.size() - e.tag.size());
+    while (!between.empty() && between.front() == ' ') between.remove_prefix(1);
+    while (!between.empty() && between.back() == ' ') between.remove_suffix(1);
+    if (between == "&&") return false;
+  }
+  return AnnotationHidesText(e.text);
+}
+
 }  // namespace
 
 CheckedSection::CheckedSection(Disk& disk, Reporter& reporter, std::string display,
@@ -68,13 +84,13 @@ bool CheckedSection::Refused(const LineGroup& translation, const LineGroup& sour
                              uint64_t start) {
   // The text after an annotation is lost when its line is replaced or written.
   for (uint32_t i = 0; i < source.count(); ++i) {
-    if (AnnotationHidesText(source.entry(i).text)) {
+    if (HidesText(source.entry(i))) {
       Fail(display_, kHiddenText, start + i);
       return true;
     }
   }
   for (const LineEntry& e : EntriesOf(translation)) {
-    if (AnnotationHidesText(e.text)) {
+    if (HidesText(e)) {
       Fail(display_, kHiddenText, start);
       return true;
     }
