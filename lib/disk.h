@@ -3,13 +3,13 @@
 // substitute an implementation that fails any chosen operation.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform.h"
 
 namespace vox {
 

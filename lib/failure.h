@@ -21,6 +21,9 @@ inline constexpr int kLineTooLong = -7;
 // Output that a rewrite must not put in place.
 inline constexpr int kLongOutput = -5;  // a group line written would be too long to read back
 inline constexpr int kHiddenText = -6;  // a group line rewritten would lose text of its annotation
+// A file that another program holds open without allowing its replacement
+// (a Windows sharing violation).
+inline constexpr int kInUse = -8;
 
 inline std::string_view FailureText(int error) {
   switch (error) {
@@ -38,6 +41,8 @@ inline std::string_view FailureText(int error) {
       return "a line of its group would be 210 characters or more";
     case kHiddenText:
       return "text in or after the language annotation would be lost";
+    case kInUse:
+      return "The process cannot access the file because it is being used by another process";
     default:
       return std::strerror(error);
   }

@@ -1,12 +1,11 @@
 #include "program_frame.h"
 
-#include <signal.h>
-
 #include <cerrno>
 #include <exception>
 #include <optional>
 
 #include "line_group.h"
+#include "process_setup.h"
 #include "safe_rewrite.h"
 
 namespace vox {
@@ -14,13 +13,6 @@ namespace {
 
 constexpr std::string_view kStandardOutput = "(standard output)";
 constexpr std::string_view kSkippedOutput = ": skipped, it is the output file";
-
-void IgnoreSignal(int signal_number) {
-  struct sigaction action {};
-  action.sa_handler = SIG_IGN;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
-}
 
 // The usage screen: each "\n"-separated line ended by the console's line end.
 void WriteUsage(OutputFile& console, std::string_view usage) {
@@ -76,13 +68,11 @@ int RunBody(RunContext& ctx, const ProgramBody& body) {
 
 int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::string>& args,
                const ProgramBody& body) {
-  // Failed writes on a closed pipe or beyond the file size limit arrive as
-  // errors instead of ending the process.
-  IgnoreSignal(SIGPIPE);
-  IgnoreSignal(SIGXFSZ);
+  SetUpProcess();
   if (info.rewrites_sources) InstallRewriteSignalCleanup();
 
-  OutputFile console(disk, 2, LineEnd::kLf, OutputFile::OnError::kRecord);
+  OutputFile console(disk, 2, kConsoleCrLf ? LineEnd::kCrLf : LineEnd::kLf,
+                     OutputFile::OnError::kRecord);
   Reporter reporter(info.name, console);
   CommandLine command_line;
   switch (ParseCommandLine(args, console, &command_line)) {
@@ -135,12 +125,6 @@ int RunFileFrame(Disk& disk, const ProgramInfo& info, const std::vector<std::str
       ctx.out.Flush();
     }
   });
-}
-
-std::vector<std::string> Arguments(int argc, char** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  return args;
 }
 
 }  // namespace vox

@@ -1,18 +1,16 @@
 #include "safe_rewrite.h"
 
-#include <limits.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "failure.h"
 #include "forwarding_disk.h"
 #include "paths.h"
+#include "temp_registry.h"
 
 namespace vox {
 namespace {
@@ -21,66 +19,6 @@ constexpr int kMaxLinkHops = 40;        // as the kernel's own bound
 constexpr int kMaxNameAttempts = 1000;  // unique names tried before giving up
 constexpr size_t kCopyBufferSize = 64 * 1024;
 constexpr size_t kCompareChunk = 64 * 1024;
-constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// The temporary files in existence, for the signal handler. Fixed buffers
-// and a flag per slot: the handler reads them without locks or allocation.
-constexpr int kSlots = 4;
-char temp_paths[kSlots][PATH_MAX + 1];
-volatile sig_atomic_t temp_in_use[kSlots];
-
-int RegisterTemp(const std::string& path) {
-  if (path.size() > PATH_MAX) return -1;
-  for (int i = 0; i < kSlots; ++i) {
-    if (temp_in_use[i]) continue;
-    std::memcpy(temp_paths[i], path.c_str(), path.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);  // path complete before the flag
-    temp_in_use[i] = 1;
-    return i;
-  }
-  return -1;
-}
-
-void UnregisterTemp(int* slot) {
-  if (*slot >= 0) temp_in_use[*slot] = 0;
-  *slot = -1;
-}
-
-extern "C" void RemoveTempsAndReraise(int signal_number) {
-  for (int i = 0; i < kSlots; ++i)
-    if (temp_in_use[i]) ::unlink(temp_paths[i]);
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  sigaction(signal_number, &default_action, nullptr);
-  // Still blocked inside the handler; delivered, with the default action,
-  // as the handler returns.
-  raise(signal_number);
-}
-
-sigset_t TerminationSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kTerminationSignals) sigaddset(&set, s);
-  return set;
-}
-
-// Holds the termination signals back for its lifetime; one that arrives
-// meanwhile is delivered when the block ends.
-class TerminationBlock {
- public:
-  TerminationBlock() {
-    const sigset_t set = TerminationSet();
-    sigprocmask(SIG_BLOCK, &set, &previous_);
-  }
-  ~TerminationBlock() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  TerminationBlock(const TerminationBlock&) = delete;
-  TerminationBlock& operator=(const TerminationBlock&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
 std::string UniqueName(std::string_view dir) {
   static unsigned long counter = 0;
   // Asked once: the programs never fork.
@@ -172,19 +110,6 @@ class SourceRewrite::Comparison final : public ForwardingDisk {
   std::string tail_;  // bytes written beyond the source's end
   std::unique_ptr<char[]> buffer_;
 };
-
-void InstallRewriteSignalCleanup() {
-  for (int s : kTerminationSignals) {
-    struct sigaction current {};
-    if (sigaction(s, nullptr, &current) != 0) continue;
-    // A signal ignored from the start (nohup) stays ignored.
-    if (current.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = RemoveTempsAndReraise;
-    action.sa_mask = TerminationSet();
-    sigaction(s, &action, nullptr);
-  }
-}
 
 SourceRewrite::SourceRewrite(Disk& disk) : disk_(disk) {}
 

@@ -1,0 +1,87 @@
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "temp_registry.h"
+
+namespace vox {
+namespace {
+
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The temporary files in existence, for the signal handler. Fixed buffers
+// and a flag per slot: the handler reads them without locks or allocation.
+constexpr int kSlots = 4;
+char temp_paths[kSlots][PATH_MAX + 1];
+volatile sig_atomic_t temp_in_use[kSlots];
+
+extern "C" void RemoveTempsAndReraise(int signal_number) {
+  for (int i = 0; i < kSlots; ++i)
+    if (temp_in_use[i]) ::unlink(temp_paths[i]);
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(signal_number, &default_action, nullptr);
+  // Still blocked inside the handler; delivered, with the default action,
+  // as the handler returns.
+  raise(signal_number);
+}
+
+sigset_t TerminationSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kTerminationSignals) sigaddset(&set, s);
+  return set;
+}
+
+// Per thread, as the signal mask is.
+thread_local int hold_depth = 0;
+thread_local sigset_t mask_before_hold;
+
+}  // namespace
+
+int RegisterTemp(const std::string& path) {
+  if (path.size() > PATH_MAX) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    if (temp_in_use[i]) continue;
+    std::memcpy(temp_paths[i], path.c_str(), path.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // path complete before the flag
+    temp_in_use[i] = 1;
+    return i;
+  }
+  return -1;
+}
+
+void UnregisterTemp(int* slot) {
+  if (*slot >= 0) temp_in_use[*slot] = 0;
+  *slot = -1;
+}
+
+void HoldTermination() {
+  if (hold_depth++ > 0) return;
+  const sigset_t set = TerminationSet();
+  sigprocmask(SIG_BLOCK, &set, &mask_before_hold);
+}
+
+void ReleaseTermination() {
+  if (--hold_depth > 0) return;
+  sigprocmask(SIG_SETMASK, &mask_before_hold, nullptr);
+}
+
+void InstallRewriteSignalCleanup() {
+  for (int s : kTerminationSignals) {
+    struct sigaction current {};
+    if (sigaction(s, nullptr, &current) != 0) continue;
+    // A signal ignored from the start (nohup) stays ignored.
+    if (current.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveTempsAndReraise;
+    action.sa_mask = TerminationSet();
+    sigaction(s, &action, nullptr);
+  }
+}
+
+}  // namespace vox
