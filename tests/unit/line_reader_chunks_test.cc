@@ -132,5 +132,56 @@ TEST_F(LineReaderChunksTest, AgreesWithByteWiseReadingWhateverTheReadSizes) {
   }
 }
 
+// Lines outside the groups are copied with CopySourceLine: every line whole,
+// however long, without its line end.
+TEST(CopySourceLine, CopiesEveryLineWhole) {
+  const std::string a209(209, 'a'), a210(210, 'a'), a211(211, 'a');
+  const std::string big = std::string(300000, 'b') + "\n" + std::string(1000, 'B');
+  const struct {
+    const char* name;
+    std::string content;
+    std::vector<ReadResult> results;
+    std::string copy;  // what was copied, each line followed by CR LF
+  } cases[] = {
+      {"Short", "AB\r\nCD", {ReadResult::kLine, ReadResult::kLine}, "AB\r\nCD\r\n"},
+      {"Empty line", "\r\n", {ReadResult::kLine}, "\r\n"},
+      {"209", a209 + "\r\nx", {ReadResult::kLine, ReadResult::kLine}, a209 + "\r\nx\r\n"},
+      {"210", a210 + "\r\nx", {ReadResult::kTooLong, ReadResult::kLine}, a210 + "\r\nx\r\n"},
+      {"211 last", a211, {ReadResult::kTooLong}, a211 + "\r\n"},
+      {"211 then CR at end", a211 + "\r", {ReadResult::kTooLong}, a211 + "\r\n"},
+      {"Beyond the buffer, LF inside",
+       big + "\r\nz\r\n",
+       {ReadResult::kTooLong, ReadResult::kLine},
+       big + "\r\nz\r\n"},
+      {"LF file", a211 + "\nq\n", {ReadResult::kTooLong, ReadResult::kLine}, a211 + "\r\nq\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string& expected_copy = c.copy;
+    testing::TempDir dir;
+    dir.Write("f", c.content);
+    const Fd fd = ::open((dir / "f").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    LineReader reader(RealDisk(), fd);
+    testing::MemoryOutput copy;
+    std::vector<ReadResult> results;
+    std::string line;
+    for (;;) {
+      const ReadResult result = reader.CopySourceLine(&line, copy);
+      if (result == ReadResult::kEnd) break;
+      results.push_back(result);
+      if (result == ReadResult::kTooLong) {
+        EXPECT_EQ(line.size(), kLongLine);
+      }
+      copy.file().EndLine();
+    }
+    ::close(fd);
+    EXPECT_EQ(results, c.results);
+    const std::string copied = copy.Contents();
+    EXPECT_EQ(copied.size(), expected_copy.size());
+    EXPECT_TRUE(copied == expected_copy);
+  }
+}
+
 }  // namespace
 }  // namespace vox

@@ -32,7 +32,7 @@ std::vector<int> GroupLines(const std::string& out) {
   return lines;
 }
 
-TEST(RepQuoteSearchTest, QuoteAtEveryPositionAndNoOtherByte) {
+TEST(RepStringLinesTest, QuoteAtEveryPositionAndNoOtherByte) {
   // Bytes that differ from "'" or "\"" in one bit, and the same with the top bit.
   const std::string near_misses = "&%#!\x07\x02\xA7\xA2 ";
   std::string source;

@@ -1,5 +1,6 @@
-// Faults that fuzzing found, seen from outside: the programs run on real
-// files in a temporary directory.
+// What the programs refuse to act on, and leave untouched: a language whose
+// tag cannot be read back, a file header that names no file. The programs run
+// on real files in a temporary directory.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +19,7 @@ using Names = std::vector<std::string>;
 
 // A language whose tag could not be read back from the lines written with it
 // is a command-line error: the source is not touched.
-TEST(FuzzFindings, SwitchToAnUnreadableLanguageTouchesNothing) {
+TEST(RefusedLanguageTest, SwitchToAnUnreadableLanguageTouchesNothing) {
   const struct {
     std::string source;
     std::string language;
@@ -41,7 +42,7 @@ TEST(FuzzFindings, SwitchToAnUnreadableLanguageTouchesNothing) {
 
 // A file header whose name holds a NUL byte names no file; the file named by
 // the part before the NUL must not be rewritten in its place.
-TEST(FuzzFindings, HeaderNameWithNulRewritesNothing) {
+TEST(RefusedHeaderNameTest, HeaderNameWithNulRewritesNothing) {
   const std::string source = "? 'Hello'  && VOX(us)\r\nreturn\r\n";
   const std::string header_name = std::string("a.prg\0x", 7);
   const std::string group = "[]" + std::string(71, '-') + "[1:1]\r\n? 'Hallo'  && VOX(de)\r\n";
