@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run_process.h"
+#include "skip_on_windows.h"
 #include "temp_dir.h"
 
 namespace vox {
@@ -25,6 +26,8 @@ std::string Source(const std::string& word) {
 // "X.prg" comes before "x.PRG" in byte order: its backup "X.bak" is made
 // first, and the backup of "x.PRG" is that same name.
 TEST(BackupSpellingTest, SwitcherReplacesABackupMadeEarlierInTheRun) {
+  VOX_SKIP_ON_WINDOWS(
+      "backups that differ only in case: Windows file systems do not tell them apart");
   TempDir dir;
   dir.Write("X.prg", Source("upper"));
   dir.Write("x.PRG", Source("lower"));
@@ -37,6 +40,8 @@ TEST(BackupSpellingTest, SwitcherReplacesABackupMadeEarlierInTheRun) {
 }
 
 TEST(BackupSpellingTest, ApplierReplacesABackupMadeEarlierInTheRun) {
+  VOX_SKIP_ON_WINDOWS(
+      "backups that differ only in case: Windows file systems do not tell them apart");
   TempDir dir;
   dir.Write("X.prg", Source("upper"));
   dir.Write("x.PRG", Source("lower"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run_process.h"
+#include "skip_on_windows.h"
 #include "temp_dir.h"
 
 namespace vox {
@@ -164,6 +165,8 @@ TEST_F(Examples, ApplySwitchAndListHoldTogether) {
 }
 
 TEST_F(Examples, DemoScriptRunsTheWholeRoad) {
+  VOX_SKIP_ON_WINDOWS(
+      "the demo is a shell script; tests/windows/compare_example.sh runs the road on Windows");
   const std::string bin = std::string(VOXREP_PATH).substr(0, std::string(VOXREP_PATH).rfind('/'));
   const RunResult r =
       RunProcess("/bin/bash", {std::string(VOX_SOURCE_DIR) + "/examples/demo.sh", bin});

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "run_process.h"
+#include "skip_on_windows.h"
 #include "temp_dir.h"
 
 namespace vox {
@@ -106,6 +107,7 @@ class Readme {
 };
 
 TEST(Readme, SamplesAreWhatTheProgramsDo) {
+  VOX_SKIP_ON_WINDOWS("the samples are shell commands");
   const std::vector<std::string> lines =
       Lines(ReadFile(std::string(VOX_SOURCE_DIR) + "/README.md"));
   Readme readme;

@@ -5,6 +5,7 @@
 
 #include "lines.h"
 #include "run_process.h"
+#include "skip_on_windows.h"
 #include "temp_dir.h"
 
 namespace vox {
@@ -293,6 +294,7 @@ TEST(Rep, OutputFollowsStandardOutputWhenItIsAFileOrAPipe) {
 }
 
 TEST(Rep, OutputStaysOnTheConsoleWhenStandardOutputIsATerminal) {
+  VOX_SKIP_ON_WINDOWS("needs a pseudo-terminal");
   TempDir dir;
   dir.Write("MAIN.PRG", kMainPrg);
   const RunResult r = RunRep(dir, {"MAIN.PRG", "VOX(de)"}, StdoutKind::kTerminal);
@@ -384,15 +386,18 @@ TEST(Rep, DirectoryPartAsTypedNameAsOnDisk) {
 }
 
 TEST(Rep, NameThatAHeaderCannotCarryIsRefused) {
-  for (const char* bad : {"a]b.prg", "a\rb.prg", "a\nb.prg"}) {
+  for (const std::string bad : {"a]b.prg", "a\rb.prg", "a\nb.prg"}) {
+#ifdef _WIN32
+    // Windows forbids line ends in file names.
+    if (bad.find_first_of("\r\n") != std::string::npos) continue;
+#endif
     TempDir dir;
     dir.Write(bad, "? 'x'\r\n");
     dir.Write("z.prg", "? 'z.prg'\r\n");
     const RunResult r = RunRep(dir, {"*.prg"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, OneLineSection("z.prg"));
-    EXPECT_EQ(r.err,
-              "VOXrep: " + std::string(bad) + ": name cannot be written into a file header\n");
+    EXPECT_EQ(r.err, "VOXrep: " + bad + ": name cannot be written into a file header\n");
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform.h"
+
 namespace vox::testing {
 
 int ConsoleDisk::Write(Fd fd, const char* data, size_t size) {
@@ -12,8 +14,15 @@ int ConsoleDisk::Write(Fd fd, const char* data, size_t size) {
     return 0;
   }
   if (fd == 2) {
-    err.append(data, size);
-    screen.append(data, size);
+    err_raw.append(data, size);
+    // The console ends its lines in CR LF on Windows; the tests compare the
+    // lines in the form of the other platforms.
+    std::string text(data, size);
+    if (kConsoleCrLf) {
+      for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    }
+    err += text;
+    screen += text;
     return 0;
   }
   return FaultyDisk::Write(fd, data, size);

@@ -16,8 +16,9 @@ class ConsoleDisk : public FaultyDisk {
   ConsoleDisk() : FaultyDisk(RealDisk()) {}
 
   std::string out;
-  std::string err;
-  std::string screen;  // both, in the order they were written, as on a shared screen
+  std::string err;      // standard error, its lines ended in LF
+  std::string err_raw;  // standard error as written
+  std::string screen;   // both, in the order they were written, as on a shared screen
   bool stdout_is_terminal = true;
   std::string stdout_file;  // standard output's identity is this file's; none when empty
   int stdout_error = 0;     // every write to standard output fails so

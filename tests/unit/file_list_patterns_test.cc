@@ -14,6 +14,7 @@
 #include "file_list.h"
 #include "memory_output.h"
 #include "reporter.h"
+#include "skip_on_windows.h"
 #include "temp_dir.h"
 
 namespace vox {
@@ -65,6 +66,8 @@ std::vector<std::string> Listed(Disk& disk, const std::vector<std::string>& patt
 }
 
 TEST(FileListPatternsTest, AgreesWithMatchingEveryPatternAgainstTheDirectory) {
+  VOX_SKIP_ON_WINDOWS(
+      "names that differ only in case: Windows file systems do not tell them apart");
   TempDir dir;
   const std::vector<std::string> names = {
       "a.prg",  "A.PRG", "A.prg", "a.PRG",   ".a.prg", "b.prg",  "B.CH",     "b.ch",    "ab.prg",

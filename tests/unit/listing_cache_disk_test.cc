@@ -9,6 +9,7 @@
 
 #include "faulty_disk.h"
 #include "paths.h"
+#include "skip_on_windows.h"
 #include "temp_dir.h"
 
 namespace vox {
@@ -35,6 +36,8 @@ class ListingCacheDiskTest : public ::testing::Test {
 };
 
 TEST_F(ListingCacheDiskTest, AnswersAsAFreshListing) {
+  VOX_SKIP_ON_WINDOWS(
+      "names that differ only in case: Windows file systems do not tell them apart");
   for (const char* name : {"Main.PRG", "MAIN.prg", "main.bak", ".Hidden", "other", "\x81.prg"})
     tmp_.Write(name, "x");
   ListingCacheDisk disk(RealDisk());
@@ -67,6 +70,8 @@ TEST_F(ListingCacheDiskTest, ListsADirectoryOnceForManyLookups) {
 
 // After every change made through the cache, it answers as a fresh listing.
 TEST_F(ListingCacheDiskTest, FollowsTheChangesMadeThroughIt) {
+  VOX_SKIP_ON_WINDOWS(
+      "names that differ only in case: Windows file systems do not tell them apart");
   tmp_.Write("Main.prg", "x");
   tmp_.Write("sub/x", "x");
   ListingCacheDisk disk(RealDisk());
