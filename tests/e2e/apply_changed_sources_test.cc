@@ -3,7 +3,6 @@
 // changed or went is reported and not applied, and running the same command
 // twice changes nothing the second time.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
@@ -82,15 +81,10 @@ std::string WithoutGroup(const std::string& vox, std::string_view header) {
   return Lines(lines);
 }
 
-// Everything in a directory: names, contents and modification times.
+// Everything in a directory: names, contents, modification times, identities.
 std::map<std::string, std::string> State(const TempDir& dir) {
   std::map<std::string, std::string> state;
-  for (const std::string& name : dir.List()) {
-    struct stat st;
-    EXPECT_EQ(::lstat((dir / name).c_str(), &st), 0);
-    state[name] = dir.Read(name) + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
-                  std::to_string(st.st_mtim.tv_nsec) + "|" + std::to_string(st.st_ino);
-  }
+  for (const std::string& name : dir.List()) state[name] = dir.Stamp(name);
   return state;
 }
 

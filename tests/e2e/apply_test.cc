@@ -1,7 +1,5 @@
 // VOXapply run as a program on real files in a temporary directory.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <string_view>
@@ -67,10 +65,7 @@ class ApplyTest : public ::testing::Test {
     for (const std::string& name : dir_.List(sub)) {
       const std::string rel = sub.empty() ? name : sub + "/" + name;
       EXPECT_NE(name.rfind(".vox-", 0), 0u) << "left behind: " << rel;
-      struct stat st;
-      if (::lstat((dir_ / rel).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        ExpectNoTemporaryFiles(rel);
-      }
+      if (dir_.IsDirectory(rel)) ExpectNoTemporaryFiles(rel);
     }
   }
 
@@ -458,9 +453,10 @@ TEST_F(ApplyTest, SkippedSections) {
     dir.Write("a.prg", Lines({"? 'a1'"}));
     dir.Write("z.prg", Lines({"? 'z1'"}));
     dir.Write("ro.prg", Lines({"r1"}));
-    ::chmod((dir / "ro.prg").c_str(), 0444);
+    dir.MakeReadOnly("ro.prg");
     dir.Write("keep.bak", Lines({"k1"}));
-    ASSERT_EQ(::symlink("keep.bak", (dir / "link.prg").c_str()), 0);
+    const bool links = dir.MakeSymlink("keep.bak", "link.prg");
+    if (!links && c.header_name == "link.prg") continue;
     dir.MakeDir("sub");
     std::string vox = Lines({FileHeader("a.prg"), GroupHeader(1, 1), "? 'A1'  && VOX(de)",
                              FileHeader(c.header_name), GroupHeader(1, 1)});
@@ -482,8 +478,10 @@ TEST_F(ApplyTest, SkippedSections) {
       EXPECT_EQ(dir.Read("z.prg"), Lines({"? 'Z1'  && VOX(de)"}));
       EXPECT_EQ(dir.Read("ro.prg"), Lines({"r1"}));
       EXPECT_EQ(dir.Read("keep.bak"), Lines({"k1"}));
-      EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bak", "a.prg", "keep.bak", "link.prg",
-                                                      "ro.prg", "sub", "t.vox", "z.bak", "z.prg"}));
+      std::vector<std::string> names = {"a.bak", "a.prg", "keep.bak", "link.prg", "ro.prg",
+                                        "sub",   "t.vox", "z.bak",    "z.prg"};
+      if (!links) names.erase(names.begin() + 3);
+      EXPECT_EQ(dir.List(), names);
       EXPECT_EQ(dir.List("sub"), std::vector<std::string>{});
     }
   }
@@ -516,7 +514,8 @@ TEST_F(ApplyTest, SameSourceIsRewrittenOnce) {
     TempDir dir;
     const std::string source = Lines({"? 'm1'", "? 'm2'", "m3"});
     dir.Write("main.prg", source);
-    ASSERT_EQ(::symlink("main.prg", (dir / "alias.prg").c_str()), 0);
+    if (!dir.MakeSymlink("main.prg", "alias.prg") && std::string(c.name) == "ThroughALink")
+      continue;
     dir.Write("1.vox", c.first_vox);
     std::vector<std::string> args = {"1.vox"};
     if (!c.second_vox.empty()) {

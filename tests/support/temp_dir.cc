@@ -58,6 +58,27 @@ bool TempDir::Exists(std::string_view name) const {
   return ::lstat((*this / name).c_str(), &st) == 0;
 }
 
+bool TempDir::IsDirectory(std::string_view name) const {
+  struct stat st;
+  return ::lstat((*this / name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void TempDir::MakeReadOnly(std::string_view name) const {
+  EXPECT_EQ(::chmod((*this / name).c_str(), 0444), 0) << name;
+}
+
+bool TempDir::MakeSymlink(std::string_view target, std::string_view name) const {
+  EXPECT_EQ(::symlink(std::string(target).c_str(), (*this / name).c_str()), 0) << name;
+  return true;
+}
+
+std::string TempDir::Stamp(std::string_view name) const {
+  struct stat st;
+  EXPECT_EQ(::lstat((*this / name).c_str(), &st), 0) << name;
+  return Read(name) + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec) + "|" + std::to_string(st.st_ino);
+}
+
 void TempDir::MakeDir(std::string_view name) const {
   std::string full = *this / name;
   MakeParents(full + "/");

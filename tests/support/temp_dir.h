@@ -22,6 +22,14 @@ class TempDir {
   std::string Read(std::string_view name) const;  // fails the test when missing
   bool Exists(std::string_view name) const;       // lstat
   void MakeDir(std::string_view name) const;
+  bool IsDirectory(std::string_view name) const;  // not following a link
+  // The file's owner write bit cleared: the read-only attribute on Windows.
+  void MakeReadOnly(std::string_view name) const;
+  // A symbolic link `name` to `target`; false where the system has none for
+  // a test to make (Windows without the privilege, wine).
+  bool MakeSymlink(std::string_view target, std::string_view name) const;
+  // Content, modification time and identity: equal stamps, an untouched file.
+  std::string Stamp(std::string_view name) const;
   // The names in the directory `name` (relative, "" for the top), sorted.
   std::vector<std::string> List(std::string_view name = "") const;
 

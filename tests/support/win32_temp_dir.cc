@@ -76,6 +76,35 @@ bool TempDir::Exists(std::string_view name) const {
   return GetFileAttributesW(Native(*this / name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool TempDir::IsDirectory(std::string_view name) const {
+  const DWORD attributes = GetFileAttributesW(Native(*this / name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+void TempDir::MakeReadOnly(std::string_view name) const {
+  EXPECT_TRUE(SetFileAttributesW(Native(*this / name).c_str(), FILE_ATTRIBUTE_READONLY)) << name;
+}
+
+bool TempDir::MakeSymlink(std::string_view, std::string_view) const { return false; }
+
+std::string TempDir::Stamp(std::string_view name) const {
+  const HANDLE h = CreateFileW(Native(*this / name).c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  EXPECT_NE(h, INVALID_HANDLE_VALUE) << name;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (h != INVALID_HANDLE_VALUE) {
+    GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+  }
+  const uint64_t written =
+      (uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
+  const uint64_t index = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  const std::string content = IsDirectory(name) ? std::string() : Read(name);
+  return content + "|" + std::to_string(written) + "|" + std::to_string(index);
+}
+
 void TempDir::MakeDir(std::string_view name) const {
   std::error_code ignored;
   std::filesystem::create_directories(Native(*this / name), ignored);
