@@ -25,7 +25,7 @@ endfunction()
 # symlink, sockets, setrlimit, utimensat in FileFaultDisk) and so do not
 # build for Windows yet.
 set(VOX_POSIX_ONLY_TESTS
-    clean_test swap_test disk_test faulty_disk_test
+    disk_test faulty_disk_test
     file_list_test line_reader_test paths_test program_frame_test safe_rewrite_test
     extract_file_test write_clean_test
     CACHE STRING "Test files left out of the Windows build")

@@ -1,9 +1,11 @@
 // VOXclean run on real files: the listing's bytes, where it goes, the exit
 // code, and the sources left exactly as they were.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <string>
@@ -302,6 +304,8 @@ void ExpectUnreadableReported(const TempDir& dir, const std::string& reason) {
   EXPECT_EQ(r.err, "VOXclean: B.PRG: " + reason + "\n");
 }
 
+// Permission bits and /proc are POSIX matters.
+#ifndef _WIN32
 TEST(Clean, FileThatCannotBeOpenedIsReported) {
   if (::geteuid() == 0) GTEST_SKIP() << "root opens files without read permission";
   TempDir dir;
@@ -325,6 +329,8 @@ TEST(Clean, FileThatCannotBeReadIsReported) {
   ASSERT_EQ(::symlink("/proc/self/mem", (dir / "B.PRG").c_str()), 0);
   ExpectUnreadableReported(dir, "Input/output error");
 }
+
+#endif
 
 TEST(Clean, ClosedPipeEndsQuietly) {
   TempDir dir;

@@ -1,9 +1,10 @@
 // VOXswap run as a program on real files: the bytes it writes, the files it
 // leaves behind and its exit codes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -291,16 +292,18 @@ TEST(SwapFileListTest, SymbolicLinkIsFollowedAndStays) {
   TempDir dir;
   dir.Write("real/A.PRG", kHelloUs);
   dir.MakeDir("work");
-  ASSERT_EQ(::symlink("../real/A.PRG", (dir / "work/LINK.PRG").c_str()), 0);
+  if (!dir.MakeSymlink("../real/A.PRG", "work/LINK.PRG")) GTEST_SKIP() << "no symbolic links";
   ExpectQuietSuccess(Swap(dir, {"*.PRG", "VOX(de)"}, "work"));
   // The target is rewritten and backed up beside itself; the link stays.
   EXPECT_EQ(dir.Read("real/A.PRG"), kHelloDe);
   EXPECT_EQ(dir.Read("real/A.bak"), kHelloUs);
   EXPECT_EQ(dir.List("real"), (Names{"A.PRG", "A.bak"}));
   EXPECT_EQ(dir.List("work"), Names{"LINK.PRG"});
+#ifndef _WIN32
   char target[64] = {};
   ASSERT_GT(::readlink((dir / "work/LINK.PRG").c_str(), target, sizeof target - 1), 0);
   EXPECT_STREQ(target, "../real/A.PRG");
+#endif
 }
 
 TEST(SwapFileListTest, PatternsSelectTheFiles) {
@@ -371,7 +374,7 @@ TEST(SwapFileListTest, NameOfNoFileIsReported) {
     TempDir dir;
     dir.Write("A.PRG", kHelloUs);
     dir.MakeDir("sub");
-    ASSERT_EQ(::symlink("missing.PRG", (dir / "GONE.PRG").c_str()), 0);
+    if (!dir.MakeSymlink("missing.PRG", "GONE.PRG")) GTEST_SKIP() << "no symbolic links";
     std::vector<std::string> args = c.patterns;
     args.push_back("VOX(de)");
     const RunResult r = Swap(dir, args);
@@ -400,17 +403,11 @@ TEST(SwapUnchangedTest, SwitchToTheActiveLanguageTouchesNothing) {
     TempDir dir;
     dir.Write("A.PRG", c.source);
     dir.Write("A.bak", "older backup\r\n");
-    const struct timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "A.PRG").c_str(), old_times, 0), 0);
-    struct stat before;
-    ASSERT_EQ(::stat((dir / "A.PRG").c_str(), &before), 0);
+    const std::string before = dir.Stamp("A.PRG");
     ExpectQuietSuccess(Swap(dir, {"A.PRG", "VOX(us)"}));
-    struct stat after;
-    ASSERT_EQ(::stat((dir / "A.PRG").c_str(), &after), 0);
-    EXPECT_EQ(dir.Read("A.PRG"), c.source);
+    // The same file, its modification time and content as they were.
+    EXPECT_EQ(dir.Stamp("A.PRG"), before);
     EXPECT_EQ(dir.Read("A.bak"), "older backup\r\n");
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(dir.List(), (Names{"A.PRG", "A.bak"}));
   }
 }
@@ -580,7 +577,7 @@ TEST(SwapFileErrorTest, ReadOnlySourceIsLeftAsItWas) {
   TempDir dir;
   dir.Write("A.PRG", kHelloUs);
   dir.Write("B.PRG", kHelloUs);
-  ASSERT_EQ(::chmod((dir / "A.PRG").c_str(), 0444), 0);
+  dir.MakeReadOnly("A.PRG");
   const RunResult r = Swap(dir, {"*.PRG", "VOX(de)"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "");
@@ -591,6 +588,9 @@ TEST(SwapFileErrorTest, ReadOnlySourceIsLeftAsItWas) {
 }
 
 TEST(SwapFileErrorTest, RewrittenSourceKeepsItsPermissionBits) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no permission bits";
+#else
   for (mode_t mode : {0600, 0640, 0755, 0704}) {
     SCOPED_TRACE(mode);
     TempDir dir;
@@ -602,6 +602,7 @@ TEST(SwapFileErrorTest, RewrittenSourceKeepsItsPermissionBits) {
     ASSERT_EQ(::stat((dir / "A.PRG").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode);
   }
+#endif
 }
 
 }  // namespace
