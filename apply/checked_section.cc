@@ -6,13 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "failure.h"
+#include "failure_text.h"
 #include "group_match.h"
 #include "line_reader.h"
 #include "output_file.h"
 #include "scoped_fd.h"
 #include "source_group_index.h"
 #include "source_line.h"
+#include "write_active.h"
 
 namespace vox {
 namespace {
@@ -100,7 +101,7 @@ bool CheckedSection::Refused(const LineGroup& translation, const LineGroup& sour
 
 void CheckedSection::WriteGroup(LineGroup& translation, uint64_t start) {
   // A line of kLongLine characters or more could not be read back.
-  if (translation.WriteActive(rewrite_.writer(), tag_) >= kLongLine)
+  if (WriteActive(translation, rewrite_.writer(), tag_) >= kLongLine)
     Fail(display_, kLongOutput, start);
 }
 

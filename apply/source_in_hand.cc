@@ -4,6 +4,7 @@
 
 #include "line_reader.h"
 #include "output_file.h"
+#include "write_active.h"
 
 namespace vox {
 
@@ -40,7 +41,7 @@ bool SourceInHand::ApplyGroup(LineGroup& group, uint64_t first, uint64_t count) 
   }
   lines_done_ = first + count - 1;
 
-  group.WriteActive(out, tag_);
+  WriteActive(group, out, tag_);
   return true;
 }
 

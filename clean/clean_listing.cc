@@ -2,12 +2,13 @@
 
 #include <utility>
 
-#include "line_reader.h"
+#include "group_rule.h"
 #include "source_line.h"
+#include "write_clean.h"
 
 namespace vox {
 
-CleanListing::CleanListing(OutputFile& out, std::string_view tag, LineGroup& group)
+CleanListing::CleanListing(LineSink& out, std::string_view tag, LineGroup& group)
     : out_(out), tag_(tag), group_(group) {
   group_.Clear();
   entry_.ReserveForLongestLine();
@@ -17,31 +18,29 @@ void CleanListing::Line(std::string_view text) {
   ++line_no_;
   if (!MayHaveAnnotation(text)) {
     // No annotation: ends a group and is listed as it is, without taking it apart.
-    if (!group_.IsEmpty()) group_.WriteClean(out_, tag_);
+    if (!group_.IsEmpty()) WriteClean(group_, out_, tag_);
     out_.WriteLine(text);
     return;
   }
   MakeLineEntry(text, &entry_);
-  if (entry_.tag.empty()) {
-    group_.WriteClean(out_, tag_);
-    out_.WriteLine(entry_.text);
-  } else if (SameTag(entry_.tag, kNeutralTag)) {
-    group_.WriteClean(out_, tag_);
-    WriteCutLine(entry_.text);
-  } else if (!entry_.commented) {
-    // An active line starts a new group.
-    group_.WriteClean(out_, tag_);
-    group_.Add(std::move(entry_), line_no_);
-  } else if (!group_.IsEmpty() && !group_.FindTag(entry_.tag)) {
-    group_.Add(std::move(entry_), line_no_);
-  } else {
-    // A commented line that continues no group stays a comment.
-    group_.WriteClean(out_, tag_);
-    WriteCutLine(entry_.text);
+  const LineRole role = RoleInGroup(entry_, group_);
+  if (role != LineRole::kJoins) WriteClean(group_, out_, tag_);
+  switch (role) {
+    case LineRole::kPlain:
+      out_.WriteLine(entry_.text);
+      break;
+    case LineRole::kNeutral:
+    case LineRole::kStray:  // a commented line that continues no group stays a comment
+      WriteCutLine(entry_.text);
+      break;
+    case LineRole::kStarts:
+    case LineRole::kJoins:
+      group_.Add(std::move(entry_), line_no_);
+      break;
   }
 }
 
-void CleanListing::Finish() { group_.WriteClean(out_, tag_); }
+void CleanListing::Finish() { WriteClean(group_, out_, tag_); }
 
 void CleanListing::WriteCutLine(std::string_view text) {
   size_t position = 0;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "line_group.h"
-#include "output_file.h"
+#include "line_sink.h"
 
 namespace vox {
 
@@ -16,7 +16,7 @@ class CleanListing {
  public:
   // `group` is the run's one line group; it is emptied here. `tag` must
   // outlive the listing.
-  CleanListing(OutputFile& out, std::string_view tag, LineGroup& group);
+  CleanListing(LineSink& out, std::string_view tag, LineGroup& group);
   CleanListing(const CleanListing&) = delete;
   CleanListing& operator=(const CleanListing&) = delete;
 
@@ -32,7 +32,7 @@ class CleanListing {
   // The line up to its annotation's "&&", trailing blanks removed.
   void WriteCutLine(std::string_view text);
 
-  OutputFile& out_;
+  LineSink& out_;
   std::string_view tag_;
   LineGroup& group_;
   LineEntry entry_;

@@ -1,15 +1,14 @@
-#include "line_group.h"
-#include "output_file.h"
+#include "write_clean.h"
 
 namespace vox {
 
-void LineGroup::WriteClean(OutputFile& out, std::string_view tag) {
-  if (count_ == 0) return;
+void WriteClean(LineGroup& group, LineSink& out, std::string_view tag) {
+  if (group.IsEmpty()) return;
   // The line of the language; a group without one yields its first line.
-  uint32_t chosen = IndexOfTag(tag);
-  if (chosen == count_) chosen = 0;
-  out.WriteLine(entries_[chosen].code);
-  count_ = 0;
+  uint32_t chosen = group.IndexOfTag(tag);
+  if (chosen == group.count()) chosen = 0;
+  out.WriteLine(group.entry(chosen).code);
+  group.Clear();
 }
 
 }  // namespace vox

@@ -1,17 +1,18 @@
 #include "extract_file.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "failure.h"
+#include "failure_text.h"
 #include "line_reader.h"
 #include "long_line_message.h"
 #include "paths.h"
 #include "scoped_fd.h"
+#include "string_groups.h"
 #include "translation_file.h"
+#include "write_for_translation.h"
 
 namespace vox {
 namespace {
@@ -23,48 +24,22 @@ bool FitsFileHeader(std::string_view name) {
   return name.find_first_of("]\r\n") == std::string_view::npos;
 }
 
-// One pass, eight bytes at a time: a byte equal to c makes (w ^ c-pattern)
-// hold a zero byte, which the borrow test finds.
-bool HasQuote(std::string_view line) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kHighs = 0x8080808080808080u;
-  constexpr uint64_t kApostrophes = kOnes * '\'';
-  constexpr uint64_t kQuotes = kOnes * '"';
-  const char* p = line.data();
-  size_t left = line.size();
-  for (; left >= 8; p += 8, left -= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    const uint64_t a = w ^ kApostrophes;
-    const uint64_t q = w ^ kQuotes;
-    if ((((a - kOnes) & ~a) | ((q - kOnes) & ~q)) & kHighs) return true;
-  }
-  for (; left > 0; ++p, --left)
-    if (*p == '\'' || *p == '"') return true;
-  return false;
-}
-
 // Adds the line to the group when it joins the group or starts one; otherwise
 // the pending group is written first. `entry` holds the line as read in its
 // text; it is taken apart only when it holds a text string.
 void HandleLine(RunContext& ctx, LineGroup& group, LineEntry& entry, uint64_t line_number,
                 bool* group_written) {
   const CommandLine& cl = ctx.command_line;
+  const TranslationWriting how{cl.tag, cl.add_flag, cl.new_flag};
   if (!HasQuote(entry.text)) {
     // Neither joins nor starts a group: it only ends the one in hand.
-    if (!group.IsEmpty())
-      group.WriteForTranslation(ctx.out, cl.tag, cl.add_flag, cl.new_flag, group_written);
+    if (!group.IsEmpty()) *group_written |= WriteForTranslation(group, ctx.out, how);
     return;
   }
   MakeLineEntry(entry.text, &entry);
-  const bool tagged = !entry.tag.empty() && !SameTag(entry.tag, kNeutralTag);
-  if (tagged && entry.commented && !group.IsEmpty() && !group.FindTag(entry.tag)) {
-    group.Add(std::move(entry), line_number);
-    return;
-  }
-  group.WriteForTranslation(ctx.out, cl.tag, cl.add_flag, cl.new_flag, group_written);
-  if (!entry.commented && !SameTag(entry.tag, kNeutralTag))
-    group.Add(std::move(entry), line_number);
+  const StringLineRole role = RoleOfStringLine(entry, group);
+  if (role != StringLineRole::kJoins) *group_written |= WriteForTranslation(group, ctx.out, how);
+  if (role != StringLineRole::kOutside) group.Add(std::move(entry), line_number);
 }
 
 }  // namespace
@@ -107,7 +82,7 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
     ++line_number;
     HandleLine(ctx, group, entry, line_number, &group_written);
   }
-  group.WriteForTranslation(ctx.out, cl.tag, cl.add_flag, cl.new_flag, &group_written);
+  group_written |= WriteForTranslation(group, ctx.out, {cl.tag, cl.add_flag, cl.new_flag});
   if (group_written) WriteGroupHeader(ctx.out, 0, 0);
   if (too_long) WriteLineTooLong(ctx.out, node.name, line_number, kScanningAborted);
 

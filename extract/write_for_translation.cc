@@ -1,25 +1,22 @@
-#include "line_group.h"
-#include "output_file.h"
+#include "write_for_translation.h"
+
 #include "translation_file.h"
 
 namespace vox {
 
-void LineGroup::WriteForTranslation(OutputFile& out, std::string_view tag, bool add_flag,
-                                    bool new_flag, bool* group_written) {
-  if (count_ == 0) return;
-  const uint32_t target = IndexOfTag(tag);
-  const bool has_target = target < count_;
-  // With /NEW a group that already has its target line is left out; a single
-  // line is always written.
-  if (new_flag && count_ >= 2 && has_target) {
-    count_ = 0;
-    return;
+bool WriteForTranslation(LineGroup& group, LineSink& out, const TranslationWriting& how) {
+  const uint32_t count = group.count();
+  if (count == 0) return false;
+  const uint32_t target = group.IndexOfTag(how.tag);
+  const bool has_target = target < count;
+  if (how.only_new && count >= 2 && has_target) {
+    group.Clear();
+    return false;
   }
 
-  *group_written = true;
-  WriteGroupHeader(out, first_line_, count_);
-  const std::string& main_code = entries_[has_target ? target : 0].code;
-  if (add_flag) {
+  WriteGroupHeader(out, group.first_line(), count);
+  const std::string& main_code = group.entry(has_target ? target : 0).code;
+  if (how.neutral_line) {
     out.Write(main_code);
     out.Write(kSeparator);
     out.Write(kNeutralTag);
@@ -28,17 +25,18 @@ void LineGroup::WriteForTranslation(OutputFile& out, std::string_view tag, bool 
   // The main line always carries the extraction tag: it is the one to translate.
   out.Write(main_code);
   out.Write(kSeparator);
-  out.Write(tag);
+  out.Write(how.tag);
   out.EndLine();
-  for (uint32_t i = 0; i < count_; ++i) {
-    const LineEntry& e = entries_[i];
+  for (uint32_t i = 0; i < count; ++i) {
+    const LineEntry& e = group.entry(i);
     if (i == target || e.tag.empty()) continue;
     out.Write(e.code);
     out.Write(kSeparator);
     out.Write(e.tag);
     out.EndLine();
   }
-  count_ = 0;
+  group.Clear();
+  return true;
 }
 
 }  // namespace vox

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "failure.h"
+#include "failure_text.h"
 #include "fuzz_check.h"
 #include "line_reader.h"
 #include "mem_file.h"

@@ -2,14 +2,15 @@
 
 #include <utility>
 
-#include "output_file.h"
+#include "group_rule.h"
 #include "source_line.h"
+#include "write_active.h"
 
 namespace vox {
 
 LineSwitcher::LineSwitcher() { entry_.ReserveForLongestLine(); }
 
-SwitchEnd LineSwitcher::Switch(LineReader& in, OutputFile& out, std::string_view tag) {
+SwitchEnd LineSwitcher::Switch(LineReader& in, LineSink& out, std::string_view tag) {
   // Nothing is carried over from an earlier file, also not from one whose
   // reading stopped early.
   group_.Clear();
@@ -38,9 +39,9 @@ SwitchEnd LineSwitcher::Switch(LineReader& in, OutputFile& out, std::string_view
   return end_;
 }
 
-bool LineSwitcher::WriteGroup(OutputFile& out, std::string_view tag) {
+bool LineSwitcher::WriteGroup(LineSink& out, std::string_view tag) {
   const uint64_t first = group_.first_line();
-  if (group_.WriteActive(out, tag) < kLongLine) return true;
+  if (WriteActive(group_, out, tag) < kLongLine) return true;
   // Written, it could not be read back.
   end_.reason = SwitchEnd::Reason::kLongOutput;
   end_.line = first;
@@ -70,25 +71,22 @@ bool LineSwitcher::AddToGroup(uint64_t line_no) {
   return true;
 }
 
-bool LineSwitcher::Take(OutputFile& out, std::string_view tag, uint64_t line_no) {
-  const LanguageTag& line_tag = entry_.tag;
-  if (line_tag.empty() || SameTag(line_tag, kNeutralTag)) {
-    // No annotation, or language-independent: ends a group, never switched.
-    if (!WriteGroup(out, tag)) return false;
-    out.WriteLine(entry_.text);
-    return true;
+bool LineSwitcher::Take(LineSink& out, std::string_view tag, uint64_t line_no) {
+  switch (RoleInGroup(entry_, group_)) {
+    case LineRole::kJoins:
+      return AddToGroup(line_no);
+    case LineRole::kStarts:
+      if (!WriteGroup(out, tag)) return false;
+      return AddToGroup(line_no);
+    case LineRole::kPlain:
+    case LineRole::kNeutral:
+    case LineRole::kStray:
+      // Ends the group in hand and is copied as it is, never switched.
+      if (!WriteGroup(out, tag)) return false;
+      out.WriteLine(entry_.text);
+      return true;
   }
-  if (entry_.commented) {
-    // A commented line continues a group begun by an active line, each
-    // language once; otherwise it stands alone and is copied as it is.
-    if (!group_.IsEmpty() && !group_.FindTag(line_tag)) return AddToGroup(line_no);
-    if (!WriteGroup(out, tag)) return false;
-    out.WriteLine(entry_.text);
-    return true;
-  }
-  // An active line always begins a new group.
-  if (!WriteGroup(out, tag)) return false;
-  return AddToGroup(line_no);
+  return true;
 }
 
 }  // namespace vox

@@ -8,10 +8,9 @@
 
 #include "line_group.h"
 #include "line_reader.h"
+#include "line_sink.h"
 
 namespace vox {
-
-class OutputFile;
 
 // Why Switch stopped, and where.
 struct SwitchEnd {
@@ -38,14 +37,14 @@ class LineSwitcher {
   // (a line too long, read or to be written; a group line whose annotation
   // hides text); the output is then incomplete and must be abandoned.
   // Throws GroupOverflow when a group would exceed its capacity.
-  SwitchEnd Switch(LineReader& in, OutputFile& out, std::string_view tag);
+  SwitchEnd Switch(LineReader& in, LineSink& out, std::string_view tag);
 
  private:
   // Applies the line rule to `entry_`, line number `line_no`; false when that
   // stopped the switch (end_ says why).
-  bool Take(OutputFile& out, std::string_view tag, uint64_t line_no);
+  bool Take(LineSink& out, std::string_view tag, uint64_t line_no);
   // Writes and empties the group; false when a line of it was too long.
-  bool WriteGroup(OutputFile& out, std::string_view tag);
+  bool WriteGroup(LineSink& out, std::string_view tag);
   // Adds `entry_`, which becomes empty; false when its annotation hides text.
   bool AddToGroup(uint64_t line_no);
 

@@ -6,7 +6,7 @@ include(GoogleTest)
 add_library(test_support STATIC support/win32_temp_dir.cc support/win32_run_process.cc
             support/win32_memory_output.cc support/console_disk.cc)
 target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
-target_link_libraries(test_support PUBLIC GTest::gtest voxlib)
+target_link_libraries(test_support PUBLIC GTest::gtest vox_test_kit)
 
 # Under wine, a path of the build machine is found on drive Z:.
 set(VOX_TEST_PATH_PREFIX "Z:" CACHE STRING "Prefix that makes a build path a path of the test machine")

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "forwarding_disk.h"
+#include "intercepting_disk.h"
 
 namespace vox::reliability {
 
-class RecordingDisk : public ForwardingDisk {
+class RecordingDisk : public InterceptingDisk {
  public:
-  explicit RecordingDisk(Disk& inner) : ForwardingDisk(inner) {}
+  explicit RecordingDisk(Disk& inner) : InterceptingDisk(inner) {}
 
   struct Call {
     DiskOp op;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "faulty_disk.h"
-#include "forwarding_disk.h"
+#include "intercepting_disk.h"
 #include "line_reader.h"
 #include "memory_output.h"
 #include "temp_dir.h"
@@ -18,9 +18,9 @@ namespace vox {
 namespace {
 
 // The kinds of the operations of a run, in order.
-class OperationLog : public ForwardingDisk {
+class OperationLog : public InterceptingDisk {
  public:
-  explicit OperationLog(Disk& inner) : ForwardingDisk(inner) {}
+  explicit OperationLog(Disk& inner) : InterceptingDisk(inner) {}
   std::vector<DiskOp> kinds;
 
  private:

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "intercepting_disk.h"
 #include "temp_dir.h"
 
 namespace vox {

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "failure.h"
+#include "failure_text.h"
 #include "faulty_disk.h"
 #include "forwarding_disk.h"
 #include "memory_output.h"

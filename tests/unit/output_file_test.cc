@@ -170,39 +170,5 @@ TEST_F(OutputFileTest, DestructorSwallowsTheFailureOfItsLastFlush) {
   EXPECT_EQ(Written(), "");
 }
 
-TEST_F(OutputFileTest, RetargetFlushesAndSwitchesDescriptorAndLineEnd) {
-  Fd second = -1;
-  ASSERT_EQ(RealDisk().CreateExclusive(Path("second"), 0600, &second), 0);
-  {
-    OutputFile out(disk_, fd_, LineEnd::kLf, OutputFile::OnError::kRecord);
-    out.WriteLine("first");
-    out.Retarget(second, LineEnd::kCrLf, OutputFile::OnError::kThrow);
-    EXPECT_EQ(out.fd(), second);
-    EXPECT_EQ(out.line_end(), LineEnd::kCrLf);
-    out.WriteLine("second");
-    disk_.FailNthOf(DiskOp::kWrite, 1, EPIPE);
-    EXPECT_THROW(out.Flush(), OutputError);  // the new mode applies
-  }
-  EXPECT_EQ(Written(), "first\n");
-  RealDisk().Close(second);
-  EXPECT_EQ(ReadFile(Path("second")), "");
-}
-
-TEST_F(OutputFileTest, RetargetStartsWithoutTheOldError) {
-  Fd second = -1;
-  ASSERT_EQ(RealDisk().CreateExclusive(Path("second"), 0600, &second), 0);
-  {
-    OutputFile out(disk_, fd_, LineEnd::kLf);
-    disk_.FailNthOf(DiskOp::kWrite, 1, ENOSPC);
-    out.WriteLine("lost");
-    EXPECT_EQ(out.Flush(), ENOSPC);
-    out.Retarget(second, LineEnd::kCrLf, OutputFile::OnError::kRecord);
-    EXPECT_EQ(out.error(), 0);
-    out.WriteLine("kept");
-  }
-  RealDisk().Close(second);
-  EXPECT_EQ(ReadFile(Path("second")), "kept\r\n");
-}
-
 }  // namespace
 }  // namespace vox

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "failure.h"
+#include "failure_text.h"
 #include "faulty_disk.h"
 #include "file_fault_disk.h"
 #include "forwarding_disk.h"

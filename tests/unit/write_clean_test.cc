@@ -1,5 +1,7 @@
 // The cleaner's writers: the one line a group yields, the handling of every
 // source line, and the run over files that cannot be opened or read.
+#include "write_clean.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -58,14 +60,14 @@ TEST(WriteClean, WritesTheCodeOfTheLanguageElseOfTheFirstLine) {
     MemoryOutput out;
     LineGroup group;
     for (size_t i = 0; i < c.entries.size(); ++i) group.Add(c.entries[i], 7 + i);
-    group.WriteClean(out, c.tag);
+    WriteClean(group, out, c.tag);
     EXPECT_EQ(out.Contents(), c.expected);
     EXPECT_TRUE(group.IsEmpty());
     if (!c.entries.empty()) {
       EXPECT_EQ(group.first_line(), 7u);
     }
     // An emptied group writes nothing more.
-    group.WriteClean(out, c.tag);
+    WriteClean(group, out, c.tag);
     EXPECT_EQ(out.Contents(), c.expected);
   }
 }

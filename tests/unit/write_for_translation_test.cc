@@ -1,3 +1,5 @@
+#include "write_for_translation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -125,7 +127,7 @@ TEST_P(WriteForTranslationCases, Lines) {
   }
   MemoryOutput out;
   bool written = false;
-  group.WriteForTranslation(out, c.tag, c.add, c.add_new, &written);
+  written |= WriteForTranslation(group, out, {c.tag, c.add, c.add_new});
   std::string expected;
   for (const std::string& line : c.expected) expected += line + "\r\n";
   EXPECT_EQ(out.Contents(), expected);
@@ -143,7 +145,7 @@ TEST(WriteForTranslation, EmptyGroupWritesNothingAndKeepsTheFlag) {
     LineGroup group;
     MemoryOutput out;
     bool written = before;
-    group.WriteForTranslation(out, "VOX(de)", true, false, &written);
+    written |= WriteForTranslation(group, out, {"VOX(de)", true, false});
     EXPECT_EQ(out.Contents(), "");
     EXPECT_EQ(written, before);
   }
@@ -158,7 +160,7 @@ TEST(WriteForTranslation, LeftOutGroupNeverClearsTheFlag) {
   group.Add(entry, 2);
   MemoryOutput out;
   bool written = true;
-  group.WriteForTranslation(out, "VOX(de)", false, true, &written);
+  written |= WriteForTranslation(group, out, {"VOX(de)", false, true});
   EXPECT_EQ(out.Contents(), "");
   EXPECT_TRUE(written);
   EXPECT_TRUE(group.IsEmpty());
@@ -171,9 +173,9 @@ TEST(WriteForTranslation, NextGroupStartsAtItsOwnLine) {
   group.Add(entry, 4);
   MemoryOutput out;
   bool written = false;
-  group.WriteForTranslation(out, "VOX(us)", false, false, &written);
+  written |= WriteForTranslation(group, out, {"VOX(us)", false, false});
   group.Add(entry, 9);
-  group.WriteForTranslation(out, "VOX(us)", false, false, &written);
+  written |= WriteForTranslation(group, out, {"VOX(us)", false, false});
   EXPECT_EQ(out.Contents(), Header("4:1") + "\r\n? 'a'  && VOX(us)\r\n" + Header("9:1") +
                                 "\r\n? 'a'  && VOX(us)\r\n");
 }

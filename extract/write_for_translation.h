@@ -1,0 +1,22 @@
+// The extractor's writer: one group of a translation file.
+#pragma once
+
+#include <string_view>
+
+#include "line_group.h"
+#include "line_sink.h"
+
+namespace vox {
+
+struct TranslationWriting {
+  std::string_view tag;  // the target language, the main line's tag
+  bool neutral_line;     // /ADD: the main line once more, marked VOX(), in front
+  bool only_new;         // /NEW: leave out a group that already has a line in `tag`
+};
+
+// Writes the group header and the group's lines, and empties the group.
+// Returns whether anything was written: not for an empty group, nor for one
+// that /NEW leaves out (a single line is never left out).
+bool WriteForTranslation(LineGroup& group, LineSink& out, const TranslationWriting& how);
+
+}  // namespace vox

@@ -1,0 +1,303 @@
+#include "line_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "failure_text.h"
+
+namespace vox {
+namespace {
+
+constexpr size_t kBufferSize = 64 * 1024;
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+
+}  // namespace
+
+LineReader::LineReader(Disk& disk, Fd fd, LineCheck check)
+    : disk_(disk), fd_(fd), buffer_(new char[kBufferSize]), checked_(check == LineCheck::kSource) {}
+
+std::string LineReader::ErrorText() const {
+  if (error_line_ == 0) return std::string(FailureText(error_));
+  return AtLine(error_line_, error_);
+}
+
+namespace {
+
+// Index of the first NUL or LF in p[0, n), or n. One pass, eight bytes at a
+// time: a byte equal to c makes (w ^ c-pattern) hold a zero byte, which the
+// borrow test finds; most lines are short and already in the cache, where
+// this beats two calls of memchr.
+size_t FirstNulOrLf(const char* p, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  constexpr uint64_t kLfs = kOnes * '\n';
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const uint64_t l = w ^ kLfs;
+    if ((((w - kOnes) & ~w) | ((l - kOnes) & ~l)) & kHighs) break;
+  }
+  for (; i < n; ++i)
+    if (p[i] == '\0' || p[i] == kLf) return i;
+  return n;
+}
+
+}  // namespace
+
+int LineReader::CheckBytes(const char* bytes, size_t size) const {
+  if (!checked_ || size == 0) return 0;
+  if (mode_ != Mode::kCr) return std::memchr(bytes, '\0', size) != nullptr ? kNulByte : 0;
+  // The first offending byte decides, whatever the buffer's edges. In a CR
+  // file every LF belongs to a line end; one inside a line is bare.
+  const size_t i = FirstNulOrLf(bytes, size);
+  if (i == size) return 0;
+  return bytes[i] == kLf ? kBareLf : kNulByte;
+}
+
+ReadResult LineReader::Refuse(int failure) {
+  if (error_ == 0) {
+    error_ = failure;
+    error_line_ = lines_ + 1;
+  }
+  // line_end() still answers for the whole file; nothing before the reading
+  // position held a line end yet.
+  if (mode_ == Mode::kUndecided) DecideLineEnd(begin_);
+  begin_ = end_;
+  eof_ = true;
+  return ReadResult::kEnd;
+}
+
+bool LineReader::Fill() {
+  if (begin_ < end_) return true;
+  if (eof_) return false;
+  size_t got = 0;
+  const int error = disk_.Read(fd_, buffer_.get(), kBufferSize, &got);
+  if (error != 0) {
+    error_ = error;
+    got = 0;
+  }
+  begin_ = 0;
+  end_ = got;
+  consumed_ += got;
+  if (got == 0) eof_ = true;
+  if (checked_) {
+    // Once per block: a NUL byte is rare, and lines need not look for it.
+    const void* nul = std::memchr(buffer_.get(), '\0', got);
+    nul_at_ = nul == nullptr ? kNoNul
+                             : static_cast<size_t>(static_cast<const char*>(nul) - buffer_.get());
+  }
+  return got > 0;
+}
+
+bool LineReader::AtEnd() { return !Fill(); }
+
+// Looks for a CR anywhere from buffer_[from] to the end of the file, without
+// moving the reading position. Only an LF file lacks one.
+void LineReader::DecideLineEnd(size_t from) {
+  // A CR before any LF makes a CR file, whatever the descriptor: no need to
+  // ask whether it can be read ahead.
+  const char* buffer = buffer_.get();
+  const void* cr = std::memchr(buffer + from, kCr, end_ - from);
+  if (cr != nullptr) {
+    const size_t before_cr = static_cast<size_t>(static_cast<const char*>(cr) - buffer) - from;
+    if (std::memchr(buffer + from, kLf, before_cr) == nullptr) {
+      mode_ = Mode::kCr;
+      return;
+    }
+  }
+  // A pipe cannot be read ahead: the first line end it delivers decides, so
+  // that the result does not depend on how its bytes arrive.
+  char probe = 0;
+  size_t ignored = 0;
+  const int probe_error = disk_.ReadAt(fd_, &probe, 0, 0, &ignored);
+  if (probe_error == ESPIPE) {
+    size_t i = from;
+    while (i < end_ && buffer[i] != kCr && buffer[i] != kLf) ++i;
+    mode_ = i < end_ && buffer[i] == kLf ? Mode::kLf : Mode::kCr;
+    return;
+  }
+  // A read error fails the file: one taken for an LF file by mistake would
+  // have its lines cut wrongly.
+  if (probe_error != 0) {
+    if (error_ == 0) error_ = probe_error;
+    mode_ = Mode::kCr;
+    return;
+  }
+  if (cr != nullptr) {
+    mode_ = Mode::kCr;
+    return;
+  }
+  bool saw_lf = std::memchr(buffer + from, kLf, end_ - from) != nullptr;
+  if (!eof_) {
+    std::unique_ptr<char[]> scan(new char[kBufferSize]);
+    uint64_t offset = consumed_;
+    for (;;) {
+      size_t got = 0;
+      const int error = disk_.ReadAt(fd_, scan.get(), kBufferSize, offset, &got);
+      if (error != 0 && error_ == 0) error_ = error;
+      if (error != 0 || got == 0) break;
+      if (std::memchr(scan.get(), kCr, got) != nullptr) {
+        mode_ = Mode::kCr;
+        return;
+      }
+      saw_lf = saw_lf || std::memchr(scan.get(), kLf, got) != nullptr;
+      offset += got;
+    }
+  }
+  mode_ = saw_lf ? Mode::kLf : Mode::kCr;
+}
+
+LineEnd LineReader::line_end() {
+  if (mode_ == Mode::kUndecided) {
+    Fill();
+    DecideLineEnd(begin_);
+  }
+  return mode_ == Mode::kLf ? LineEnd::kLf : LineEnd::kCrLf;
+}
+
+size_t LineReader::FindTerminator(size_t from, size_t limit) {
+  const char* p = buffer_.get();
+  switch (mode_) {
+    case Mode::kCr:
+      if (const void* hit = std::memchr(p + from, kCr, limit - from))
+        return static_cast<size_t>(static_cast<const char*>(hit) - p);
+      return limit;
+    case Mode::kLf:
+      if (const void* hit = std::memchr(p + from, kLf, limit - from))
+        return static_cast<size_t>(static_cast<const char*>(hit) - p);
+      return limit;
+    case Mode::kUndecided:
+      for (size_t i = from; i < limit; ++i) {
+        if (p[i] == kCr) {
+          mode_ = Mode::kCr;
+          return i;
+        }
+        if (p[i] == kLf) {
+          DecideLineEnd(i);
+          if (mode_ == Mode::kLf) return i;
+          return FindTerminator(i + 1, limit);  // an ordinary byte in a CR file
+        }
+      }
+      return limit;
+  }
+  return limit;
+}
+
+bool LineReader::ConsumeTerminator() {
+  const bool was_cr = buffer_[begin_] == kCr && mode_ == Mode::kCr;
+  ++begin_;
+  // In a CR file the byte after the CR belongs to the line end, whatever it
+  // is; a checked source loses no byte that way.
+  if (was_cr && Fill()) {
+    if (checked_ && buffer_[begin_] != kLf) return false;
+    ++begin_;
+  }
+  return true;
+}
+
+ReadResult LineReader::ReadSourceLine(std::string* line, LineSink* rest) {
+  // The common case: a line of at most 209 characters whose whole line end
+  // is in the buffer (in a CR file also the byte after the CR).
+  if (begin_ < end_ && mode_ != Mode::kUndecided) {
+    const char* start = buffer_.get() + begin_;
+    const size_t available = end_ - begin_;
+    const char terminator = mode_ == Mode::kCr ? kCr : kLf;
+    const void* hit = std::memchr(start, terminator, std::min(available, kLongLine));
+    if (hit != nullptr) {
+      const size_t length = static_cast<size_t>(static_cast<const char*>(hit) - start);
+      const size_t line_end = mode_ == Mode::kCr ? 2 : 1;
+      if (length + line_end <= available) {
+        if (checked_) {
+          // The first offending byte decides: an LF before the block's NUL,
+          // the NUL, then the byte after the CR.
+          const bool nul = nul_at_ < begin_ + length;
+          if (line_end == 2) {
+            const size_t before_nul = nul ? nul_at_ - begin_ : length;
+            if (std::memchr(start, kLf, before_nul) != nullptr) return Refuse(kBareLf);
+          }
+          if (nul) return Refuse(kNulByte);
+          if (line_end == 2 && start[length + 1] != kLf) return Refuse(kCrWithoutLf);
+        }
+        line->assign(start, length);
+        begin_ += length + line_end;
+        ++lines_;
+        return ReadResult::kLine;
+      }
+    }
+  }
+
+  if (AtEnd()) return ReadResult::kEnd;
+  line->clear();
+  // Store up to kLongLine characters.
+  bool ended = false;  // by its line end or the end of the file
+  for (;;) {
+    if (!Fill()) {
+      ended = true;
+      break;
+    }
+    const size_t room = kLongLine - line->size();
+    const size_t limit = std::min(end_, begin_ + room + 1);
+    const size_t t = FindTerminator(begin_, limit);
+    if (t < limit) {
+      line->append(buffer_.get() + begin_, t - begin_);
+      begin_ = t;
+      // Checked before the line end is consumed: the mode is known by now.
+      if (const int failure = CheckBytes(line->data(), line->size()); failure != 0)
+        return Refuse(failure);
+      if (!ConsumeTerminator()) return Refuse(kCrWithoutLf);
+      ++lines_;
+      return line->size() >= kLongLine ? ReadResult::kTooLong : ReadResult::kLine;
+    }
+    if (limit - begin_ <= room) {
+      line->append(buffer_.get() + begin_, limit - begin_);
+      begin_ = limit;
+      continue;
+    }
+    // The byte after the 210th stored character is no line end: too long.
+    line->append(buffer_.get() + begin_, room);
+    begin_ += room;
+    break;
+  }
+  if (const int failure = CheckBytes(line->data(), line->size()); failure != 0)
+    return Refuse(failure);
+  if (ended) {
+    // A read error ends the file as its end does.
+    ++lines_;
+    return line->size() >= kLongLine ? ReadResult::kTooLong : ReadResult::kLine;
+  }
+  if (copy_head_) {
+    copy_head_ = false;
+    rest->Write(*line);
+  }
+  // Skip (or pass on) the rest of the line, through its line end.
+  for (;;) {
+    if (!Fill()) break;
+    const size_t t = FindTerminator(begin_, end_);
+    if (const int failure = CheckBytes(buffer_.get() + begin_, t - begin_); failure != 0)
+      return Refuse(failure);
+    if (rest != nullptr) rest->Write(std::string_view(buffer_.get() + begin_, t - begin_));
+    if (t < end_) {
+      begin_ = t;
+      if (!ConsumeTerminator()) return Refuse(kCrWithoutLf);
+      break;
+    }
+    begin_ = end_;
+  }
+  ++lines_;
+  return ReadResult::kTooLong;
+}
+
+ReadResult LineReader::CopySourceLine(std::string* line, LineSink& copy) {
+  copy_head_ = true;
+  const ReadResult result = ReadSourceLine(line, &copy);
+  const bool head_pending = copy_head_;
+  copy_head_ = false;
+  if (result != ReadResult::kEnd && head_pending) copy.Write(*line);
+  return result;
+}
+
+}  // namespace vox

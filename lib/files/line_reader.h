@@ -1,0 +1,86 @@
+// Reads source lines from a file through a large buffer, exactly as the
+// byte-at-a-time line rule: a CR ends a line and the byte after it is dropped;
+// a line of 210 characters or more is too long. A file without any CR but with
+// at least one LF is an LF file: its lines end at LF instead. Sources are read
+// with LineCheck::kSource: a file whose bytes that rule would not give back
+// (a CR before a byte other than LF, a NUL byte, an LF without CR in a file
+// of CR LF lines) ends at the line concerned with a failure in error().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "disk.h"
+#include "line_rule.h"
+#include "line_sink.h"
+
+namespace vox {
+
+enum class LineCheck {
+  kNone,    // every byte read as the line rule says (translation files)
+  kSource,  // refuse what the line rule would not give back byte for byte
+};
+
+class LineReader final : public LineSource {
+ public:
+  // Reads `fd` (not owned, not closed).
+  LineReader(Disk& disk, Fd fd, LineCheck check = LineCheck::kNone);
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // ReadSourceLine. When `rest` is given, the bytes of a too-long line beyond
+  // the first 210 are written to it instead of being dropped (the line end not
+  // included).
+  ReadResult ReadSourceLine(std::string* line, LineSink* rest = nullptr);
+  ReadResult NextLine(std::string* line) override { return ReadSourceLine(line); }
+  // ReadSourceLine that also writes the line to `copy`, without its line end;
+  // a too-long line whole, its characters beyond the first 210 included.
+  ReadResult CopySourceLine(std::string* line, LineSink& copy);
+
+  bool AtEnd();
+  // The line end this file uses: kLf for an LF file, else kCrLf.
+  LineEnd line_end() override;
+  // The first read error (errno) or, with LineCheck::kSource, the refusal
+  // (kCrWithoutLf, kNulByte or kBareLf of failure.h); 0 if none. Either ends
+  // the file: reading then gives kEnd.
+  int error() const { return error_; }
+  // The 1-based number of the line that a refusal names; 0 without one.
+  uint64_t error_line() const { return error_line_; }
+  // The reason of error() for a message: the system's text of an errno, or
+  // "line N: " and what is wrong with that line.
+  std::string ErrorText() const;
+
+ private:
+  bool Fill();  // refills an empty buffer; false at end of file or on error
+  void DecideLineEnd(size_t from);
+  // Index of the first line end in buffer_[from, limit), or limit.
+  size_t FindTerminator(size_t from, size_t limit);
+  // Past the line end at buffer_[begin_]; false when a checked source is
+  // refused because a CR is followed by another byte than LF.
+  bool ConsumeTerminator();
+  // With LineCheck::kSource: 0, or the refusal that these bytes of a line
+  // (its line end not included) lead to.
+  int CheckBytes(const char* bytes, size_t size) const;
+  // Ends the file with the refusal `failure` of the line being read.
+  ReadResult Refuse(int failure);
+
+  Disk& disk_;
+  Fd fd_;
+  std::unique_ptr<char[]> buffer_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  uint64_t consumed_ = 0;  // file offset of buffer_[end_]
+  bool eof_ = false;
+  int error_ = 0;
+  bool checked_;
+  static constexpr size_t kNoNul = static_cast<size_t>(-1);
+  size_t nul_at_ = kNoNul;  // checked: index of the first NUL in the buffer
+  uint64_t lines_ = 0;      // lines handed out
+  uint64_t error_line_ = 0;
+  bool copy_head_ = false;  // CopySourceLine: the first 210 characters still go to `rest`
+  enum class Mode { kUndecided, kCr, kLf } mode_ = Mode::kUndecided;
+};
+
+}  // namespace vox

@@ -1,0 +1,107 @@
+#include "paths.h"
+
+#include <cerrno>
+#include <vector>
+
+namespace vox {
+namespace {
+
+size_t DirectoryLength(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// The existing entry of `dir` that `component` names: spelled exactly, else
+// the first folded match in byte order. Empty when there is none, or when
+// `dir` cannot be listed; *error is set when that is for another reason than
+// its absence.
+std::string FindEntry(Disk& disk, const std::string& dir, std::string_view component, int* error) {
+  std::string candidate = dir;
+  candidate += component;
+  FileStatus status;
+  if (disk.LinkStat(candidate, &status) == 0) return std::string(component);
+
+  std::string entry;
+  if (const int list_error = disk.FindFoldedEntry(dir, component, &entry); list_error != 0) {
+    if (list_error != ENOENT && list_error != ENOTDIR && *error == 0) *error = list_error;
+    return {};
+  }
+  return entry;
+}
+
+}  // namespace
+
+std::string NormalizeSeparators(std::string_view name) {
+  std::string normalized(name);
+  for (char& c : normalized)
+    if (c == '\\') c = '/';
+  return normalized;
+}
+
+std::string_view DirectoryPart(std::string_view path) {
+  return path.substr(0, DirectoryLength(path));
+}
+
+std::string_view NamePart(std::string_view path) {
+  const std::string_view rest = path.substr(DirectoryLength(path));
+  const size_t point = rest.rfind('.');
+  return point == std::string_view::npos ? rest : rest.substr(0, point);
+}
+
+std::string_view Extension(std::string_view path) {
+  const std::string_view rest = path.substr(DirectoryLength(path));
+  const size_t point = rest.rfind('.');
+  return point == std::string_view::npos ? std::string_view() : rest.substr(point);
+}
+
+std::string BackupName(std::string_view path) {
+  std::string backup(DirectoryPart(path));
+  backup += NamePart(path);
+  backup += ".bak";
+  return backup;
+}
+
+bool IsBackupName(std::string_view name) { return EqualFoldingAscii(Extension(name), ".bak"); }
+
+std::string ResolvePath(Disk& disk, std::string_view path) {
+  std::string resolved;
+  ResolvePathChecked(disk, path, &resolved);
+  return resolved;
+}
+
+int ResolvePathChecked(Disk& disk, std::string_view path, std::string* resolved_path) {
+  std::string& resolved = *resolved_path;
+  resolved.clear();
+  resolved.reserve(path.size());
+  int error = 0;
+  bool searching = true;  // false once a component names nothing that exists
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view component = path.substr(start, end - start);
+    if (!searching || component.empty() || component == "." || component == "..") {
+      resolved += component;
+    } else {
+      const std::string entry = FindEntry(disk, resolved, component, &error);
+      if (entry.empty()) {
+        // A new name; nothing can exist below it.
+        resolved += component;
+        searching = false;
+      } else {
+        resolved += entry;
+      }
+    }
+    if (end == path.size()) break;
+    resolved += '/';
+    start = end + 1;
+  }
+  return error;
+}
+
+bool FileExists(Disk& disk, std::string_view path) {
+  FileStatus status;
+  return disk.LinkStat(ResolvePath(disk, path), &status) == 0;
+}
+
+}  // namespace vox

@@ -1,0 +1,356 @@
+#include "safe_rewrite.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "failure_text.h"
+#include "forwarding_disk.h"
+#include "paths.h"
+#include "temp_registry.h"
+
+namespace vox {
+namespace {
+
+constexpr int kMaxLinkHops = 40;        // as the kernel's own bound
+constexpr int kMaxNameAttempts = 1000;  // unique names tried before giving up
+constexpr size_t kCopyBufferSize = 64 * 1024;
+constexpr size_t kCompareChunk = 64 * 1024;
+std::string UniqueName(std::string_view dir) {
+  static unsigned long counter = 0;
+  // Asked once: the programs never fork.
+  static const long pid = static_cast<long>(getpid());
+  std::string name(dir);
+  name += kTempPrefix;
+  name += std::to_string(pid);
+  name += '-';
+  name += std::to_string(++counter);
+  return name;
+}
+
+// Link errors that mean "this file system has no hard links here".
+bool HardLinksUnsupported(int error) {
+  return error == EPERM || error == EXDEV || error == EMLINK || error == ENOTSUP ||
+         error == EOPNOTSUPP || error == ENOSYS;
+}
+
+}  // namespace
+
+// The writer's way to the temporary file: compares every byte written with the
+// source at the same offset, until the first difference. The source is read
+// with ReadAt, which leaves the reading position of its lines alone. Most new
+// contents differ within their first block, so a changed source costs one
+// read; only an unchanged one is read twice.
+class SourceRewrite::Comparison final : public ForwardingDisk {
+ public:
+  Comparison(Disk& inner, Fd source, uint64_t source_size)
+      : ForwardingDisk(inner), source_(source), source_size_(source_size) {}
+
+  int Write(Fd fd, const char* data, size_t size) override {
+    if (same_) {
+      // A source that cannot be read back cannot be told unchanged: a failure.
+      if (const int error = Compare(data, size); error != 0) return error;
+    }
+    return inner_.Write(fd, data, size);
+  }
+
+  // Everything written equals the source, or the source and the line end
+  // that its last line lacked.
+  bool Unchanged(LineEnd end) const {
+    if (!same_ || offset_ < source_size_) return false;
+    if (tail_.empty()) return true;
+    if (source_size_ == 0 || last_ == '\n') return false;
+    return tail_ == LineEndText(end) || (end == LineEnd::kCrLf && last_ == '\r' && tail_ == "\n");
+  }
+
+ private:
+  int Compare(const char* data, size_t size) {
+    while (size > 0 && same_) {
+      if (offset_ >= source_size_) {
+        // Beyond the source's end only a line end may follow.
+        if (tail_.size() + size > 2) {
+          same_ = false;
+        } else {
+          tail_.append(data, size);
+          offset_ += size;
+        }
+        return 0;
+      }
+      if (buffer_ == nullptr) buffer_.reset(new char[kCompareChunk]);
+      const size_t want =
+          static_cast<size_t>(std::min<uint64_t>({size, kCompareChunk, source_size_ - offset_}));
+      size_t got = 0;
+      if (const int error = inner_.ReadAt(source_, buffer_.get(), want, offset_, &got); error != 0)
+        return error;
+      if (got == 0) {
+        // Shorter than it was: changed meanwhile, which the commit finds.
+        same_ = false;
+        return 0;
+      }
+      if (std::memcmp(buffer_.get(), data, got) != 0) {
+        same_ = false;
+        return 0;
+      }
+      last_ = buffer_[got - 1];
+      offset_ += got;
+      data += got;
+      size -= got;
+    }
+    return 0;
+  }
+
+  Fd source_;
+  uint64_t source_size_;
+  uint64_t offset_ = 0;  // bytes written and compared so far
+  bool same_ = true;
+  char last_ = 0;     // the last source byte compared
+  std::string tail_;  // bytes written beyond the source's end
+  std::unique_ptr<char[]> buffer_;
+};
+
+SourceRewrite::SourceRewrite(Disk& disk) : disk_(disk) {}
+
+SourceRewrite::~SourceRewrite() { Abandon(); }
+
+int SourceRewrite::Fail(const std::string& path, int error) {
+  RemoveTemps();
+  failed_path_ = path;
+  return error;
+}
+
+int SourceRewrite::FollowLinks(const std::string& path, std::string* target, FileStatus* status) {
+  std::string current = path;
+  for (int hops = 0;; ++hops) {
+    int error = disk_.LinkStat(current, status);
+    if (error != 0) return error;
+    if (!status->is_symlink) break;
+    if (hops == kMaxLinkHops) return ELOOP;
+    std::string link;
+    error = disk_.ReadLink(current, &link);
+    if (error != 0) return error;
+    if (link.empty()) return ENOENT;
+    // A relative target is relative to the directory that holds the link.
+    current = link.front() == '/' ? link : std::string(DirectoryPart(current)) + link;
+  }
+  *target = std::move(current);
+  return 0;
+}
+
+int SourceRewrite::CreateTemp(std::string_view dir, std::string* name, int* slot, Fd* fd) {
+  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+    std::string candidate = UniqueName(dir);
+    // Created and registered as one step, so a signal cannot leave it behind.
+    TerminationBlock block;
+    const int error = disk_.CreateExclusive(candidate, 0600, fd);
+    if (error == EEXIST) continue;
+    if (error != 0) return error;
+    *name = std::move(candidate);
+    *slot = RegisterTemp(*name);
+    return 0;
+  }
+  return EEXIST;
+}
+
+int SourceRewrite::Begin(const std::string& path) {
+  Abandon();
+  failed_path_.clear();
+  target_.clear();
+  backup_.clear();
+  original_ = FileStatus{};
+  rewritten_ = FileStatus{};
+  unchanged_ = false;
+
+  // The status of the last name of the chain is the target's own.
+  int error = FollowLinks(path, &target_, &original_);
+  if (error != 0) return Fail(path, error);
+  if (original_.is_directory) return Fail(target_, EISDIR);
+  // A device or FIFO is no source; opening one could block as well.
+  if (!original_.is_regular) return Fail(target_, EINVAL);
+  // The owner's write bit is the read-only attribute: it protects the file
+  // from root as well.
+  if ((original_.mode & S_IWUSR) == 0) return Fail(target_, EACCES);
+  error = disk_.Access(target_, W_OK);
+  if (error != 0) return Fail(target_, error);
+
+  // An existing backup spelled differently is replaced under its own spelling;
+  // a directory that cannot be searched would leave that spelling unknown.
+  error = ResolvePathChecked(disk_, BackupName(target_), &backup_);
+  if (error != 0) return Fail(target_, error);
+  // A source that is its own backup name could not keep its previous content.
+  if (backup_ == target_) return Fail(target_, EINVAL);
+
+  error = disk_.OpenRead(target_, &source_fd_);
+  if (error != 0) {
+    source_fd_ = -1;
+    return Fail(target_, error);
+  }
+  reader_ = std::make_unique<LineReader>(disk_, source_fd_, LineCheck::kSource);
+  error = CreateTemp(DirectoryPart(target_), &temp_, &temp_slot_, &temp_fd_);
+  if (error != 0) {
+    temp_fd_ = -1;
+    return Fail(target_, error);
+  }
+  comparison_ = std::make_unique<Comparison>(disk_, source_fd_, original_.size);
+  writer_ = std::make_unique<OutputFile>(*comparison_, temp_fd_, reader_->line_end(),
+                                         OutputFile::OnError::kRecord);
+  return 0;
+}
+
+int SourceRewrite::Commit() {
+  if (writer_ == nullptr) return Fail(target_, EINVAL);  // no Begin, or already ended
+  // A read error ends the file early; its rest would be lost.
+  int error = reader_->error();
+  if (error != 0) return Fail(target_, error);
+  error = writer_->Flush();
+  if (error != 0) return Fail(target_, error);
+  const LineEnd line_end = writer_->line_end();
+  writer_.reset();
+  if (comparison_->Unchanged(line_end)) {
+    // Nothing to put in place: the source and its backup stay untouched.
+    disk_.Close(temp_fd_);  // its content goes with it
+    temp_fd_ = -1;
+    error = disk_.Unlink(temp_);
+    if (error != 0) return Fail(temp_, error);
+    UnregisterTemp(&temp_slot_);
+    temp_.clear();
+    RemoveTemps();
+    unchanged_ = true;
+    rewritten_ = original_;
+    return 0;
+  }
+
+  // Owner first: a change of owner may clear the set-id bits that the mode
+  // then restores.
+  error = disk_.ChangeOwner(temp_fd_, original_.uid, original_.gid);
+  if (error != 0 && error != EPERM) return Fail(target_, error);
+  error = disk_.ChangeMode(temp_fd_, original_.mode & 07777);
+  if (error != 0) return Fail(target_, error);
+  error = disk_.FdStat(temp_fd_, &rewritten_);
+  if (error != 0) return Fail(target_, error);
+  error = disk_.Close(temp_fd_);
+  temp_fd_ = -1;
+  if (error != 0) return Fail(target_, error);
+  reader_.reset();
+  error = disk_.Close(source_fd_);
+  source_fd_ = -1;
+  if (error != 0) return Fail(target_, error);
+
+  TerminationBlock block;
+  // A source changed by another program meanwhile keeps that change, and its
+  // older backup stays as well.
+  error = CheckSourceUnchanged();
+  if (error != 0) return Fail(target_, error);
+  error = ReplaceBackup();
+  if (error != 0) return Fail(backup_, error);
+  // Once more, as close to the rename as can be: a change that came while
+  // the backup was made (it then holds the previous content).
+  error = CheckSourceUnchanged();
+  if (error != 0) return Fail(target_, error);
+  // The source under its name cannot be another name of the new file: the
+  // check has just found there the file that was read.
+  error = disk_.Rename(temp_, target_);
+  // The backup already holds the previous content; so does the source.
+  if (error != 0) return Fail(target_, error);
+  UnregisterTemp(&temp_slot_);
+  temp_.clear();
+  return 0;
+}
+
+int SourceRewrite::CheckSourceUnchanged() {
+  FileStatus now;
+  const int error = disk_.LinkStat(target_, &now);
+  // Removed meanwhile is changed as well: the other program meant it.
+  if (error == ENOENT) return kChangedMeanwhile;
+  if (error != 0) return error;
+  const bool same = !now.is_symlink && now.device == original_.device &&
+                    now.inode == original_.inode && now.size == original_.size &&
+                    now.mtime_ns == original_.mtime_ns;
+  return same ? 0 : kChangedMeanwhile;
+}
+
+int SourceRewrite::ReplaceBackup() {
+  FileStatus existing;
+  int error = disk_.LinkStat(backup_, &existing);
+  if (error != 0 && error != ENOENT) return error;
+  // A backup that is another name of the source already holds its content;
+  // renaming a link to it over it would do nothing and leave the link behind.
+  if (error == 0 && existing.device == original_.device && existing.inode == original_.inode)
+    return 0;
+
+  const std::string_view dir = DirectoryPart(target_);
+  error = EEXIST;
+  for (int attempt = 0; attempt < kMaxNameAttempts && error == EEXIST; ++attempt) {
+    std::string candidate = UniqueName(dir);
+    error = disk_.Link(target_, candidate);
+    if (error == 0) {
+      temp_backup_ = std::move(candidate);
+      temp_backup_slot_ = RegisterTemp(temp_backup_);
+    }
+  }
+  if (HardLinksUnsupported(error)) error = CopySourceTo(dir);
+  if (error != 0) return error;
+  // Atomically replaces an older backup.
+  error = disk_.Rename(temp_backup_, backup_);
+  if (error != 0) return error;
+  // When the backup has become another name of the same file meanwhile (a
+  // concurrent run made it), the rename succeeds and does nothing: the
+  // temporary name is still there and goes now.
+  FileStatus left;
+  error = disk_.LinkStat(temp_backup_, &left);
+  if (error == 0) error = disk_.Unlink(temp_backup_);
+  if (error != 0 && error != ENOENT) return error;
+  UnregisterTemp(&temp_backup_slot_);
+  temp_backup_.clear();
+  return 0;
+}
+
+int SourceRewrite::CopySourceTo(std::string_view dir) {
+  Fd to = -1;
+  int error = CreateTemp(dir, &temp_backup_, &temp_backup_slot_, &to);
+  if (error != 0) return error;
+  Fd from = -1;
+  error = disk_.OpenRead(target_, &from);
+  if (error == 0) {
+    std::unique_ptr<char[]> buffer(new char[kCopyBufferSize]);
+    for (;;) {
+      size_t got = 0;
+      error = disk_.Read(from, buffer.get(), kCopyBufferSize, &got);
+      if (error != 0 || got == 0) break;
+      error = disk_.Write(to, buffer.get(), got);
+      if (error != 0) break;
+    }
+    const int close_error = disk_.Close(from);
+    if (error == 0) error = close_error;
+  }
+  if (error == 0) {
+    error = disk_.ChangeOwner(to, original_.uid, original_.gid);
+    if (error == EPERM) error = 0;
+  }
+  if (error == 0) error = disk_.ChangeMode(to, original_.mode & 07777);
+  const int close_error = disk_.Close(to);
+  return error != 0 ? error : close_error;
+}
+
+void SourceRewrite::RemoveTemps() {
+  // The writer's last flush lands in the temporary file, which goes anyway.
+  writer_.reset();
+  comparison_.reset();
+  if (temp_fd_ >= 0) disk_.Close(temp_fd_);
+  temp_fd_ = -1;
+  if (!temp_.empty()) disk_.Unlink(temp_);
+  UnregisterTemp(&temp_slot_);
+  temp_.clear();
+  if (!temp_backup_.empty()) disk_.Unlink(temp_backup_);
+  UnregisterTemp(&temp_backup_slot_);
+  temp_backup_.clear();
+  reader_.reset();
+  if (source_fd_ >= 0) disk_.Close(source_fd_);
+  source_fd_ = -1;
+}
+
+void SourceRewrite::Abandon() { RemoveTemps(); }
+
+}  // namespace vox

@@ -1,0 +1,31 @@
+// The line rule of sources and translation files: how lines end, how long a
+// line may be, and what a reader of lines hands out.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vox {
+
+enum class LineEnd { kCrLf, kLf };
+inline std::string_view LineEndText(LineEnd end) { return end == LineEnd::kCrLf ? "\r\n" : "\n"; }
+
+inline constexpr size_t kLongLine = 210;  // a line this long or longer is too long
+
+enum class ReadResult {
+  kLine,     // a complete line of at most 209 characters
+  kTooLong,  // the first 210 characters; the rest of the line was skipped
+  kEnd,      // the file was at its end, or an error ended it; the line is unspecified
+};
+
+// Lines one after another, by the line rule, from wherever they come.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  virtual ReadResult NextLine(std::string* line) = 0;
+  // The line end the lines came with: kLf for an LF file, else kCrLf.
+  virtual LineEnd line_end() = 0;
+};
+
+}  // namespace vox

@@ -1,0 +1,80 @@
+// Buffered text output with one line end. The writers of the line format
+// write here; where the bytes go when the buffer is full is the business of
+// the class that derives from this one.
+#pragma once
+
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "line_rule.h"
+
+namespace vox {
+
+class LineSink {
+ public:
+  // Bytes gathered before one hand-over: large writes cost the file system
+  // much less per byte.
+  static constexpr size_t kBufferSize = 256 * 1024;
+
+  explicit LineSink(LineEnd end) : end_(end), buffer_(new char[kBufferSize]) {}
+  virtual ~LineSink() = default;  // a derived class flushes in its own destructor
+  LineSink(const LineSink&) = delete;
+  LineSink& operator=(const LineSink&) = delete;
+
+  // Inline: the writers call these several times per line; only a full
+  // buffer leaves the header.
+  void Write(std::string_view text) {
+    if (text.size() <= kBufferSize - used_) {
+      if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      used_ += text.size();
+      return;
+    }
+    WriteThrough(text);
+  }
+  void Write(char c) {
+    if (used_ == kBufferSize) HandOver();
+    buffer_[used_++] = c;
+  }
+  void EndLine() {
+    if (end_ == LineEnd::kCrLf)
+      Write(std::string_view("\r\n", 2));
+    else
+      Write('\n');
+  }
+  void WriteLine(std::string_view text) {
+    Write(text);
+    EndLine();
+  }
+  LineEnd line_end() const { return end_; }
+
+ protected:
+  // Takes `size` bytes out of the buffer, or a text too large for it.
+  virtual void Drain(const char* data, size_t size) = 0;
+  // Drains what the buffer holds.
+  void HandOver() {
+    if (used_ == 0) return;
+    const size_t size = used_;
+    used_ = 0;  // cleared first: a throwing Drain leaves nothing to hand over twice
+    Drain(buffer_.get(), size);
+  }
+
+ private:
+  // Write() for a text that does not fit in the buffer's free space.
+  void WriteThrough(std::string_view text) {
+    HandOver();
+    if (text.size() >= kBufferSize) {
+      // Too large to gain anything from the buffer: handed over as it is.
+      Drain(text.data(), text.size());
+      return;
+    }
+    std::memcpy(buffer_.get(), text.data(), text.size());
+    used_ = text.size();
+  }
+
+  LineEnd end_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
+};
+
+}  // namespace vox

@@ -1,0 +1,278 @@
+#include "translation_file.h"
+
+#include <charconv>
+#include <cstring>
+#include <utility>
+
+#include "line_sink.h"
+#include "source_line.h"
+
+namespace vox {
+namespace {
+
+constexpr std::string_view kFileHeaderStart = "*==>  File  [";
+// "[]" + dashes + "[" + ":" + "]" leaves this many places for dashes and digits.
+constexpr size_t kDashesAndDigits = kGroupHeaderWidth - 5;
+
+bool At(std::string_view line, size_t i, char c) { return i < line.size() && line[i] == c; }
+
+// Reads the run of decimal digits at `*i` (possibly empty, which is 0) and
+// moves `*i` past it. A value beyond kMaxHeaderNumber reads as kNumberTooLarge.
+uint64_t ReadNumber(std::string_view line, size_t* i) {
+  uint64_t value = 0;
+  bool too_large = false;
+  for (; *i < line.size() && line[*i] >= '0' && line[*i] <= '9'; ++*i) {
+    if (too_large) continue;
+    value = value * 10 + static_cast<uint64_t>(line[*i] - '0');
+    if (value > kMaxHeaderNumber) too_large = true;
+  }
+  return too_large ? kNumberTooLarge : value;
+}
+
+bool IsLetterIgnoringCase(char c, char upper) { return c == upper || c == upper + ('a' - 'A'); }
+
+}  // namespace
+
+void WriteFileHeader(LineSink& out, std::string_view file_name, std::string_view tag) {
+  out.Write(kFileHeaderStart);
+  out.Write(file_name);
+  out.Write(']');
+  out.Write(kSeparator);
+  out.Write(tag);
+  out.EndLine();
+}
+
+void WriteGroupHeader(LineSink& out, uint64_t first, uint64_t count) {
+  // Built in one piece, the numbers first: they decide the number of dashes.
+  // A 64-bit number has at most 20 digits.
+  char numbers[2 * 20 + 3];
+  char* p = numbers;
+  *p++ = '[';
+  p = std::to_chars(p, p + 20, first).ptr;
+  *p++ = ':';
+  p = std::to_chars(p, p + 20, count).ptr;
+  *p++ = ']';
+  const size_t numbers_size = static_cast<size_t>(p - numbers);
+  const size_t digits = numbers_size - 3;
+  const size_t dashes = digits < kDashesAndDigits ? kDashesAndDigits - digits : 0;
+  char line[2 + kDashesAndDigits + sizeof numbers];
+  line[0] = '[';
+  line[1] = ']';
+  std::memset(line + 2, '-', dashes);
+  std::memcpy(line + 2 + dashes, numbers, numbers_size);
+  out.Write(std::string_view(line, 2 + dashes + numbers_size));
+  out.EndLine();
+}
+
+bool ParseFileHeader(std::string_view line, std::string* file_name) {
+  file_name->clear();
+  size_t i = SkipSpaces(line) - 1;
+  if (!At(line, i, '*')) return false;
+  ++i;
+  while (At(line, i, '=')) ++i;
+  if (!At(line, i, '>')) return false;
+  ++i;
+  while (At(line, i, ' ')) ++i;
+  static constexpr char kKeyword[] = {'F', 'I', 'L', 'E'};
+  for (char letter : kKeyword) {
+    if (i >= line.size() || !IsLetterIgnoringCase(line[i], letter)) return false;
+    ++i;
+  }
+  while (At(line, i, ' ')) ++i;
+  if (!At(line, i, '[')) return false;
+  ++i;
+  const std::string_view rest = line.substr(i);
+  file_name->assign(rest.substr(0, rest.find(']')));
+  return true;
+}
+
+bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
+  size_t i = SkipSpaces(line) - 1;
+  if (!At(line, i, '[') || !At(line, i + 1, ']')) return false;
+  i += 2;
+  // The dashes eight at a time: a header holds some seventy of them.
+  uint64_t dashes;
+  std::memset(&dashes, '-', sizeof dashes);
+  for (uint64_t word; i + 8 <= line.size(); i += 8) {
+    std::memcpy(&word, line.data() + i, 8);
+    if (word != dashes) break;
+  }
+  while (At(line, i, '-')) ++i;
+  if (!At(line, i, '[')) return false;
+  ++i;
+  const uint64_t f = ReadNumber(line, &i);
+  if (!At(line, i, ':')) return false;
+  ++i;
+  const uint64_t c = ReadNumber(line, &i);
+  if (!At(line, i, ']')) return false;
+  *first = f;
+  *count = c;
+  return true;
+}
+
+std::string_view RejectionText(RejectedHeader::Reason reason) {
+  switch (reason) {
+    case RejectedHeader::Reason::kNotAfterPrevious:
+      return "its first line is not after the group before it";
+    case RejectedHeader::Reason::kBadCount:
+      return "its line count is not 1 to 100";
+    case RejectedHeader::Reason::kNumberTooLarge:
+      return "a number is too large";
+  }
+  return "";
+}
+
+TranslationReader::TranslationReader(LineSource& lines, TranslationStart start)
+    : lines_(lines), offset_(start.offset) {
+  entry_.ReserveForLongestLine();
+  line_number_ = start.line_number - 1;
+}
+
+uint64_t TranslationReader::LineEndSize() {
+  // In a file with CR line ends the byte after each CR belongs to the line end.
+  if (line_end_size_ == 0) line_end_size_ = lines_.line_end() == LineEnd::kLf ? 1 : 2;
+  return line_end_size_;
+}
+
+void TranslationReader::StartSection() {
+  file_name_.swap(pending_name_);
+  section_start_ = pending_start_;
+  ignoring_ = false;
+  collecting_ = false;
+  last_accepted_end_ = 0;
+}
+
+void TranslationReader::StartGroup(uint64_t first, uint64_t count, uint64_t header_line) {
+  group_.lines.Clear();
+  group_.first = first;
+  group_.count = count;
+  group_.header_line = header_line;
+  group_.untagged_line = 0;
+  group_.repeated_line = 0;
+  last_accepted_end_ = first + count - 1;
+  collecting_ = true;
+}
+
+bool TranslationReader::Judge(uint64_t first, uint64_t count, uint64_t header_line) {
+  // Every accepted group starts beyond the last line of the one before it, so
+  // no source line is claimed twice.
+  using Reason = RejectedHeader::Reason;
+  if (first > kMaxHeaderNumber || count > kMaxHeaderNumber) {
+    rejected_ = {header_line, first, count, Reason::kNumberTooLarge};
+  } else if (count < 1 || count > LineGroup::kCapacity) {
+    rejected_ = {header_line, first, count, Reason::kBadCount};
+  } else if (first <= last_accepted_end_) {
+    rejected_ = {header_line, first, count, Reason::kNotAfterPrevious};
+  } else {
+    return true;
+  }
+  return false;
+}
+
+void TranslationReader::TakeGroupLine() {
+  MakeLineEntry(entry_.text, &entry_);
+  const LanguageTag& tag = entry_.tag;
+  if (tag.empty()) {
+    if (group_.untagged_line == 0) group_.untagged_line = line_number_;
+  } else if (!SameTag(tag, kNeutralTag) && group_.repeated_line == 0 && group_.lines.FindTag(tag)) {
+    group_.repeated_line = line_number_;
+  }
+  group_.lines.Add(std::move(entry_), group_.first);
+}
+
+TranslationReader::Item TranslationReader::Next() {
+  if (pending_group_) {
+    pending_group_ = false;
+    StartGroup(pending_first_, pending_count_, pending_header_line_);
+  }
+  if (pending_header_) {
+    pending_header_ = false;
+    StartSection();
+    return Item::kFileHeader;
+  }
+  if (pending_rejected_) {
+    pending_rejected_ = false;
+    return Item::kRejectedHeader;
+  }
+  if (ended_) return Item::kEnd;
+
+  for (;;) {
+    // Read straight into the entry: a group line is taken apart where it stands.
+    std::string& line = entry_.text;
+    const uint64_t line_offset = offset_;
+    const ReadResult read = lines_.NextLine(&line);
+    if (read != ReadResult::kLine) {
+      if (read == ReadResult::kTooLong) too_long_line_ = line_number_ + 1;
+      ended_ = true;
+      if (collecting_) {
+        collecting_ = false;
+        return Item::kGroup;
+      }
+      return Item::kEnd;
+    }
+    ++line_number_;
+    offset_ += line.size() + LineEndSize();
+    if (line_offset == 0 && line.starts_with(kByteOrderMark)) {
+      line.erase(0, kByteOrderMark.size());
+      skipped_byte_order_mark_ = true;
+    }
+
+    if (ParseFileHeader(line, &pending_name_)) {
+      saw_file_header_ = true;
+      saw_content_ = true;
+      pending_start_ = {line_offset, line_number_};
+      if (collecting_) {
+        collecting_ = false;
+        pending_header_ = true;
+        return Item::kGroup;
+      }
+      StartSection();
+      return Item::kFileHeader;
+    }
+    if (IsBlankLine(line)) continue;
+    saw_content_ = true;
+    if (ignoring_) continue;
+
+    uint64_t first = 0;
+    uint64_t count = 0;
+    if (ParseGroupHeader(line, &first, &count)) {
+      const bool ended_group = collecting_;
+      collecting_ = false;
+      if (!Judge(first, count, line_number_)) {
+        ignoring_ = true;
+        // The end marker closes a section; it is no mistake.
+        const bool end_marker = first == 0 && count == 0;
+        if (!end_marker) {
+          if (ended_group) {
+            pending_rejected_ = true;
+            return Item::kGroup;
+          }
+          return Item::kRejectedHeader;
+        }
+      } else if (ended_group) {
+        pending_group_ = true;
+        pending_first_ = first;
+        pending_count_ = count;
+        pending_header_line_ = line_number_;
+      } else {
+        StartGroup(first, count, line_number_);
+      }
+      if (ended_group) return Item::kGroup;
+      continue;
+    }
+
+    // Lines before the first accepted group header of a section belong to no group.
+    if (!collecting_) continue;
+    TakeGroupLine();
+  }
+}
+
+void TranslationReader::SkipSection() {
+  ignoring_ = true;
+  collecting_ = false;
+  pending_group_ = false;
+  pending_rejected_ = false;
+  group_.lines.Clear();
+}
+
+}  // namespace vox

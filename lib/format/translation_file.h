@@ -1,0 +1,135 @@
+// The translation file: file headers, group headers, the end marker, and a
+// reader that applies the accept, ignore and reject rules to a whole file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "line_group.h"
+#include "line_rule.h"
+
+namespace vox {
+
+class LineSink;
+
+inline constexpr size_t kGroupHeaderWidth = 78;
+// Largest number a group header may carry; a larger one is read as
+// kNumberTooLarge, which no acceptance test passes.
+inline constexpr uint64_t kMaxHeaderNumber = 4294967295u;
+inline constexpr uint64_t kNumberTooLarge = UINT64_MAX;
+// What an editor may put before the first line of a UTF-8 file.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+void WriteFileHeader(LineSink& out, std::string_view file_name, std::string_view tag);
+void WriteGroupHeader(LineSink& out, uint64_t first, uint64_t count);
+bool ParseFileHeader(std::string_view line, std::string* file_name);
+bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count);
+
+// One accepted group of a translation file, as the reader hands it out.
+struct TranslationGroup {
+  uint64_t first = 0;        // first source line, as its header states
+  uint64_t count = 0;        // source lines, as its header states
+  uint64_t header_line = 0;  // the header's line in the translation file
+  LineGroup lines;           // its group lines, taken apart
+  // Lines of the translation file that make the group unfit to apply by its
+  // content, 0 when there is none: the first group line without a language
+  // tag, and the first line of a language that an earlier line already has.
+  uint64_t untagged_line = 0;
+  uint64_t repeated_line = 0;
+};
+
+// A group header that the reading rules reject (the end marker excepted):
+// the rest of its section is ignored.
+struct RejectedHeader {
+  enum class Reason {
+    kNotAfterPrevious,  // its first line is not beyond the previous group's last
+    kBadCount,          // its count is not 1 to 100
+    kNumberTooLarge,    // a number beyond kMaxHeaderNumber
+  };
+  uint64_t line = 0;  // in the translation file
+  uint64_t first = 0;
+  uint64_t count = 0;
+  Reason reason = Reason::kNotAfterPrevious;
+};
+std::string_view RejectionText(RejectedHeader::Reason reason);
+
+// Where reading of a translation file starts: its beginning, or the file
+// header of a section read before (to read that section again).
+struct TranslationStart {
+  uint64_t offset = 0;       // byte offset in the file
+  uint64_t line_number = 1;  // number of the line there
+};
+
+// One pass over a translation file by the reading rules. Group lines are
+// taken into the reader's own group (LineGroup::Add, which throws
+// GroupOverflow on a 101st line).
+class TranslationReader {
+ public:
+  enum class Item {
+    kFileHeader,      // a new section: file_name(), section_start()
+    kGroup,           // an accepted group has ended: group()
+    kRejectedHeader,  // rejected(); the rest of the section is ignored
+    kEnd,             // end of the file, or a line of 210 characters or more
+  };
+
+  // `lines` reads from `start`. A byte-order mark at the very beginning of
+  // the file is skipped.
+  explicit TranslationReader(LineSource& lines, TranslationStart start = {});
+
+  // Reads on to the next item. A group ended by a file header or a rejected
+  // header is returned (kGroup) before that header; at the end of the file
+  // the last group comes before kEnd, which then repeats.
+  Item Next();
+  // Ignore everything up to the next file header, as after a rejected header;
+  // empties the group.
+  void SkipSection();
+
+  const std::string& file_name() const { return file_name_; }
+  // The file header of the section in hand, to read the section again.
+  const TranslationStart& section_start() const { return section_start_; }
+  TranslationGroup& group() { return group_; }
+  const RejectedHeader& rejected() const { return rejected_; }
+  // The number of the line of 210 or more characters that ended the reading, 0 if none.
+  uint64_t too_long_line() const { return too_long_line_; }
+  bool skipped_byte_order_mark() const { return skipped_byte_order_mark_; }
+  // Whether any file header, and any line that is not blank, was read.
+  bool saw_file_header() const { return saw_file_header_; }
+  bool saw_content() const { return saw_content_; }
+
+ private:
+  void StartSection();  // the section of pending_name_ begins
+  void StartGroup(uint64_t first, uint64_t count, uint64_t header_line);
+  // Whether the header is accepted; when not, rejected_ says why.
+  bool Judge(uint64_t first, uint64_t count, uint64_t header_line);
+  void TakeGroupLine();
+  uint64_t LineEndSize();  // bytes of a complete line end in this file
+
+  LineSource& lines_;
+  TranslationGroup group_;
+  LineEntry entry_;  // the line in hand, read straight into its text
+  std::string file_name_;
+  std::string pending_name_;  // a file header's name, also scratch for parsing
+  TranslationStart section_start_;
+  TranslationStart pending_start_;
+  RejectedHeader rejected_;
+  uint64_t line_number_ = 0;
+  uint64_t offset_ = 0;         // byte offset of the next line
+  uint64_t line_end_size_ = 0;  // 0 until known
+  bool ignoring_ = true;
+  bool collecting_ = false;        // a group has been accepted and is being collected
+  bool pending_header_ = false;    // a file header ended the group just returned
+  bool pending_group_ = false;     // an accepted header ended the group just returned
+  bool pending_rejected_ = false;  // a rejected header ended the group just returned
+  bool ended_ = false;
+  bool skipped_byte_order_mark_ = false;
+  bool saw_file_header_ = false;
+  bool saw_content_ = false;
+  uint64_t pending_first_ = 0;
+  uint64_t pending_count_ = 0;
+  uint64_t pending_header_line_ = 0;
+  uint64_t last_accepted_end_ = 0;  // last line of the section's last accepted group
+  uint64_t too_long_line_ = 0;
+};
+
+}  // namespace vox

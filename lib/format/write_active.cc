@@ -1,0 +1,63 @@
+#include "write_active.h"
+
+#include <algorithm>
+#include <string>
+
+namespace vox {
+
+size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag) {
+  if (group.IsEmpty()) return 0;
+  tag = tag.substr(0, kTagCapacity);
+
+  uint32_t active = group.IndexOfTag(tag);
+  if (active == group.count() && group.count() == 1 && SameTag(group.entry(0).tag, kNeutralTag))
+    active = 0;
+  if (active == group.count()) {
+    // The language has no line of its own: it gets a copy of the first line.
+    // A full group has no room for it.
+    group.Add(group.entry(0), group.first_line());
+    group.entry(active).tag.assign(tag);
+  }
+  const uint32_t count = group.count();
+
+  const std::string& first_text = group.entry(0).text;
+  bool shifted = (first_text.empty() || first_text[0] != ' ') &&
+                 (count > 1 || !SameTag(group.entry(0).tag, tag));
+  // Commenting a line out in place puts the "*" over its first character;
+  // when that is not a blank it would destroy program text, so shift instead.
+  for (uint32_t i = 0; i < count && !shifted; ++i) {
+    if (i == active || SameTag(group.entry(i).tag, kNeutralTag)) continue;
+    const std::string& code = group.entry(i).code;
+    if (!code.empty() && code[0] != ' ') shifted = true;
+  }
+
+  const LineEntry& a = group.entry(active);
+  if (shifted) out.Write(' ');
+  out.Write(a.code);
+  out.Write(kSeparator);
+  out.Write(a.tag);
+  out.EndLine();
+  size_t longest = (shifted ? 1 : 0) + a.code.size() + kSeparator.size() + a.tag.size();
+  for (uint32_t i = 0; i < count; ++i) {
+    const LineEntry& e = group.entry(i);
+    if (i == active || SameTag(e.tag, kNeutralTag)) continue;
+    // The "*" is put in front of the code when shifted, else over its first character.
+    size_t length = e.code.size() + kSeparator.size() + e.tag.size();
+    if (shifted) {
+      out.Write('*');
+      out.Write(e.code);
+      ++length;
+    } else if (!e.code.empty()) {
+      out.Write('*');
+      out.Write(std::string_view(e.code).substr(1));
+    }
+    out.Write(kSeparator);
+    out.Write(e.tag);
+    out.EndLine();
+    longest = std::max(longest, length);
+  }
+  group.Clear();
+  return longest;
+}
+
+}  // namespace vox

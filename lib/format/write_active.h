@@ -1,0 +1,21 @@
+// Writes a line group with one language active: the switcher's and the
+// applier's writer.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "line_group.h"
+#include "line_sink.h"
+
+namespace vox {
+
+// Writes `group` with the line of `tag` active, the others commented out,
+// and empties it. Returns the length of the longest line written (without
+// its line end), 0 for an empty group: one of kLongLine or more could not
+// be read back, and a caller abandons such output. A language without a line
+// of its own gets a copy of the first line; in a full group that throws
+// GroupOverflow.
+size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag);
+
+}  // namespace vox

@@ -1,0 +1,130 @@
+#include "program_frame.h"
+
+#include <cerrno>
+#include <exception>
+#include <optional>
+
+#include "group_overflow.h"
+#include "process_setup.h"
+#include "safe_rewrite.h"
+
+namespace vox {
+namespace {
+
+constexpr std::string_view kStandardOutput = "(standard output)";
+constexpr std::string_view kSkippedOutput = ": skipped, it is the output file";
+
+// The usage screen: each "\n"-separated line ended by the console's line end.
+void WriteUsage(OutputFile& console, std::string_view usage) {
+  while (!usage.empty()) {
+    const size_t end = usage.find('\n');
+    console.WriteLine(usage.substr(0, end));
+    if (end == std::string_view::npos) break;
+    usage.remove_prefix(end + 1);
+  }
+  console.Flush();
+}
+
+// A failed write on standard output: a broken pipe ends the run silently,
+// any other reason is reported.
+int StandardOutputFailed(Reporter& reporter, const OutputError& failure) {
+  if (failure.error != EPIPE) reporter.Fail(kStandardOutput, failure.error);
+  return kExitFailure;
+}
+
+int ReportOverflow(RunContext& ctx) {
+  try {
+    ctx.out.WriteLine(kOutOfMemory);
+    ctx.out.Flush();
+  } catch (const OutputError& failure) {
+    StandardOutputFailed(ctx.reporter, failure);
+  } catch (const GroupOverflow&) {
+  }
+  return kExitOverflow;
+}
+
+int RunBody(RunContext& ctx, const ProgramBody& body) {
+  try {
+    body(ctx);
+    ctx.out.Flush();
+  } catch (const GroupOverflow&) {
+    // The rewrite in progress was abandoned while the stack unwound.
+    return ReportOverflow(ctx);
+  } catch (const OutputError& failure) {
+    return StandardOutputFailed(ctx.reporter, failure);
+  } catch (const std::exception& failure) {
+    // Caught so that the stack unwinds and no temporary file stays behind.
+    try {
+      ctx.reporter.Note(failure.what());
+    } catch (const OutputError& output_failure) {
+      StandardOutputFailed(ctx.reporter, output_failure);
+    }
+    return kExitFailure;
+  }
+  return ctx.reporter.failed() ? kExitFailure : kExitOk;
+}
+
+}  // namespace
+
+int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::string>& args,
+               const ProgramBody& body) {
+  SetUpProcess();
+  if (info.rewrites_sources) InstallRewriteSignalCleanup();
+
+  OutputFile console(disk, 2, kConsoleCrLf ? LineEnd::kCrLf : LineEnd::kLf,
+                     OutputFile::OnError::kRecord);
+  Reporter reporter(info.name, console);
+  CommandLine command_line;
+  switch (ParseCommandLine(args, console, &command_line)) {
+    case ParseOutcome::kUsage:
+      WriteUsage(console, info.usage);
+      return kExitOk;
+    case ParseOutcome::kError:
+      // The message has no line end: the usage screen continues its line.
+      WriteUsage(console, info.usage);
+      return kExitCommandLine;
+    case ParseOutcome::kRun:
+      break;
+  }
+
+  std::optional<OutputFile> standard_output;
+  FileStatus out_identity;
+  if (info.follows_redirection && !disk.IsTerminal(1)) {
+    standard_output.emplace(disk, 1, LineEnd::kCrLf, OutputFile::OnError::kThrow);
+    // Unknown identity (a closed descriptor) matches no file.
+    if (disk.FdStat(1, &out_identity) != 0) out_identity = FileStatus{};
+  }
+  OutputFile& out = standard_output ? *standard_output : console;
+  if (standard_output) reporter.FlushFirst(&*standard_output);
+  RunContext ctx{disk, out, console, reporter, command_line, out_identity};
+  const int exit_code = RunBody(ctx, body);
+  reporter.FlushFirst(nullptr);
+  console.Flush();
+  return exit_code;
+}
+
+int RunFileFrame(Disk& disk, const ProgramInfo& info, const std::vector<std::string>& args,
+                 const PerFileRoutine& per_file, const FileListRoutine& before) {
+  return RunProgram(disk, info, args, [&](RunContext& ctx) {
+    const std::vector<FileNode> files =
+        BuildFileList(ctx.disk, ctx.command_line.patterns, ctx.reporter);
+    if (before) before(ctx, files);
+    for (const FileNode& node : files) {
+      // The identity found when the file was listed: the output was opened
+      // before the run began.
+      if (ctx.out_is_stdout()) {
+        if (node.device == static_cast<uint64_t>(ctx.out_identity.device) &&
+            node.inode == static_cast<uint64_t>(ctx.out_identity.inode)) {
+          std::string note = node.FullName();
+          note += kSkippedOutput;
+          ctx.reporter.Note(note);
+          continue;
+        }
+      }
+      per_file(ctx, node);
+      ctx.out.Flush();
+    }
+  });
+}
+
+}  // namespace vox

@@ -1,0 +1,39 @@
+// Failure messages on the console ("PROGRAM: FILE: REASON") and the exit code
+// they lead to.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "file_list.h"
+
+namespace vox {
+
+class OutputFile;
+
+class Reporter final : public ListFailures {
+ public:
+  Reporter(std::string_view program, OutputFile& console) : program_(program), console_(console) {}
+
+  // Writes "PROGRAM: FILE: REASON" for an errno value or a failure of
+  // failure.h, and marks the run as failed.
+  void Fail(std::string_view file, int error) override;
+  // Writes "PROGRAM: FILE: TEXT" and marks the run as failed.
+  void Fail(std::string_view file, std::string_view text);
+  // Writes "PROGRAM: TEXT" without marking the run as failed.
+  void Note(std::string_view text);
+  void MarkFailed() { failed_ = true; }
+  // Output written out before each message, so that the two keep their order
+  // where they meet (standard output and the console in one file, 2>&1). Its
+  // failure (an OutputError) ends the run as any write on it would.
+  void FlushFirst(OutputFile* output) { flush_first_ = output; }
+  bool failed() const { return failed_; }
+
+ private:
+  std::string program_;
+  OutputFile& console_;
+  OutputFile* flush_first_ = nullptr;
+  bool failed_ = false;
+};
+
+}  // namespace vox

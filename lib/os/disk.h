@@ -1,0 +1,74 @@
+// The seam between the programs and the operating system. Every file,
+// directory and console operation goes through one Disk, so that tests can
+// substitute an implementation that fails any chosen operation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform.h"
+
+namespace vox {
+
+using Fd = int;
+
+struct FileStatus {
+  bool is_regular = false;
+  bool is_directory = false;
+  bool is_symlink = false;  // only from LinkStat
+  mode_t mode = 0;          // permission bits and type, as st_mode
+  uid_t uid = 0;
+  gid_t gid = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+  uint64_t size = 0;
+  uint64_t links = 0;
+  int64_t mtime_ns = 0;  // last modification, nanoseconds since the epoch
+};
+
+// Every operation returns 0 on success or an errno value on failure; outputs
+// are only meaningful on success.
+class Disk {
+ public:
+  virtual ~Disk() = default;
+
+  virtual int OpenRead(const std::string& path, Fd* fd) = 0;
+  // Creates a new file that must not exist yet (O_EXCL), for writing.
+  virtual int CreateExclusive(const std::string& path, mode_t mode, Fd* fd) = 0;
+  // Reads up to `size` bytes; *got == 0 means end of file.
+  virtual int Read(Fd fd, char* buffer, size_t size, size_t* got) = 0;
+  virtual int ReadAt(Fd fd, char* buffer, size_t size, uint64_t offset, size_t* got) = 0;
+  // Writes all `size` bytes (retrying short writes).
+  virtual int Write(Fd fd, const char* data, size_t size) = 0;
+  virtual int Close(Fd fd) = 0;
+
+  virtual int Stat(const std::string& path, FileStatus* status) = 0;      // follows links
+  virtual int LinkStat(const std::string& path, FileStatus* status) = 0;  // does not
+  virtual int FdStat(Fd fd, FileStatus* status) = 0;
+  virtual int ReadLink(const std::string& path, std::string* target) = 0;
+  // The names in a directory, without "." and "..", in no particular order.
+  virtual int ListDirectory(const std::string& dir, std::vector<std::string>* names) = 0;
+  // The entry of `dir` ("" is the current directory) that equals `name` when
+  // ASCII letters are folded, the first in ascending byte order; empty when
+  // there is none. 0 or the errno of listing `dir`. This one lists `dir` with
+  // ListDirectory each time; a Disk that keeps listings may answer from them.
+  virtual int FindFoldedEntry(const std::string& dir, std::string_view name, std::string* entry);
+
+  virtual int Link(const std::string& from, const std::string& to) = 0;
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  virtual int Unlink(const std::string& path) = 0;
+  virtual int ChangeMode(Fd fd, mode_t mode) = 0;
+  virtual int ChangeOwner(Fd fd, uid_t uid, gid_t gid) = 0;
+  // access(2) with W_OK, R_OK, ...
+  virtual int Access(const std::string& path, int how) = 0;
+
+  virtual bool IsTerminal(Fd fd) = 0;
+};
+
+// The process's one real POSIX implementation.
+Disk& RealDisk();
+
+}  // namespace vox
