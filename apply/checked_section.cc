@@ -20,7 +20,7 @@ namespace {
 
 // The same file with the same content as far as its status tells.
 bool SameFileState(const FileStatus& a, const FileStatus& b) {
-  return a.device == b.device && a.inode == b.inode && a.size == b.size;
+  return a.id == b.id && a.size == b.size;
 }
 
 std::string Numbers(uint64_t first, uint64_t count) {

@@ -8,7 +8,7 @@
 
 namespace vox {
 
-int DryRunDisk::CreateExclusive(const std::string& path, mode_t, Fd* fd) {
+int DryRunDisk::CreateExclusive(const std::string& path, uint32_t, Fd* fd) {
   FileStatus existing;
   if (inner_.LinkStat(path, &existing) == 0) return EEXIST;
   const std::string_view dir = DirectoryPart(path);
@@ -43,8 +43,7 @@ int DryRunDisk::FdStat(Fd fd, FileStatus* status) {
   // An identity that no real file has.
   *status = FileStatus{};
   status->is_regular = true;
-  status->device = static_cast<dev_t>(-1);
-  status->inode = static_cast<ino_t>(fd);
+  status->id = FileId{UINT64_MAX, static_cast<uint64_t>(fd)};
   status->links = 1;
   return 0;
 }
@@ -60,9 +59,9 @@ int DryRunDisk::Rename(const std::string&, const std::string&) { return 0; }
 int DryRunDisk::Unlink(const std::string&) { return 0; }
 
 // No file changes its attributes either, whatever the descriptor.
-int DryRunDisk::ChangeMode(Fd, mode_t) { return 0; }
+int DryRunDisk::ChangeMode(Fd, uint32_t) { return 0; }
 
-int DryRunDisk::ChangeOwner(Fd, uid_t, gid_t) { return 0; }
+int DryRunDisk::ChangeOwner(Fd, uint32_t, uint32_t) { return 0; }
 
 int DryRunDisk::FindFoldedEntry(const std::string& dir, std::string_view name, std::string* entry) {
   return inner_.FindFoldedEntry(dir, name, entry);

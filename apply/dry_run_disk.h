@@ -15,7 +15,7 @@ class DryRunDisk final : public ForwardingDisk {
  public:
   explicit DryRunDisk(Disk& inner) : ForwardingDisk(inner) {}
 
-  int CreateExclusive(const std::string& path, mode_t mode, Fd* fd) override;
+  int CreateExclusive(const std::string& path, uint32_t mode, Fd* fd) override;
   int Read(Fd fd, char* buffer, size_t size, size_t* got) override;
   int ReadAt(Fd fd, char* buffer, size_t size, uint64_t offset, size_t* got) override;
   int Write(Fd fd, const char* data, size_t size) override;
@@ -24,8 +24,8 @@ class DryRunDisk final : public ForwardingDisk {
   int Link(const std::string& from, const std::string& to) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
-  int ChangeMode(Fd fd, mode_t mode) override;
-  int ChangeOwner(Fd fd, uid_t uid, gid_t gid) override;
+  int ChangeMode(Fd fd, uint32_t mode) override;
+  int ChangeOwner(Fd fd, uint32_t uid, uint32_t gid) override;
   int FindFoldedEntry(const std::string& dir, std::string_view name, std::string* entry) override;
 
  private:

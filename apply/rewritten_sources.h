@@ -11,13 +11,11 @@ namespace vox {
 
 class RewrittenSources {
  public:
-  void Add(const FileStatus& status) { ids_.emplace(status.device, status.inode); }
-  bool Contains(const FileStatus& status) const {
-    return ids_.count({status.device, status.inode}) != 0;
-  }
+  void Add(const FileStatus& status) { ids_.insert(status.id); }
+  bool Contains(const FileStatus& status) const { return ids_.count(status.id) != 0; }
 
  private:
-  std::set<std::pair<dev_t, ino_t>> ids_;
+  std::set<FileId> ids_;
 };
 
 }  // namespace vox

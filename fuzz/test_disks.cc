@@ -41,7 +41,7 @@ bool StaysInside(const std::string& path) {
 int SandboxDisk::OpenRead(const std::string& path, Fd* fd) {
   return StaysInside(path) ? inner_.OpenRead(path, fd) : EACCES;
 }
-int SandboxDisk::CreateExclusive(const std::string& path, mode_t mode, Fd* fd) {
+int SandboxDisk::CreateExclusive(const std::string& path, uint32_t mode, Fd* fd) {
   return StaysInside(path) ? inner_.CreateExclusive(path, mode, fd) : EACCES;
 }
 int SandboxDisk::Write(Fd fd, const char* data, size_t size) {

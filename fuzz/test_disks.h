@@ -39,7 +39,7 @@ class SandboxDisk : public ForwardingDisk {
   explicit SandboxDisk(Disk& inner) : ForwardingDisk(inner) {}
 
   int OpenRead(const std::string& path, Fd* fd) override;
-  int CreateExclusive(const std::string& path, mode_t mode, Fd* fd) override;
+  int CreateExclusive(const std::string& path, uint32_t mode, Fd* fd) override;
   int Write(Fd fd, const char* data, size_t size) override;
   int Stat(const std::string& path, FileStatus* status) override;
   int LinkStat(const std::string& path, FileStatus* status) override;

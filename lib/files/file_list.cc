@@ -13,9 +13,6 @@ namespace {
 // Errors that mean "there is nothing here", not "something is in the way".
 bool IsAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
 
-// A file as the system knows it, whatever name or link reaches it.
-using FileIdentity = std::pair<uint64_t, uint64_t>;  // device, inode
-
 // Byte order of the spellings with ASCII letters folded.
 int CompareFolded(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
@@ -76,8 +73,7 @@ class DirectoryListing {
 
 // Appends the files of one pattern that are not in `seen` yet.
 void ListPattern(Disk& disk, const std::string& pattern, ListFailures& reporter,
-                 DirectoryListing* listing, std::set<FileIdentity>* seen,
-                 std::vector<FileNode>* files) {
+                 DirectoryListing* listing, std::set<FileId>* seen, std::vector<FileNode>* files) {
   const std::string normalized = NormalizeSeparators(pattern);
   const std::string_view dir = DirectoryPart(normalized);
   const std::string_view last = std::string_view(normalized).substr(dir.size());
@@ -139,9 +135,8 @@ void ListPattern(Disk& disk, const std::string& pattern, ListFailures& reporter,
     if (!status.is_regular) continue;
     // Once per file, not per name: a rewriter that met a file a second time
     // through a link would replace the backup of its content before the run.
-    const FileIdentity identity{static_cast<uint64_t>(status.device), status.inode};
-    if (!seen->insert(identity).second) continue;
-    files->push_back(FileNode{typed_dir, name, std::move(path), identity.first, identity.second});
+    if (!seen->insert(status.id).second) continue;
+    files->push_back(FileNode{typed_dir, name, std::move(path), status.id});
   }
 }
 
@@ -176,7 +171,7 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
 std::vector<FileNode> BuildFileList(Disk& disk, const std::vector<std::string>& patterns,
                                     ListFailures& reporter) {
   std::vector<FileNode> files;
-  std::set<FileIdentity> seen;
+  std::set<FileId> seen;
   DirectoryListing listing;
   for (const std::string& pattern : patterns)
     ListPattern(disk, pattern, reporter, &listing, &seen, &files);

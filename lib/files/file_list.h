@@ -24,8 +24,7 @@ struct FileNode {
   std::string pattern_dir;  // directory part of the pattern, as typed
   std::string name;         // the file's name as on disk
   std::string path;         // resolved path to open
-  uint64_t device = 0;      // the file's identity when it was listed (links followed)
-  uint64_t inode = 0;
+  FileId id;                // the file's identity when it was listed (links followed)
   std::string FullName() const { return pattern_dir + name; }  // shown in headers and banners
 };
 

@@ -63,7 +63,7 @@ void ListingCacheDisk::Removed(const std::string& path) {
   if (dir != dir_ || !IsHidden(name)) Drop();
 }
 
-int ListingCacheDisk::CreateExclusive(const std::string& path, mode_t mode, Fd* fd) {
+int ListingCacheDisk::CreateExclusive(const std::string& path, uint32_t mode, Fd* fd) {
   const int error = inner_.CreateExclusive(path, mode, fd);
   if (error != 0) {
     Drop();

@@ -28,7 +28,7 @@ class ListingCacheDisk final : public ForwardingDisk {
 
   int FindFoldedEntry(const std::string& dir, std::string_view name, std::string* entry) override;
   // The operations that change names, followed in the kept listing.
-  int CreateExclusive(const std::string& path, mode_t mode, Fd* fd) override;
+  int CreateExclusive(const std::string& path, uint32_t mode, Fd* fd) override;
   int Link(const std::string& from, const std::string& to) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;

@@ -1,6 +1,5 @@
 #include "safe_rewrite.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -171,7 +170,7 @@ int SourceRewrite::Begin(const std::string& path) {
   if (!original_.is_regular) return Fail(target_, EINVAL);
   // The owner's write bit is the read-only attribute: it protects the file
   // from root as well.
-  if ((original_.mode & S_IWUSR) == 0) return Fail(target_, EACCES);
+  if ((original_.mode & 0200) == 0) return Fail(target_, EACCES);
   error = disk_.Access(target_, W_OK);
   if (error != 0) return Fail(target_, error);
 
@@ -226,7 +225,7 @@ int SourceRewrite::Commit() {
   // then restores.
   error = disk_.ChangeOwner(temp_fd_, original_.uid, original_.gid);
   if (error != 0 && error != EPERM) return Fail(target_, error);
-  error = disk_.ChangeMode(temp_fd_, original_.mode & 07777);
+  error = disk_.ChangeMode(temp_fd_, original_.mode);
   if (error != 0) return Fail(target_, error);
   error = disk_.FdStat(temp_fd_, &rewritten_);
   if (error != 0) return Fail(target_, error);
@@ -265,8 +264,7 @@ int SourceRewrite::CheckSourceUnchanged() {
   // Removed meanwhile is changed as well: the other program meant it.
   if (error == ENOENT) return kChangedMeanwhile;
   if (error != 0) return error;
-  const bool same = !now.is_symlink && now.device == original_.device &&
-                    now.inode == original_.inode && now.size == original_.size &&
+  const bool same = !now.is_symlink && now.id == original_.id && now.size == original_.size &&
                     now.mtime_ns == original_.mtime_ns;
   return same ? 0 : kChangedMeanwhile;
 }
@@ -277,8 +275,7 @@ int SourceRewrite::ReplaceBackup() {
   if (error != 0 && error != ENOENT) return error;
   // A backup that is another name of the source already holds its content;
   // renaming a link to it over it would do nothing and leave the link behind.
-  if (error == 0 && existing.device == original_.device && existing.inode == original_.inode)
-    return 0;
+  if (error == 0 && existing.id == original_.id) return 0;
 
   const std::string_view dir = DirectoryPart(target_);
   error = EEXIST;
@@ -329,7 +326,7 @@ int SourceRewrite::CopySourceTo(std::string_view dir) {
     error = disk_.ChangeOwner(to, original_.uid, original_.gid);
     if (error == EPERM) error = 0;
   }
-  if (error == 0) error = disk_.ChangeMode(to, original_.mode & 07777);
+  if (error == 0) error = disk_.ChangeMode(to, original_.mode);
   const int close_error = disk_.Close(to);
   return error != 0 ? error : close_error;
 }

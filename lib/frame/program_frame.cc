@@ -113,8 +113,7 @@ int RunFileFrame(Disk& disk, const ProgramInfo& info, const std::vector<std::str
       // The identity found when the file was listed: the output was opened
       // before the run began.
       if (ctx.out_is_stdout()) {
-        if (node.device == static_cast<uint64_t>(ctx.out_identity.device) &&
-            node.inode == static_cast<uint64_t>(ctx.out_identity.inode)) {
+        if (node.id == ctx.out_identity.id) {
           std::string note = node.FullName();
           note += kSkippedOutput;
           ctx.reporter.Note(note);

@@ -3,6 +3,7 @@
 // substitute an implementation that fails any chosen operation.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,15 +16,22 @@ namespace vox {
 
 using Fd = int;
 
+// A file as the system knows it, whatever name or link reaches it: the
+// device (volume) and the inode (file index) on it.
+struct FileId {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  auto operator<=>(const FileId&) const = default;
+};
+
 struct FileStatus {
   bool is_regular = false;
   bool is_directory = false;
   bool is_symlink = false;  // only from LinkStat
-  mode_t mode = 0;          // permission bits and type, as st_mode
-  uid_t uid = 0;
-  gid_t gid = 0;
-  dev_t device = 0;
-  ino_t inode = 0;
+  uint32_t mode = 0;        // the permission bits (07777 of st_mode)
+  uint32_t uid = 0;         // the owner, where the platform has one
+  uint32_t gid = 0;
+  FileId id;
   uint64_t size = 0;
   uint64_t links = 0;
   int64_t mtime_ns = 0;  // last modification, nanoseconds since the epoch
@@ -37,7 +45,7 @@ class Disk {
 
   virtual int OpenRead(const std::string& path, Fd* fd) = 0;
   // Creates a new file that must not exist yet (O_EXCL), for writing.
-  virtual int CreateExclusive(const std::string& path, mode_t mode, Fd* fd) = 0;
+  virtual int CreateExclusive(const std::string& path, uint32_t mode, Fd* fd) = 0;
   // Reads up to `size` bytes; *got == 0 means end of file.
   virtual int Read(Fd fd, char* buffer, size_t size, size_t* got) = 0;
   virtual int ReadAt(Fd fd, char* buffer, size_t size, uint64_t offset, size_t* got) = 0;
@@ -60,8 +68,8 @@ class Disk {
   virtual int Link(const std::string& from, const std::string& to) = 0;
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Unlink(const std::string& path) = 0;
-  virtual int ChangeMode(Fd fd, mode_t mode) = 0;
-  virtual int ChangeOwner(Fd fd, uid_t uid, gid_t gid) = 0;
+  virtual int ChangeMode(Fd fd, uint32_t mode) = 0;
+  virtual int ChangeOwner(Fd fd, uint32_t uid, uint32_t gid) = 0;
   // access(2) with W_OK, R_OK, ...
   virtual int Access(const std::string& path, int how) = 0;
 

@@ -14,7 +14,7 @@ class ForwardingDisk : public Disk {
   explicit ForwardingDisk(Disk& inner) : inner_(inner) {}
 
   int OpenRead(const std::string& path, Fd* fd) override { return inner_.OpenRead(path, fd); }
-  int CreateExclusive(const std::string& path, mode_t mode, Fd* fd) override {
+  int CreateExclusive(const std::string& path, uint32_t mode, Fd* fd) override {
     return inner_.CreateExclusive(path, mode, fd);
   }
   int Read(Fd fd, char* buffer, size_t size, size_t* got) override {
@@ -45,8 +45,10 @@ class ForwardingDisk : public Disk {
     return inner_.Rename(from, to);
   }
   int Unlink(const std::string& path) override { return inner_.Unlink(path); }
-  int ChangeMode(Fd fd, mode_t mode) override { return inner_.ChangeMode(fd, mode); }
-  int ChangeOwner(Fd fd, uid_t uid, gid_t gid) override { return inner_.ChangeOwner(fd, uid, gid); }
+  int ChangeMode(Fd fd, uint32_t mode) override { return inner_.ChangeMode(fd, mode); }
+  int ChangeOwner(Fd fd, uint32_t uid, uint32_t gid) override {
+    return inner_.ChangeOwner(fd, uid, gid);
+  }
   int Access(const std::string& path, int how) override { return inner_.Access(path, how); }
   bool IsTerminal(Fd fd) override { return inner_.IsTerminal(fd); }
 

@@ -18,11 +18,10 @@ void FillStatus(const struct stat& st, FileStatus* status) {
   status->is_regular = S_ISREG(st.st_mode);
   status->is_directory = S_ISDIR(st.st_mode);
   status->is_symlink = S_ISLNK(st.st_mode);
-  status->mode = st.st_mode;
-  status->uid = st.st_uid;
-  status->gid = st.st_gid;
-  status->device = st.st_dev;
-  status->inode = st.st_ino;
+  status->mode = static_cast<uint32_t>(st.st_mode & 07777);
+  status->uid = static_cast<uint32_t>(st.st_uid);
+  status->gid = static_cast<uint32_t>(st.st_gid);
+  status->id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   status->size = static_cast<uint64_t>(st.st_size);
   status->links = static_cast<uint64_t>(st.st_nlink);
   status->mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -46,7 +45,7 @@ class PosixDisk final : public Disk {
     return 0;
   }
 
-  int CreateExclusive(const std::string& path, mode_t mode, Fd* fd) override {
+  int CreateExclusive(const std::string& path, uint32_t mode, Fd* fd) override {
     const int opened = RetryInterrupted(
         [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode); });
     if (opened < 0) return errno;
@@ -165,11 +164,11 @@ class PosixDisk final : public Disk {
     return RetryInterrupted([&] { return ::unlink(path.c_str()); }) == 0 ? 0 : errno;
   }
 
-  int ChangeMode(Fd fd, mode_t mode) override {
+  int ChangeMode(Fd fd, uint32_t mode) override {
     return RetryInterrupted([&] { return ::fchmod(fd, mode); }) == 0 ? 0 : errno;
   }
 
-  int ChangeOwner(Fd fd, uid_t uid, gid_t gid) override {
+  int ChangeOwner(Fd fd, uint32_t uid, uint32_t gid) override {
     return RetryInterrupted([&] { return ::fchown(fd, uid, gid); }) == 0 ? 0 : errno;
   }
 

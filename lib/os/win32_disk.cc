@@ -108,10 +108,10 @@ int64_t NanosecondsSinceEpoch(const FILETIME& time) {
 }
 
 // The read-only attribute is the owner's write bit; the other bits follow it.
-mode_t ModeOf(DWORD attributes) {
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return static_cast<mode_t>(S_IFDIR | 0755);
+uint32_t ModeOf(DWORD attributes) {
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return 0755;
   const unsigned write = (attributes & FILE_ATTRIBUTE_READONLY) ? 0 : 0200;
-  return static_cast<mode_t>(S_IFREG | 0444 | write);
+  return 0444 | write;
 }
 
 // Whether a reparse point is a symbolic link (not, say, a deduplicated file).
@@ -132,8 +132,8 @@ int FillStatus(HANDLE handle, bool link_itself, FileStatus* status) {
   // Devices (NUL, CON, COM1) are no regular files.
   status->is_regular = !directory && !status->is_symlink && GetFileType(handle) == FILE_TYPE_DISK;
   status->mode = ModeOf(info.dwFileAttributes);
-  status->device = info.dwVolumeSerialNumber;
-  status->inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  status->id = FileId{info.dwVolumeSerialNumber,
+                      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
   status->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   status->links = info.nNumberOfLinks;
   status->mtime_ns = NanosecondsSinceEpoch(info.ftLastWriteTime);
@@ -197,7 +197,7 @@ class Win32Disk final : public Disk {
     return Adopt(handle, _O_RDONLY, fd);
   }
 
-  int CreateExclusive(const std::string& path, mode_t mode, Fd* fd) override {
+  int CreateExclusive(const std::string& path, uint32_t mode, Fd* fd) override {
     std::wstring wide;
     if (const int error = Wide(path, &wide); error != 0) return error;
     const DWORD attributes = (mode & S_IWUSR) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
@@ -346,7 +346,7 @@ class Win32Disk final : public Disk {
     return DeleteFileW(wide.c_str()) ? 0 : LastErrno();
   }
 
-  int ChangeMode(Fd fd, mode_t mode) override {
+  int ChangeMode(Fd fd, uint32_t mode) override {
     const HANDLE handle = HandleOf(fd);
     if (handle == INVALID_HANDLE_VALUE) return EBADF;
     FILE_BASIC_INFO basic{};
@@ -370,7 +370,7 @@ class Win32Disk final : public Disk {
 
   // A new file takes the access rules of its directory; there is no owner
   // to hand over.
-  int ChangeOwner(Fd, uid_t, gid_t) override { return 0; }
+  int ChangeOwner(Fd, uint32_t, uint32_t) override { return 0; }
 
   int Access(const std::string& path, int how) override {
     std::wstring wide;

@@ -16,7 +16,7 @@ int InterceptingDisk::OpenRead(const std::string& path, Fd* fd) {
   if (const int error = Intercept(OnPath(DiskOp::kOpenRead, path))) return error;
   return inner_.OpenRead(path, fd);
 }
-int InterceptingDisk::CreateExclusive(const std::string& path, mode_t mode, Fd* fd) {
+int InterceptingDisk::CreateExclusive(const std::string& path, uint32_t mode, Fd* fd) {
   if (const int error = Intercept(OnPath(DiskOp::kCreateExclusive, path))) return error;
   return inner_.CreateExclusive(path, mode, fd);
 }
@@ -69,11 +69,11 @@ int InterceptingDisk::Unlink(const std::string& path) {
   if (const int error = Intercept(OnPath(DiskOp::kUnlink, path))) return error;
   return inner_.Unlink(path);
 }
-int InterceptingDisk::ChangeMode(Fd fd, mode_t mode) {
+int InterceptingDisk::ChangeMode(Fd fd, uint32_t mode) {
   if (const int error = Intercept(OnFd(DiskOp::kChangeMode, fd))) return error;
   return inner_.ChangeMode(fd, mode);
 }
-int InterceptingDisk::ChangeOwner(Fd fd, uid_t uid, gid_t gid) {
+int InterceptingDisk::ChangeOwner(Fd fd, uint32_t uid, uint32_t gid) {
   if (const int error = Intercept(OnFd(DiskOp::kChangeOwner, fd))) return error;
   return inner_.ChangeOwner(fd, uid, gid);
 }

@@ -43,7 +43,7 @@ class InterceptingDisk : public ForwardingDisk {
   explicit InterceptingDisk(Disk& inner) : ForwardingDisk(inner) {}
 
   int OpenRead(const std::string& path, Fd* fd) override;
-  int CreateExclusive(const std::string& path, mode_t mode, Fd* fd) override;
+  int CreateExclusive(const std::string& path, uint32_t mode, Fd* fd) override;
   int Read(Fd fd, char* buffer, size_t size, size_t* got) override;
   int ReadAt(Fd fd, char* buffer, size_t size, uint64_t offset, size_t* got) override;
   int Write(Fd fd, const char* data, size_t size) override;
@@ -56,8 +56,8 @@ class InterceptingDisk : public ForwardingDisk {
   int Link(const std::string& from, const std::string& to) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
-  int ChangeMode(Fd fd, mode_t mode) override;
-  int ChangeOwner(Fd fd, uid_t uid, gid_t gid) override;
+  int ChangeMode(Fd fd, uint32_t mode) override;
+  int ChangeOwner(Fd fd, uint32_t uid, uint32_t gid) override;
   int Access(const std::string& path, int how) override;
 
  protected:

@@ -163,11 +163,11 @@ TEST_F(RealDiskTest, StatFollowsLinksAndLinkStatDoesNot) {
   EXPECT_TRUE(followed.is_regular);
   EXPECT_FALSE(followed.is_symlink);
   EXPECT_EQ(followed.size, 5u);
-  EXPECT_EQ(followed.inode, file.inode);
-  EXPECT_EQ(followed.device, file.device);
+  EXPECT_EQ(followed.id.index, file.id.index);
+  EXPECT_EQ(followed.id.volume, file.id.volume);
   EXPECT_TRUE(link.is_symlink);
   EXPECT_FALSE(link.is_regular);
-  EXPECT_NE(link.inode, file.inode);
+  EXPECT_NE(link.id.index, file.id.index);
 
   FileStatus status;
   EXPECT_EQ(disk_.Stat(tmp_ / "dangling", &status), ENOENT);

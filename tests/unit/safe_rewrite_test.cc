@@ -98,8 +98,8 @@ TEST(SourceRewriteTest, ReplacesSourceAndKeepsPreviousContentAsBackup) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
   struct stat st;
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(rewrite.rewritten().inode, st.st_ino);
-  EXPECT_NE(rewrite.rewritten().inode, rewrite.original().inode);
+  EXPECT_EQ(rewrite.rewritten().id.index, st.st_ino);
+  EXPECT_NE(rewrite.rewritten().id.index, rewrite.original().id.index);
 }
 
 TEST(SourceRewriteTest, TemporaryFileIsHiddenPrivateAndBesideTheTarget) {
@@ -528,12 +528,12 @@ TEST(SourceRewriteTest, ContentThatStaysTheSameIsNotPutInPlace) {
       EXPECT_EQ(dir.Read("main.bak"), "older\r\n");
       EXPECT_EQ(after.st_ino, before.st_ino);
       EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-      EXPECT_EQ(rewrite.rewritten().inode, rewrite.original().inode);
-      EXPECT_EQ(rewrite.rewritten().device, rewrite.original().device);
+      EXPECT_EQ(rewrite.rewritten().id.index, rewrite.original().id.index);
+      EXPECT_EQ(rewrite.rewritten().id.volume, rewrite.original().id.volume);
     } else {
       EXPECT_TRUE(Holds(dir, "main.bak", c.source));
       EXPECT_NE(after.st_ino, before.st_ino);
-      EXPECT_EQ(rewrite.rewritten().inode, after.st_ino);
+      EXPECT_EQ(rewrite.rewritten().id.index, after.st_ino);
     }
   }
 }

@@ -1,8 +1,6 @@
 // What differs between the platforms below the seam, for POSIX systems.
 #pragma once
 
-#include <sys/types.h>
-
 namespace vox {
 
 // The console's lines end in LF, the terminal convention here.
