@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "memory_output.h"
-#include "text.h"
 #include "source_line.h"
+#include "text.h"
 
 namespace vox {
 namespace {
