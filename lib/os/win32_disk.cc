@@ -228,6 +228,8 @@ class Win32Disk final : public Disk {
     if (offset > static_cast<uint64_t>(std::numeric_limits<LONGLONG>::max())) return EINVAL;
     const HANDLE handle = HandleOf(fd);
     if (handle == INVALID_HANDLE_VALUE) return EBADF;
+    // A pipe or a console has no positions, as a POSIX pipe has none.
+    if (GetFileType(handle) != FILE_TYPE_DISK) return ESPIPE;
     // A positioned read moves the file pointer of a synchronous handle; the
     // sequential reading goes on from where it was.
     LARGE_INTEGER zero{};

@@ -20,6 +20,15 @@ using testing::TempDir;
 
 constexpr std::string_view kMarker = "<<******* ERROR *******>>";
 
+// On a file system that ignores case (Windows) a name is found under the
+// spelling a header gives it, and keeps that spelling; elsewhere the name on
+// disk is used.
+#ifdef _WIN32
+constexpr bool kSpelledAsOnDisk = false;
+#else
+constexpr bool kSpelledAsOnDisk = true;
+#endif
+
 // A group header as the extractor writes it: 78 characters.
 std::string GroupHeader(uint64_t first, uint64_t count) {
   const std::string numbers = std::to_string(first) + ":" + std::to_string(count);
@@ -326,7 +335,8 @@ TEST_F(ApplyTest, DosNameAppliesToTheFileUnderItsOwnSpelling) {
   const RunResult r = Apply({"t.vox", "vox(DE)"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(dir_.List(), (std::vector<std::string>{"old.bak", "src", "t.vox"}));
-  EXPECT_EQ(dir_.List("src"), (std::vector<std::string>{"main.bak", "main.prg"}));
+  EXPECT_EQ(dir_.List("src"),
+            (std::vector<std::string>{kSpelledAsOnDisk ? "main.bak" : "MAIN.bak", "main.prg"}));
   EXPECT_EQ(dir_.Read("src/main.prg"),
             Lines({"x", " ? 'Hallo'  && VOX(de)", "*? 'Hi'  && VOX(us)"}));
   EXPECT_EQ(dir_.Read("src/main.bak"), Lines({"x", "? 'Hi'  && VOX(us)"}));
@@ -499,7 +509,9 @@ TEST_F(ApplyTest, SameSourceIsRewrittenOnce) {
       {"SameFileOtherCase",
        Lines({FileHeader("main.prg"), GroupHeader(1, 1), "? 'M1'  && VOX(de)",
               FileHeader("MAIN.PRG"), GroupHeader(2, 1), "? 'M2'  && VOX(de)"}),
-       "", "VOXapply: main.prg: already rewritten in this run, section skipped\n"},
+       "",
+       std::string("VOXapply: ") + (kSpelledAsOnDisk ? "main.prg" : "MAIN.PRG") +
+           ": already rewritten in this run, section skipped\n"},
       {"ThroughALink",
        Lines({FileHeader("main.prg"), GroupHeader(1, 1), "? 'M1'  && VOX(de)",
               FileHeader("alias.prg"), GroupHeader(2, 1), "? 'M2'  && VOX(de)"}),
@@ -507,7 +519,8 @@ TEST_F(ApplyTest, SameSourceIsRewrittenOnce) {
       {"LaterTranslationFile",
        Lines({FileHeader("main.prg"), GroupHeader(1, 1), "? 'M1'  && VOX(de)"}),
        Lines({FileHeader("./Main.prg"), GroupHeader(2, 1), "? 'M2'  && VOX(de)"}),
-       "VOXapply: ./main.prg: already rewritten in this run, section skipped\n"},
+       std::string("VOXapply: ") + (kSpelledAsOnDisk ? "./main.prg" : "./Main.prg") +
+           ": already rewritten in this run, section skipped\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

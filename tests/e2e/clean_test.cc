@@ -294,6 +294,8 @@ TEST(Clean, OutputFileInTheListedDirectoryIsSkipped) {
   EXPECT_NE(r.err.find("all.txt"), std::string::npos) << r.err;
 }
 
+// Permission bits and /proc are POSIX matters.
+#ifndef _WIN32
 // B.PRG cannot be read; A.PRG and C.PRG are listed around it.
 void ExpectUnreadableReported(const TempDir& dir, const std::string& reason) {
   dir.Write("A.PRG", "? 'a'\r\n");
@@ -304,8 +306,6 @@ void ExpectUnreadableReported(const TempDir& dir, const std::string& reason) {
   EXPECT_EQ(r.err, "VOXclean: B.PRG: " + reason + "\n");
 }
 
-// Permission bits and /proc are POSIX matters.
-#ifndef _WIN32
 TEST(Clean, FileThatCannotBeOpenedIsReported) {
   if (::geteuid() == 0) GTEST_SKIP() << "root opens files without read permission";
   TempDir dir;
