@@ -122,7 +122,7 @@ bool Pass::Fit(const TranslationGroup& group, std::string_view display) {
 
 void Pass::ReportRejected(const RejectedHeader& header, std::string_view display) {
   std::string text = "line " + std::to_string(header.line) + ": group header ";
-  if (header.reason != RejectedHeader::Reason::kNumberTooLarge)
+  if (header.reason != RejectedHeader::Reason::kTooLarge)
     text += Numbers(header.first, header.count) + " ";
   text += "rejected, ";
   text += RejectionText(header.reason);

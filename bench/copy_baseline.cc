@@ -47,7 +47,9 @@ bool ListFiles(const std::string& dir, std::vector<std::string>* names) {
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
-    const ssize_t done = write(fd, data, size);
+    // At most one buffer a call: Windows takes the count as an unsigned int.
+    const auto chunk = static_cast<unsigned>(std::min(size, kBufferSize));
+    const ssize_t done = write(fd, data, chunk);
     if (done < 0) {
       if (errno == EINTR) continue;
       return false;

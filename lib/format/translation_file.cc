@@ -116,7 +116,7 @@ std::string_view RejectionText(RejectedHeader::Reason reason) {
       return "its first line is not after the group before it";
     case RejectedHeader::Reason::kBadCount:
       return "its line count is not 1 to 100";
-    case RejectedHeader::Reason::kNumberTooLarge:
+    case RejectedHeader::Reason::kTooLarge:
       return "a number is too large";
   }
   return "";
@@ -158,7 +158,7 @@ bool TranslationReader::Judge(uint64_t first, uint64_t count, uint64_t header_li
   // no source line is claimed twice.
   using Reason = RejectedHeader::Reason;
   if (first > kMaxHeaderNumber || count > kMaxHeaderNumber) {
-    rejected_ = {header_line, first, count, Reason::kNumberTooLarge};
+    rejected_ = {header_line, first, count, Reason::kTooLarge};
   } else if (count < 1 || count > LineGroup::kCapacity) {
     rejected_ = {header_line, first, count, Reason::kBadCount};
   } else if (first <= last_accepted_end_) {

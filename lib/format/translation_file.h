@@ -45,7 +45,7 @@ struct RejectedHeader {
   enum class Reason {
     kNotAfterPrevious,  // its first line is not beyond the previous group's last
     kBadCount,          // its count is not 1 to 100
-    kNumberTooLarge,    // a number beyond kMaxHeaderNumber
+    kTooLarge,          // a number beyond kMaxHeaderNumber
   };
   uint64_t line = 0;  // in the translation file
   uint64_t first = 0;

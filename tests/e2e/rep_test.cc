@@ -95,8 +95,8 @@ TEST_P(RepVariants, TranslationFileByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, RepVariants, ::testing::ValuesIn(kVariants),
-                         [](const ::testing::TestParamInfo<VariantCase>& info) {
-                           return info.param.name;
+                         [](const ::testing::TestParamInfo<VariantCase>& param_info) {
+                           return param_info.param.name;
                          });
 
 TEST(Rep, EveryRowOfTheLineHandling) {
@@ -263,8 +263,8 @@ TEST_P(RepLongLines, MessagesInTheirPlaceAndTheNextFileScanned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RepLongLines, ::testing::ValuesIn(kLongLines),
-                         [](const ::testing::TestParamInfo<LongLineCase>& info) {
-                           return info.param.name;
+                         [](const ::testing::TestParamInfo<LongLineCase>& param_info) {
+                           return param_info.param.name;
                          });
 
 TEST(Rep, LongLineMessageNamesTheFileWithoutItsDirectory) {

@@ -591,7 +591,7 @@ TEST(SwapFileErrorTest, RewrittenSourceKeepsItsPermissionBits) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows files have no permission bits";
 #else
-  for (mode_t mode : {0600, 0640, 0755, 0704}) {
+  for (mode_t mode : {0600u, 0640u, 0755u, 0704u}) {
     SCOPED_TRACE(mode);
     TempDir dir;
     dir.Write("A.PRG", kHelloUs);

@@ -146,7 +146,7 @@ TEST_P(CrashPoints, StopBeforeEveryOperationLosesNothingAndRerunCompletes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CrashPoints, ::testing::ValuesIn(kVariants),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace vox::reliability

@@ -224,7 +224,7 @@ TEST_P(CrashConsistency, TerminationSignalsLeaveNoTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CrashConsistency, ::testing::ValuesIn(kPrograms),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace vox::reliability

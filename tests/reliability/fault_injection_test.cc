@@ -250,7 +250,7 @@ TEST(FaultInjectionLookAhead, ReadErrorWhileLookingForACrFailsTheRewrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FaultInjection, ::testing::ValuesIn(kVariants),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace vox::reliability

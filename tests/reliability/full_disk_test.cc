@@ -200,7 +200,7 @@ TEST_P(FullDisk, FullFileSystemFailsEveryFileAndARerunCompletes) {
   EXPECT_EQ(TemporaryFiles(rerun), std::vector<std::string>{});
 }
 
-const auto kName = [](const auto& info) { return std::string(info.param.name); };
+const auto kName = [](const auto& param_info) { return std::string(param_info.param.name); };
 INSTANTIATE_TEST_SUITE_P(Programs, FullDisk, ::testing::ValuesIn(kPrograms), kName);
 INSTANTIATE_TEST_SUITE_P(Listings, FullOutputDevice, ::testing::Values(kPrograms[2], kPrograms[3]),
                          kName);

@@ -315,7 +315,7 @@ TEST_P(HugeLine, HasItsOutcomeInConstantMemory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, HugeLine, ::testing::ValuesIn(kHugeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // ---------------------------------------------------------------------------
 // 100,000 groups in one source: line numbers far beyond 16 bits.
@@ -432,7 +432,7 @@ TEST_P(HeadersOnly, ChangeNoByteOfAnySource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TranslationFiles, HeadersOnly, ::testing::ValuesIn(HeadersCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace vox::reliability

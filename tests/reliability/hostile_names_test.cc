@@ -86,7 +86,7 @@ std::vector<Name> HeaderNames() {
   return names;
 }
 
-const auto kLabel = [](const auto& info) { return std::string(info.param.label); };
+const auto kLabel = [](const auto& param_info) { return std::string(param_info.param.label); };
 INSTANTIATE_TEST_SUITE_P(Names, HostileName, ::testing::ValuesIn(kNames), kLabel);
 INSTANTIATE_TEST_SUITE_P(Names, HostileHeaderName, ::testing::ValuesIn(HeaderNames()), kLabel);
 

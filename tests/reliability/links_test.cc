@@ -154,7 +154,7 @@ TEST_P(ExistingBackup, IsReplacedAsAName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backups, ExistingBackup, ::testing::ValuesIn(kBackupCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A file with a second hard link is rewritten under the name given; the
 // other name keeps the previous content.

@@ -108,7 +108,7 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
   int err_fd = err_pipe[0];
   while (out_fd >= 0 || err_fd >= 0 || in_pipe[1] >= 0) {
     pollfd fds[3];
-    int n = 0;
+    nfds_t n = 0;
     if (out_fd >= 0) fds[n++] = {out_fd, POLLIN, 0};
     if (err_fd >= 0) fds[n++] = {err_fd, POLLIN, 0};
     if (in_pipe[1] >= 0) fds[n++] = {in_pipe[1], POLLOUT, 0};
@@ -116,7 +116,7 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
       if (errno == EINTR) continue;
       break;
     }
-    for (int i = 0; i < n; ++i) {
+    for (nfds_t i = 0; i < n; ++i) {
       if (!fds[i].revents) continue;
       if (fds[i].fd == in_pipe[1]) {
         ssize_t w = ::write(in_pipe[1], options.stdin_data.data() + written,

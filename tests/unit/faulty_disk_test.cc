@@ -169,8 +169,8 @@ TEST_P(EveryOperation, PredicateSeesTheKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryOperation, ::testing::ValuesIn(kOpCases),
-                         [](const ::testing::TestParamInfo<OpCase>& info) {
-                           return std::string(DiskOpName(info.param.op));
+                         [](const ::testing::TestParamInfo<OpCase>& param_info) {
+                           return std::string(DiskOpName(param_info.param.op));
                          });
 
 class FaultyDiskTest : public ::testing::Test {

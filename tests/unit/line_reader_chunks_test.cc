@@ -111,9 +111,9 @@ TEST_F(LineReaderChunksTest, AgreesWithByteWiseReadingWhateverTheReadSizes) {
   for (int round = 0; round < 120; ++round) {
     std::string content;
     const size_t size = random() % 3000;
-    const unsigned line_end_odds = 2 + random() % 500;
+    const auto line_end_odds = static_cast<unsigned>(2 + random() % 500);
     for (size_t i = 0; i < size; ++i) {
-      const unsigned r = random() % line_end_odds;
+      const auto r = static_cast<unsigned>(random() % line_end_odds);
       content.push_back(r == 0 ? alphabet[3 + random() % 2] : alphabet[random() % 7]);
     }
     if (round % 2 == 1) {

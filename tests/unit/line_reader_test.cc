@@ -267,9 +267,9 @@ TEST_F(ReaderFixture, AgreesWithByteWiseReferenceOnRandomFiles) {
     std::string content;
     const size_t size = random() % (round < 200 ? 600 : 300000);
     // Long stretches without line ends now and then, to reach the long-line rule.
-    const unsigned line_end_odds = 2 + random() % 400;
+    const auto line_end_odds = static_cast<unsigned>(2 + random() % 400);
     for (size_t i = 0; i < size; ++i) {
-      const unsigned r = random() % line_end_odds;
+      const auto r = static_cast<unsigned>(random() % line_end_odds);
       content.push_back(r == 0 ? alphabet[2 + random() % 2] : alphabet[random() % 8]);
     }
     if (round % 3 == 0) std::erase(content, '\r');

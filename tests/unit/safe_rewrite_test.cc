@@ -210,7 +210,7 @@ TEST_P(RewriteFaultTest, EveryFailedOperationLeavesSourceAndBackupIntact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LinkOrCopy, RewriteFaultTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "HardLink" : "Copy"; });
+                         [](const auto& param_info) { return param_info.param ? "HardLink" : "Copy"; });
 
 // Link errors that mean the file system has no hard links: the backup is a
 // copy. Any other link error is a failure.
@@ -283,7 +283,7 @@ TEST(SourceRewriteTest, BackupThatIsAnotherNameOfTheSourceIsKept) {
 }
 
 TEST(SourceRewriteTest, KeepsPermissionBits) {
-  for (mode_t mode : {0600, 0644, 0640, 0604, 0664, 0755, 0700, 0620}) {
+  for (mode_t mode : {0600u, 0644u, 0640u, 0604u, 0664u, 0755u, 0700u, 0620u}) {
     SCOPED_TRACE(mode);
     TempDir dir;
     dir.Write("main.prg", "a\r\n");

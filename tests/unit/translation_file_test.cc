@@ -341,9 +341,9 @@ TEST_P(TranslationReaderRules, Trace) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TranslationReaderRules,
                          ::testing::Combine(::testing::ValuesIn(kReaderCases), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<ReaderCase, bool>>& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "Lf" : "CrLf");
+                         [](const ::testing::TestParamInfo<std::tuple<ReaderCase, bool>>& param_info) {
+                           return std::string(std::get<0>(param_info.param).name) +
+                                  (std::get<1>(param_info.param) ? "Lf" : "CrLf");
                          });
 
 TEST(TranslationReader, LastLineWithoutLineEnd) {

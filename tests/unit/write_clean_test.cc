@@ -226,14 +226,14 @@ TEST(RunCleaner, FilesThatFailAreReportedAndTheOthersListed) {
        a + Banner(dir / "B.PRG") + "? 1\r\n  ? 'Hallo'\r\n? 2\r\n" + c,
        b_message + ": Input/output error\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
     FileFaultDisk disk;
     disk.stdout_is_terminal = false;
-    c.plan(disk, b_first.size());
+    row.plan(disk, b_first.size());
     EXPECT_EQ(RunCleaner(disk, {dir / "*.PRG", "VOX(de)"}), 1);
-    EXPECT_EQ(disk.out, c.out);
-    EXPECT_EQ(disk.err, c.err);
+    EXPECT_EQ(disk.out, row.out);
+    EXPECT_EQ(disk.err, row.err);
   }
 }
 

@@ -136,8 +136,8 @@ TEST_P(WriteForTranslationCases, Lines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, WriteForTranslationCases, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return info.param.name;
+                         [](const ::testing::TestParamInfo<Case>& param_info) {
+                           return param_info.param.name;
                          });
 
 TEST(WriteForTranslation, EmptyGroupWritesNothingAndKeepsTheFlag) {
