@@ -7,8 +7,8 @@
 #include "clean_listing.h"
 #include "failure_text.h"
 #include "line_reader.h"
+#include "listed_source.h"
 #include "long_line_message.h"
-#include "scoped_fd.h"
 
 namespace vox {
 namespace {
@@ -30,19 +30,10 @@ void WriteBanner(OutputFile& out, std::string_view full_name) {
 
 void CleanFile(RunContext& ctx, const FileNode& node, LineGroup& group) {
   const std::string full_name = node.FullName();
-  Fd fd = -1;
-  if (const int error = ctx.disk.OpenRead(node.path, &fd); error != 0) {
-    ctx.reporter.Fail(full_name, error);
-    return;
-  }
-  ScopedFd source(ctx.disk, fd);
-  LineReader reader(ctx.disk, fd, LineCheck::kSource);
-  // The first block is read before the banner: a file that cannot be read at
-  // all is listed as little as one that cannot be opened.
-  if (reader.AtEnd() && reader.error() != 0) {
-    ctx.reporter.Fail(full_name, reader.ErrorText());
-    return;
-  }
+  // The first block is read before the banner.
+  ListedSource source(ctx, node, full_name);
+  if (!source.readable()) return;
+  LineReader& reader = source.reader();
 
   WriteBanner(ctx.out, full_name);
   CleanListing listing(ctx.out, ctx.command_line.tag, group);

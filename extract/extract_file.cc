@@ -7,9 +7,9 @@
 
 #include "failure_text.h"
 #include "line_reader.h"
+#include "listed_source.h"
 #include "long_line_message.h"
 #include "paths.h"
-#include "scoped_fd.h"
 #include "string_groups.h"
 #include "translation_file.h"
 #include "write_for_translation.h"
@@ -51,18 +51,10 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
     ctx.reporter.Fail(full_name, kBadName);
     return;
   }
-  Fd fd = -1;
-  if (const int error = ctx.disk.OpenRead(node.path, &fd); error != 0) {
-    ctx.reporter.Fail(full_name, error);
-    return;
-  }
-  ScopedFd closing(ctx.disk, fd);
-  LineReader reader(ctx.disk, fd, LineCheck::kSource);
   // A file that cannot be read at all gets no header either.
-  if (reader.AtEnd() && reader.error() != 0) {
-    ctx.reporter.Fail(full_name, reader.ErrorText());
-    return;
-  }
+  ListedSource source(ctx, node, full_name);
+  if (!source.readable()) return;
+  LineReader& reader = source.reader();
 
   const CommandLine& cl = ctx.command_line;
   WriteFileHeader(ctx.out, full_name, cl.tag);
@@ -92,7 +84,7 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
   }
   // The messages in the output may go unseen in a redirected file.
   if (too_long) ctx.reporter.Fail(full_name, AtLine(line_number + 1, kLineTooLong));
-  if (const int error = closing.Close(); error != 0) ctx.reporter.Fail(full_name, error);
+  if (const int error = source.Close(); error != 0) ctx.reporter.Fail(full_name, error);
 }
 
 }  // namespace vox

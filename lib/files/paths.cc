@@ -63,12 +63,6 @@ std::string BackupName(std::string_view path) {
 
 bool IsBackupName(std::string_view name) { return EqualFoldingAscii(Extension(name), ".bak"); }
 
-std::string ResolvePath(Disk& disk, std::string_view path) {
-  std::string resolved;
-  ResolvePathChecked(disk, path, &resolved);
-  return resolved;
-}
-
 int ResolvePathChecked(Disk& disk, std::string_view path, std::string* resolved_path) {
   std::string& resolved = *resolved_path;
   resolved.clear();
@@ -97,11 +91,6 @@ int ResolvePathChecked(Disk& disk, std::string_view path, std::string* resolved_
     start = end + 1;
   }
   return error;
-}
-
-bool FileExists(Disk& disk, std::string_view path) {
-  FileStatus status;
-  return disk.LinkStat(ResolvePath(disk, path), &status) == 0;
 }
 
 }  // namespace vox

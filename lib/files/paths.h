@@ -30,10 +30,9 @@ bool IsBackupName(std::string_view name);
 // Resolves `path` one component at a time: an entry spelled exactly so wins;
 // else the first entry, in ascending byte order, equal when ASCII letters are
 // folded; else the component as given (a new name). "/" separates components.
-std::string ResolvePath(Disk& disk, std::string_view path);
-// ResolvePath that also reports a directory it had to search and could not
-// read: 0, or that errno (the spelling of the rest is then unknown; *resolved
-// holds it as given). A directory that does not exist is no error.
+// Returns 0, or the errno of a directory it had to search and could not read
+// (the spelling of the rest is then unknown; *resolved holds it as given). A
+// directory that does not exist is no error.
 int ResolvePathChecked(Disk& disk, std::string_view path, std::string* resolved);
 // The reason to give when an operation on a path resolved by
 // ResolvePathChecked failed with `error`: a name that seems not to exist
@@ -41,8 +40,5 @@ int ResolvePathChecked(Disk& disk, std::string_view path, std::string* resolved)
 inline int ReasonForResolved(int error, int resolve_error) {
   return error == ENOENT && resolve_error != 0 ? resolve_error : error;
 }
-
-// A directory entry of that name (resolved) exists, of any kind.
-bool FileExists(Disk& disk, std::string_view path);
 
 }  // namespace vox

@@ -64,7 +64,6 @@ class SourceRewrite {
 
   const std::string& failed_path() const { return failed_path_; }
   const std::string& target_path() const { return target_; }  // the source, links followed
-  const std::string& backup_path() const { return backup_; }
   // Identity of the source before and after the rewrite (after: once committed).
   const FileStatus& original() const { return original_; }
   const FileStatus& rewritten() const { return rewritten_; }

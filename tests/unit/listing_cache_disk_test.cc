@@ -125,7 +125,11 @@ TEST_F(ListingCacheDiskTest, ResolvesPathsAsWithoutIt) {
   ListingCacheDisk disk(RealDisk());
   for (const char* path : {"SRC/MAIN.PRG", "src/main.bak", "SRC/NEW.PRG", "src/Main.prg/x",
                            "Src/Main.PRG", "NONE/MAIN.PRG"}) {
-    EXPECT_EQ(ResolvePath(disk, dir_ + path), ResolvePath(RealDisk(), dir_ + path)) << path;
+    std::string cached;
+    std::string uncached;
+    EXPECT_EQ(ResolvePathChecked(disk, dir_ + path, &cached),
+              ResolvePathChecked(RealDisk(), dir_ + path, &uncached));
+    EXPECT_EQ(cached, uncached) << path;
   }
 }
 

@@ -95,6 +95,13 @@ TEST(EqualFoldingAscii, OnlyAsciiLettersFold) {
   }
 }
 
+// The path as ResolvePathChecked spells it on the real disk.
+std::string Resolved(std::string_view path) {
+  std::string resolved;
+  ResolvePathChecked(RealDisk(), path, &resolved);
+  return resolved;
+}
+
 class ResolvePathTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,31 +140,31 @@ TEST_F(ResolvePathTest, ExactSpellingElseFirstFoldedMatchElseAsGiven) {
       {t + "/EMPTY/../SRC/only.PRG", t + "/empty/../src/only.prg"},
       {t + "//SRC//ONLY.PRG", t + "//src//only.prg"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ResolvePath(RealDisk(), c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(Resolved(c.in), c.out) << c.in;
 }
 
 TEST_F(ResolvePathTest, RelativePathsStartInTheCurrentDirectory) {
   char previous[4096];
   ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(::chdir(tmp_.path().c_str()), 0);
-  const std::string onlyh = ResolvePath(RealDisk(), "SRC/ONLY.PRG");
-  const std::string docs = ResolvePath(RealDisk(), "docs");
-  const std::string dot = ResolvePath(RealDisk(), "./Src/Only.prg");
-  const std::string none = ResolvePath(RealDisk(), "Missing.Prg");
+  const std::string onlyh = Resolved("SRC/ONLY.PRG");
+  const std::string docs = Resolved("docs");
+  const std::string dot = Resolved("./Src/Only.prg");
+  const std::string none = Resolved("Missing.Prg");
   ASSERT_EQ(::chdir(previous), 0);
   EXPECT_EQ(onlyh, "src/only.prg");
   EXPECT_EQ(docs, "Docs");
   EXPECT_EQ(dot, "./src/only.prg");
   EXPECT_EQ(none, "Missing.Prg");
-  EXPECT_EQ(ResolvePath(RealDisk(), ""), "");
-  EXPECT_EQ(ResolvePath(RealDisk(), "/"), "/");
+  EXPECT_EQ(Resolved(""), "");
+  EXPECT_EQ(Resolved("/"), "/");
 }
 
 TEST_F(ResolvePathTest, LinksAreEntriesLikeAnyOther) {
   ASSERT_EQ(::symlink("src", (tmp_ / "Code").c_str()), 0);
   ASSERT_EQ(::symlink("nowhere", (tmp_ / "Dangling.prg").c_str()), 0);
-  EXPECT_EQ(ResolvePath(RealDisk(), tmp_ / "code/ONLY.PRG"), tmp_ / "Code/only.prg");
-  EXPECT_EQ(ResolvePath(RealDisk(), tmp_ / "DANGLING.PRG"), tmp_ / "Dangling.prg");
+  EXPECT_EQ(Resolved(tmp_ / "code/ONLY.PRG"), tmp_ / "Code/only.prg");
+  EXPECT_EQ(Resolved(tmp_ / "DANGLING.PRG"), tmp_ / "Dangling.prg");
 }
 
 TEST_F(ResolvePathTest, AnUnreadableDirectoryLeavesTheNameAsGiven) {
@@ -168,21 +175,10 @@ TEST_F(ResolvePathTest, AnUnreadableDirectoryLeavesTheNameAsGiven) {
         return op == DiskOp::kListDirectory && path == src + "/";
       },
       EACCES);
-  EXPECT_EQ(ResolvePath(disk, tmp_ / "SRC/ONLY.PRG"), tmp_ / "src/ONLY.PRG");
+  std::string resolved;
+  EXPECT_EQ(ResolvePathChecked(disk, tmp_ / "SRC/ONLY.PRG", &resolved), EACCES);
+  EXPECT_EQ(resolved, tmp_ / "src/ONLY.PRG");
   EXPECT_TRUE(disk.fired());
-}
-
-TEST_F(ResolvePathTest, FileExistsForEveryKindOfEntry) {
-  ASSERT_EQ(::symlink("nowhere", (tmp_ / "dangling").c_str()), 0);
-  ASSERT_EQ(::mkfifo((tmp_ / "fifo").c_str(), 0600), 0);
-  const struct {
-    const char* name;
-    bool exists;
-  } cases[] = {{"src/only.prg", true},   {"SRC/ONLY.PRG", true},  {"src", true},
-               {"EMPTY", true},          {"dangling", true},      {"DANGLING", true},
-               {"fifo", true},           {"src/none.prg", false}, {"none/only.prg", false},
-               {"src/only.prg/x", false}};
-  for (const auto& c : cases) EXPECT_EQ(FileExists(RealDisk(), tmp_ / c.name), c.exists) << c.name;
 }
 
 }  // namespace

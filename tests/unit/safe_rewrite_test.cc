@@ -85,7 +85,6 @@ TEST(SourceRewriteTest, ReplacesSourceAndKeepsPreviousContentAsBackup) {
   SourceRewrite rewrite(RealDisk());
   ASSERT_EQ(rewrite.Begin(path), 0);
   EXPECT_EQ(rewrite.target_path(), path);
-  EXPECT_EQ(rewrite.backup_path(), dir / "main.bak");
   std::string line;
   while (rewrite.reader().ReadSourceLine(&line) != ReadResult::kEnd) {
     rewrite.writer().Write('X');
@@ -210,7 +209,9 @@ TEST_P(RewriteFaultTest, EveryFailedOperationLeavesSourceAndBackupIntact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LinkOrCopy, RewriteFaultTest, ::testing::Bool(),
-                         [](const auto& param_info) { return param_info.param ? "HardLink" : "Copy"; });
+                         [](const auto& param_info) {
+                           return param_info.param ? "HardLink" : "Copy";
+                         });
 
 // Link errors that mean the file system has no hard links: the backup is a
 // copy. Any other link error is a failure.

@@ -339,12 +339,13 @@ TEST_P(TranslationReaderRules, Trace) {
   EXPECT_EQ(run.All(), c.trace);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TranslationReaderRules,
-                         ::testing::Combine(::testing::ValuesIn(kReaderCases), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<ReaderCase, bool>>& param_info) {
-                           return std::string(std::get<0>(param_info.param).name) +
-                                  (std::get<1>(param_info.param) ? "Lf" : "CrLf");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TranslationReaderRules,
+    ::testing::Combine(::testing::ValuesIn(kReaderCases), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<ReaderCase, bool>>& param_info) {
+      return std::string(std::get<0>(param_info.param).name) +
+             (std::get<1>(param_info.param) ? "Lf" : "CrLf");
+    });
 
 TEST(TranslationReader, LastLineWithoutLineEnd) {
   ReaderRun run("*==> File [A.PRG]\r\n" + Header(4, 1) + "\r\nlast");
