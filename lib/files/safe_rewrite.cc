@@ -243,7 +243,8 @@ int SourceRewrite::Commit() {
   error = CheckSourceUnchanged();
   if (error != 0) return Fail(target_, error);
   error = ReplaceBackup();
-  if (error != 0) return Fail(backup_, error);
+  // A source that another program holds open is the file concerned.
+  if (error != 0) return Fail(error == kInUse ? target_ : backup_, error);
   // Once more, as close to the rename as can be: a change that came while
   // the backup was made (it then holds the previous content).
   error = CheckSourceUnchanged();

@@ -324,6 +324,9 @@ class Win32Disk final : public Disk {
     std::wstring wide_to;
     if (const int error = Wide(from, &wide_from); error != 0) return error;
     if (const int error = Wide(to, &wide_to); error != 0) return error;
+    // A link to a file that another program holds open without delete
+    // sharing could be neither renamed nor removed again.
+    if (HeldOpen(wide_from)) return kInUse;
     return CreateHardLinkW(wide_to.c_str(), wide_from.c_str(), nullptr) ? 0 : LastErrno();
   }
 

@@ -14,6 +14,7 @@
 
 #include "lines.h"
 #include "run_process.h"
+#include "skip_on_windows.h"
 #include "temp_dir.h"
 
 namespace vox {
@@ -224,6 +225,7 @@ TEST(Clean, Listings) {
 }
 
 TEST(Clean, ListingFollowsStandardOutput) {
+  VOX_SKIP_ON_WINDOWS("a console cannot be captured on Windows");
   const struct {
     StdoutKind kind;
     std::string out;
@@ -254,6 +256,7 @@ const std::string kUsage = Lines(
     "\n");
 
 TEST(Clean, UsageScreenNeverOnStandardOutput) {
+  VOX_SKIP_ON_WINDOWS("a console cannot be captured on Windows");
   const struct {
     std::vector<std::string> args;
     int exit_code;
@@ -343,6 +346,7 @@ TEST(Clean, ClosedPipeEndsQuietly) {
 }
 
 TEST(Clean, FullFileSystemIsReported) {
+  VOX_SKIP_ON_WINDOWS("Windows has no file size limit for a process");
   TempDir dir;
   dir.Write("A.PRG", kExample);
   RunOptions options;

@@ -1,0 +1,79 @@
+// Absolute names, written with either separator, in patterns and in file
+// headers; and, on Windows, a source that another program holds open.
+#include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "lines.h"
+#include "run_process.h"
+#include "temp_dir.h"
+
+namespace vox {
+namespace {
+
+using testing::Lines;
+using testing::RunIn;
+using testing::RunResult;
+using testing::TempDir;
+
+const std::string kHelloUs = Lines({"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"});
+const std::string kHelloDe = Lines({"  ? 'Hallo'  && VOX(de)", "*? 'Hello'  && VOX(us)"});
+
+std::string WithBackslashes(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+// On Windows the temporary directory has a drive letter ("C:/users/..."), so
+// these are drive-letter patterns and headers there.
+TEST(AbsoluteNames, PatternAndHeaderWithEitherSeparator) {
+  TempDir work;
+  TempDir sources;
+  sources.Write("A.PRG", kHelloUs);
+  sources.Write("B.PRG", kHelloUs);
+
+  const RunResult swap = RunIn(VOXSWAP_PATH, {WithBackslashes(sources / "A.PRG"), "VOX(de)"}, work);
+  EXPECT_EQ(swap.exit_code, 0) << swap.err;
+  EXPECT_EQ(sources.Read("A.PRG"), kHelloDe);
+
+  work.Write("t.vox", Lines({"*==>  File  [" + WithBackslashes(sources / "B.PRG") + "]",
+                             "[]---[1:2]", "? 'Hallo Welt'  && VOX(de)", "? 'Hello'  && VOX(us)"}));
+  const RunResult apply = RunIn(VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, work);
+  EXPECT_EQ(apply.exit_code, 0) << apply.err;
+  EXPECT_EQ(sources.Read("B.PRG"),
+            Lines({" ? 'Hallo Welt'  && VOX(de)", "*? 'Hello'  && VOX(us)"}));
+  EXPECT_EQ(sources.Read("B.bak"), kHelloUs);
+  EXPECT_EQ(work.List(), std::vector<std::string>{"t.vox"});
+}
+
+#ifdef _WIN32
+// An editor that holds a source open without delete sharing: the source
+// cannot be replaced. It is reported and left as it was; the run goes on.
+TEST(Sharing, SourceHeldOpenByAnotherProgramIsLeftAsItWas) {
+  TempDir dir;
+  dir.Write("A.PRG", kHelloUs);
+  dir.Write("B.PRG", kHelloUs);
+  std::wstring wide;
+  for (char c : WithBackslashes(dir / "A.PRG")) wide.push_back(static_cast<wchar_t>(c));
+  const HANDLE held = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const RunResult r = RunIn(VOXSWAP_PATH, {"*.PRG", "VOX(de)"}, dir);
+  CloseHandle(held);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("VOXswap: A.PRG: "), std::string::npos) << r.err;
+  EXPECT_EQ(dir.Read("A.PRG"), kHelloUs);
+  EXPECT_EQ(dir.Read("B.PRG"), kHelloDe);
+  const std::vector<std::string> names = dir.List();
+  EXPECT_TRUE(std::none_of(names.begin(), names.end(),
+                           [](const std::string& n) { return n.rfind(".vox-", 0) == 0; }));
+}
+#endif
+
+}  // namespace
+}  // namespace vox
