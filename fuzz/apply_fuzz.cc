@@ -25,6 +25,7 @@
 
 #include "applier.h"
 #include "fuzz_check.h"
+#include "in_directory.h"
 #include "line_reader.h"
 #include "mem_file.h"
 #include "scratch_dir.h"
@@ -145,7 +146,7 @@ void Check(uint8_t options, std::string_view translation) {
   if (check) args.push_back("/CHECK");
   int exit_code;
   {
-    InScratchDir in_dir;
+    InDirectory in_dir(ScratchDir::Get().path());
     exit_code = RunApplier(sandbox, args);
   }
   const DirPicture after = dir.Picture();

@@ -14,6 +14,7 @@
 #include "cleaner.h"
 #include "extractor.h"
 #include "fuzz_check.h"
+#include "in_directory.h"
 #include "scratch_dir.h"
 #include "test_disks.h"
 
@@ -58,7 +59,7 @@ void Check(uint8_t options, std::string_view bytes) {
     sandbox.ClearOutputs();
     int exit_code;
     {
-      InScratchDir in_dir;
+      InDirectory in_dir(ScratchDir::Get().path());
       exit_code = clean ? RunCleaner(sandbox, args) : RunExtractor(sandbox, args);
     }
     const DirPicture after = dir.Picture();

@@ -140,16 +140,6 @@ std::string ScratchDir::ReadFile(std::string_view name) const {
   return ReadAll(path_ + "/" + std::string(name));
 }
 
-InScratchDir::InScratchDir() : previous_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-  if (previous_ < 0 || ::chdir(ScratchDir::Get().path().c_str()) != 0)
-    Broken("chdir " + ScratchDir::Get().path());
-}
-
-InScratchDir::~InScratchDir() {
-  if (::fchdir(previous_) != 0) Broken("fchdir back");
-  ::close(previous_);
-}
-
 std::string Describe(const DirPicture& picture) {
   std::string text;
   for (const auto& [name, entry] : picture) {

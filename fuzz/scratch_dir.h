@@ -41,21 +41,6 @@ class ScratchDir {
   std::string path_;
 };
 
-// Makes the scratch directory the current one for its lifetime, so that a
-// program run in-process sees only what the target put there; the previous
-// current directory comes back at the end (libFuzzer's own paths may be
-// relative).
-class InScratchDir {
- public:
-  InScratchDir();
-  ~InScratchDir();
-  InScratchDir(const InScratchDir&) = delete;
-  InScratchDir& operator=(const InScratchDir&) = delete;
-
- private:
-  int previous_;
-};
-
 // One line per entry, for messages.
 std::string Describe(const DirPicture& picture);
 

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "in_directory.h"
 #include "line_group.h"
 #include "line_reader.h"
 #include "mem_file.h"
@@ -109,7 +110,7 @@ class SwitchRun {
     sandbox_.ClearOutputs();
     int exit_code;
     {
-      InScratchDir in_dir;
+      InDirectory in_dir(ScratchDir::Get().path());
       exit_code = RunSwitcher(sandbox_, {"*.prg", language});
     }
     const DirPicture after = dir.Picture();

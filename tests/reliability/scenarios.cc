@@ -63,14 +63,4 @@ Scenario ApplyScenario() {
   return {"apply", "VOXapply", RunApplier, {"t.vox", "VOX(de)", "/FORCE"}, tree, kBackups};
 }
 
-InDirectory::InDirectory(const std::string& dir) {
-  char buffer[4096];
-  if (::getcwd(buffer, sizeof buffer) != nullptr) previous_ = buffer;
-  if (::chdir(dir.c_str()) != 0) throw std::runtime_error("chdir " + dir);
-}
-
-InDirectory::~InDirectory() {
-  if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) std::abort();
-}
-
 }  // namespace vox::reliability

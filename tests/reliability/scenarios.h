@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "disk.h"
+#include "in_directory.h"
 #include "tree.h"
 
 namespace vox::reliability {
@@ -49,19 +50,6 @@ inline constexpr Variant kVariants[] = {
     {"swap_without_hard_links", SwapScenario, false},
     {"apply", ApplyScenario, true},
     {"apply_without_hard_links", ApplyScenario, false},
-};
-
-// Changes the current directory for its lifetime, so that names stay
-// relative as a user types them.
-class InDirectory {
- public:
-  explicit InDirectory(const std::string& dir);
-  ~InDirectory();
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-
- private:
-  std::string previous_;
 };
 
 }  // namespace vox::reliability
