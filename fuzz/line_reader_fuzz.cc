@@ -16,6 +16,7 @@
 #include "mem_file.h"
 #include "output_file.h"
 #include "scratch_dir.h"
+#include "short_reads_disk.h"
 #include "test_disks.h"
 
 namespace vox::fuzz {
@@ -233,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Compare(file, vox::RealDisk(), in.fd(), options);
   } else {
     const uint8_t b = options.sizes;
-    ChoppyDisk choppy(vox::RealDisk(), {1u + (b & 7u), 1u + ((b >> 3) & 3u), 1u + (b >> 5) * 40u});
+    vox::ShortReadsDisk choppy(vox::RealDisk(),
+                               {1u + (b & 7u), 1u + ((b >> 3) & 3u), 1u + (b >> 5) * 40u});
     Compare(file, choppy, in.fd(), options);
   }
   return 0;

@@ -4,27 +4,6 @@
 
 namespace vox::fuzz {
 
-ChoppyDisk::ChoppyDisk(Disk& inner, std::vector<size_t> sizes)
-    : ForwardingDisk(inner), sizes_(std::move(sizes)) {
-  if (sizes_.empty()) sizes_.push_back(1);
-  for (size_t& s : sizes_)
-    if (s == 0) s = 1;
-}
-
-size_t ChoppyDisk::NextSize(size_t wanted) {
-  const size_t size = sizes_[next_];
-  next_ = (next_ + 1) % sizes_.size();
-  return size < wanted ? size : wanted;
-}
-
-int ChoppyDisk::Read(Fd fd, char* buffer, size_t size, size_t* got) {
-  return inner_.Read(fd, buffer, NextSize(size), got);
-}
-
-int ChoppyDisk::ReadAt(Fd fd, char* buffer, size_t size, uint64_t offset, size_t* got) {
-  return inner_.ReadAt(fd, buffer, NextSize(size), offset, got);
-}
-
 bool StaysInside(const std::string& path) {
   if (!path.empty() && path[0] == '/') return false;
   size_t start = 0;

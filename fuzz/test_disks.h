@@ -1,6 +1,5 @@
-// Disks for the fuzz targets: one that hands out reads in small pieces, to
-// reach every buffer edge of the line reader, and one that keeps a program
-// run inside a scratch directory and catches its console and standard output.
+// A disk for the fuzz targets that keeps a program run inside a scratch
+// directory and catches its console and standard output.
 #pragma once
 
 #include <cstdint>
@@ -13,22 +12,6 @@
 namespace vox::fuzz {
 
 using vox::ForwardingDisk;
-
-// Every Read and ReadAt returns at most a few bytes: the sizes cycle through
-// `sizes` (each at least 1).
-class ChoppyDisk : public ForwardingDisk {
- public:
-  ChoppyDisk(Disk& inner, std::vector<size_t> sizes);
-
-  int Read(Fd fd, char* buffer, size_t size, size_t* got) override;
-  int ReadAt(Fd fd, char* buffer, size_t size, uint64_t offset, size_t* got) override;
-
- private:
-  size_t NextSize(size_t wanted);
-
-  std::vector<size_t> sizes_;
-  size_t next_ = 0;
-};
 
 // Refuses (EACCES) every path that could lead out of the current directory:
 // absolute paths and paths with a ".." component. Writes to descriptors 1

@@ -10,28 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "faulty_disk.h"
 #include "line_reader.h"
 #include "memory_output.h"
+#include "short_reads_disk.h"
 #include "temp_dir.h"
 
 namespace vox {
 namespace {
-
-// Hands out at most the next of `sizes` bytes per read, round and round.
-class ShortReads : public FaultyDisk {
- public:
-  ShortReads(Disk& inner, std::vector<size_t> sizes)
-      : FaultyDisk(inner), sizes_(std::move(sizes)) {}
-  int Read(Fd fd, char* buffer, size_t size, size_t* got) override {
-    const size_t most = sizes_[next_++ % sizes_.size()];
-    return FaultyDisk::Read(fd, buffer, std::min(size, most), got);
-  }
-
- private:
-  std::vector<size_t> sizes_;
-  size_t next_ = 0;
-};
 
 struct Line {
   ReadResult result;
@@ -72,7 +57,7 @@ class LineReaderChunksTest : public ::testing::Test {
                             const std::vector<Line>& expected) {
     dir_.Write("f", content);
     const Fd fd = ::open((dir_ / "f").c_str(), O_RDONLY);
-    ShortReads disk(RealDisk(), sizes);
+    ShortReadsDisk disk(RealDisk(), sizes);
     LineReader reader(disk, fd);
     testing::MemoryOutput copies;
     std::vector<Line> lines;
