@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace vox::reliability {
+namespace vox {
 
 class ConsoleCapture {
  public:
@@ -21,4 +21,4 @@ class ConsoleCapture {
   std::string text_;
 };
 
-}  // namespace vox::reliability
+}  // namespace vox

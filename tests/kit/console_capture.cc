@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace vox::reliability {
+namespace vox {
 
 ConsoleCapture::ConsoleCapture() {
   std::fflush(stderr);
@@ -39,4 +39,4 @@ std::string ConsoleCapture::Finish() {
   return text_;
 }
 
-}  // namespace vox::reliability
+}  // namespace vox
