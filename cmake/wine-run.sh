@@ -17,4 +17,19 @@ if [ -z "$WINE" ]; then
 fi
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winedbg.exe=d}
+# Listing a test program's tests is only a question: when the first starts
+# of a fresh prefix meet, one can fail without any output. Ask again then.
+# Test runs are never repeated, so a crash still fails its test.
+case " $* " in
+  *" --gtest_list_tests "*)
+    for attempt in 1 2 3; do
+      if out=$("$WINE" "$@"); then
+        printf '%s\n' "$out"
+        exit 0
+      fi
+      sleep "$attempt"
+    done
+    exit 1
+    ;;
+esac
 exec "$WINE" "$@"
