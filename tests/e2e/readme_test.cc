@@ -8,6 +8,7 @@
 // Bytes are shown as code page 437 characters and without CR.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,11 @@ class Readme {
   TempDir work_;
 };
 
+// A code block's fence, also indented inside a list item.
+bool IsFence(const std::string& line) {
+  return line.compare(std::min(line.find_first_not_of(' '), line.size()), 3, "```") == 0;
+}
+
 TEST(Readme, SamplesAreWhatTheProgramsDo) {
   VOX_SKIP_ON_WINDOWS("the samples are shell commands");
   const std::vector<std::string> lines =
@@ -113,7 +119,9 @@ TEST(Readme, SamplesAreWhatTheProgramsDo) {
   Readme readme;
   int samples = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
+    // A mark inside a list item is indented like the item's text.
+    const std::string& full = lines[i];
+    const std::string line = full.substr(std::min(full.find_first_not_of(' '), full.size()));
     if (line.starts_with("<!-- setup: ") && line.ends_with(" -->")) {
       readme.RunShell(line.substr(12, line.size() - 12 - 4));
       continue;
@@ -121,11 +129,11 @@ TEST(Readme, SamplesAreWhatTheProgramsDo) {
     if (!line.starts_with("<!-- sample")) continue;
     const std::string file = line.size() > 16 ? line.substr(12, line.size() - 12 - 4) : "";
     size_t open = i + 1;
-    while (open < lines.size() && !lines[open].starts_with("```")) ++open;
+    while (open < lines.size() && !IsFence(lines[open])) ++open;
     ASSERT_LT(open, lines.size()) << "README line " << i + 1 << ": no code block after the mark";
     std::vector<std::string> block;
     size_t close = open + 1;
-    for (; close < lines.size() && !lines[close].starts_with("```"); ++close) {
+    for (; close < lines.size() && !IsFence(lines[close]); ++close) {
       // Code blocks inside list items are indented; the indentation is not part of the sample.
       const size_t indent = lines[open].find('`');
       block.push_back(lines[close].substr(std::min(indent, lines[close].size())));
