@@ -3,12 +3,19 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform.h"
+
 namespace vox {
 namespace {
 
 size_t DirectoryLength(std::string_view path) {
   const size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? 0 : slash + 1;
+  if (slash != std::string_view::npos) return slash + 1;
+  // A drive without a directory ("C:NAME") is the directory part itself.
+  const bool letter = path.size() >= 2 &&
+                      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  if (kDriveLetters && letter && path[1] == ':') return 2;
+  return 0;
 }
 
 // The existing entry of `dir` that `component` names: spelled exactly, else

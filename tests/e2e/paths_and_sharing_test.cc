@@ -52,6 +52,25 @@ TEST(AbsoluteNames, PatternAndHeaderWithEitherSeparator) {
 }
 
 #ifdef _WIN32
+// "C:*.PRG" names the files of drive C's current directory, as on DOS; the
+// names shown keep the drive.
+TEST(DriveLetters, PatternWithADriveAndNoDirectory) {
+  TempDir dir;
+  ASSERT_EQ(dir.path().substr(1, 2), ":/");
+  const std::string drive = dir.path().substr(0, 2);
+  dir.Write("A.PRG", kHelloUs);
+  dir.Write("A.CH", std::string(250, 'x') + "\r\n");
+  const RunResult r = RunIn(VOXSWAP_PATH, {drive + "*.*", "VOX(de)"}, dir);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "VOXrep: line too long in file A.CH (0)\nVOXrep: file scanning aborted!!!\n");
+  EXPECT_EQ(dir.Read("A.PRG"), kHelloDe);
+  EXPECT_EQ(dir.Read("A.bak"), kHelloUs);
+
+  const RunResult rep = RunIn(VOXREP_PATH, {drive + "A.PRG", "VOX(de)"}, dir);
+  EXPECT_EQ(rep.exit_code, 0) << rep.err;
+  EXPECT_EQ(rep.out.rfind("*==>  File  [" + drive + "A.PRG]  && VOX(de)\r\n", 0), 0u) << rep.out;
+}
+
 // An editor that holds a source open without delete sharing: the source
 // cannot be replaced. It is reported and left as it was; the run goes on.
 TEST(Sharing, SourceHeldOpenByAnotherProgramIsLeftAsItWas) {

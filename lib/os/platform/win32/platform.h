@@ -6,4 +6,8 @@ namespace vox {
 // A Windows console expects CR LF.
 inline constexpr bool kConsoleCrLf = true;
 
+// A name may begin with a drive, "C:", which ends its directory part:
+// "C:*.PRG" names the files of drive C's current directory.
+inline constexpr bool kDriveLetters = true;
+
 }  // namespace vox
