@@ -219,6 +219,25 @@ TEST(SwitcherFailureTest, FailedFileOperationLeavesTheSourceAndGoesOn) {
   }
 }
 
+// A volume without hard links (FAT, many network shares, a file system that
+// refuses them): the backup is a copy, the source switched as anywhere else.
+TEST(SwitcherFailureTest, BackupIsACopyWhereHardLinksAreRefused) {
+  for (const int refusal : {ENOTSUP, EPERM, EXDEV, EMLINK}) {
+    SCOPED_TRACE(std::strerror(refusal));
+    TempDir dir;
+    dir.Write("A.PRG", kHelloUs);
+    dir.Write("A.bak", "older backup\r\n");
+    ConsoleDisk disk;
+    disk.FailWhen([](DiskOp op, const std::string&) { return op == DiskOp::kLink; }, refusal);
+    EXPECT_EQ(RunSwitcher(disk, {dir / "A.PRG", "VOX(de)"}), 0) << disk.err;
+    EXPECT_TRUE(disk.fired());
+    EXPECT_EQ(disk.err, "");
+    EXPECT_EQ(dir.Read("A.PRG"), kHelloDe);
+    EXPECT_EQ(dir.Read("A.bak"), kHelloUs);
+    EXPECT_EQ(dir.List(), (Names{"A.PRG", "A.bak"}));
+  }
+}
+
 TEST(SwitcherFailureTest, TooLongLineMessagesNameTheFileWithoutDirectory) {
   TempDir dir;
   dir.Write("sub/Main.prg", "x\r\ny\r\nz\r\n" + std::string(250, 'q') + "\r\n");
