@@ -251,7 +251,7 @@ void CheckedSection::Place(const StoredSection& groups) {
   // that was indexed.
   const FileStatus indexed = rewrite_.original();
   if (const int error = Begin(path_); error != 0) {
-    Fail(rewrite_.failed_path().empty() ? display_ : rewrite_.failed_path(), error);
+    Fail(rewrite_.ShownName(display_), error);
     return;
   }
   if (!SameFileState(rewrite_.original(), indexed)) {
@@ -273,17 +273,9 @@ int CheckedSection::Complete(std::string* failed_file, std::string* reason) {
     *reason = reason_;
     return error_;
   }
-  OutputFile& out = rewrite_.writer();
-  *failed_file = display_;
-  if (const int error = out.Flush(); error != 0) {
-    *reason = FailureText(error);
-    return error;
-  }
+  // Commit writes out what the writer holds and checks it.
   if (const int error = rewrite_.Commit(); error != 0) {
-    *reason = FailureText(error);
-    // The backup or the temporary file may be the one that failed.
-    const std::string& path = rewrite_.failed_path();
-    if (!path.empty() && path != rewrite_.target_path()) *failed_file = path;
+    *failed_file = rewrite_.ShownName(display_);
     return error;
   }
   return 0;

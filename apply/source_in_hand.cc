@@ -55,11 +55,9 @@ int SourceInHand::Complete(std::string* failed_file, std::string* reason) {
     *reason = in.ErrorText();
     return error;
   }
-  if (const int error = out.Flush(); error != 0) return error;
+  // Commit writes out what the writer holds and checks it.
   if (const int error = rewrite_.Commit(); error != 0) {
-    // The backup or the temporary file may be the one that failed.
-    const std::string& path = rewrite_.failed_path();
-    if (!path.empty() && path != rewrite_.target_path()) *failed_file = path;
+    *failed_file = rewrite_.ShownName(display_);
     return error;
   }
   return 0;

@@ -188,8 +188,7 @@ void Pass::OpenSource(const std::string& header_name) {
     reporter_.Fail(display, "is a link to a backup file, section skipped");
     section_.reset();
   } else if (error != 0) {
-    const std::string& failed = rewrite->failed_path();
-    reporter_.Fail(failed.empty() || failed == path ? display : failed, error);
+    reporter_.Fail(rewrite->ShownName(display), error);
     section_.reset();
   }
 }

@@ -12,18 +12,7 @@
 #include "safe_rewrite.h"
 
 namespace vox {
-namespace {
-
-// The name a failure message shows: the listed file, unless the failure
-// concerns another file of the rewrite (the backup, a temporary file).
-std::string ShownName(const FileNode& node, const SourceRewrite& rewrite) {
-  const std::string& failed = rewrite.failed_path();
-  if (failed.empty() || failed == node.path || failed == rewrite.target_path())
-    return node.FullName();
-  return failed;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher) {
   // Backups are skipped without a trace.
@@ -32,7 +21,7 @@ void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher) {
   // Abandoned by its destructor on every way out but a successful Commit.
   SourceRewrite rewrite(ctx.disk);
   if (const int error = rewrite.Begin(node.path); error != 0) {
-    ctx.reporter.Fail(ShownName(node, rewrite), error);
+    ctx.reporter.Fail(rewrite.ShownName(node.FullName()), error);
     return;
   }
 
@@ -57,7 +46,7 @@ void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher) {
       return;
   }
   if (const int error = rewrite.Commit(); error != 0)
-    ctx.reporter.Fail(ShownName(node, rewrite), error);
+    ctx.reporter.Fail(rewrite.ShownName(node.FullName()), error);
 }
 
 }  // namespace vox

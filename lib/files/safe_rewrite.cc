@@ -153,9 +153,15 @@ int SourceRewrite::CreateTemp(std::string_view dir, std::string* name, int* slot
   return EEXIST;
 }
 
+std::string SourceRewrite::ShownName(const std::string& source_name) const {
+  const bool the_source = failed_path_.empty() || failed_path_ == path_ || failed_path_ == target_;
+  return the_source ? source_name : failed_path_;
+}
+
 int SourceRewrite::Begin(const std::string& path) {
   Abandon();
   failed_path_.clear();
+  path_ = path;
   target_.clear();
   backup_.clear();
   original_ = FileStatus{};

@@ -63,6 +63,10 @@ class SourceRewrite {
   void Abandon();
 
   const std::string& failed_path() const { return failed_path_; }
+  // The name a message about the last failure shows: `source_name`, the
+  // source as the user named it, unless the failure concerns another file of
+  // the rewrite (the backup, a temporary file).
+  std::string ShownName(const std::string& source_name) const;
   const std::string& target_path() const { return target_; }  // the source, links followed
   // Identity of the source before and after the rewrite (after: once committed).
   const FileStatus& original() const { return original_; }
@@ -90,6 +94,7 @@ class SourceRewrite {
   std::string temp_;
   std::string temp_backup_;
   std::string failed_path_;
+  std::string path_;  // as given to Begin
   Fd source_fd_ = -1;
   Fd temp_fd_ = -1;
   int temp_slot_ = -1;
