@@ -7,18 +7,9 @@
 #include <vector>
 
 #include "disk.h"
+#include "list_failures.h"
 
 namespace vox {
-
-// Where BuildFileList tells of a directory or a name it could not list: the
-// program's reporter.
-class ListFailures {
- public:
-  virtual void Fail(std::string_view name, int error) = 0;
-
- protected:
-  ~ListFailures() = default;
-};
 
 struct FileNode {
   std::string pattern_dir;  // directory part of the pattern, as typed

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "file_list.h"
+#include "list_failures.h"
 
 namespace vox {
 
