@@ -15,8 +15,10 @@ SourceCursor::SourceCursor(LineReader& in, OutputFile* out) : in_(in), out_(out)
 
 bool SourceCursor::ReadAhead() {
   if (has_pending_) return true;
-  const ReadResult read = in_.ReadSourceLine(&pending_.text);
+  std::string_view line;
+  const ReadResult read = in_.ReadLine(&line);
   if (read == ReadResult::kEnd) return false;
+  pending_.Keep(line);
   has_pending_ = true;
   pending_too_long_ = read == ReadResult::kTooLong;
   // Its characters beyond the first 210 are gone.

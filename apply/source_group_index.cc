@@ -13,18 +13,18 @@ uint64_t CodeHash(std::string_view code) { return std::hash<std::string_view>{}(
 
 }  // namespace
 
-uint32_t SourceGroupIndex::LanguageOf(const std::string& tag, bool add) {
+uint32_t SourceGroupIndex::LanguageOf(std::string_view tag, bool add) {
   if (tag.empty()) return kNoLanguage;
   const auto found = languages_.find(tag);
   if (found != languages_.end()) return found->second;
   if (!add) return kUnknownLanguage;
   const uint32_t id = static_cast<uint32_t>(languages_.size()) + 1;
-  languages_.emplace(tag, id);
-  tags_.push_back(tag);
+  languages_.emplace(std::string(tag), id);
+  tags_.emplace_back(tag);
   return id;
 }
 
-uint32_t SourceGroupIndex::KnownLanguageOf(const std::string& tag) const {
+uint32_t SourceGroupIndex::KnownLanguageOf(std::string_view tag) const {
   if (tag.empty()) return kNoLanguage;
   const auto found = languages_.find(tag);
   return found != languages_.end() ? found->second : kUnknownLanguage;
@@ -58,7 +58,7 @@ size_t SourceGroupIndex::GroupAt(uint64_t line) const {
 
 SourceGroupIndex::Keys SourceGroupIndex::KeysOf(const LineGroup& translation) const {
   Keys keys;
-  keys.main = KnownLanguageOf(std::string(MainLanguage(translation)));
+  keys.main = KnownLanguageOf(MainLanguage(translation));
   for (const LineEntry& e : EntriesOf(translation)) {
     if (e.tag.empty() || SameTag(e.tag, kNeutralTag)) continue;
     keys.lines.push_back({KnownLanguageOf(e.tag), CodeHash(e.code)});

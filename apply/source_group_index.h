@@ -67,10 +67,10 @@ class SourceGroupIndex {
     }
   };
 
-  uint32_t LanguageOf(const std::string& tag, bool add);
-  uint32_t KnownLanguageOf(const std::string& tag) const;
+  uint32_t LanguageOf(std::string_view tag, bool add);
+  uint32_t KnownLanguageOf(std::string_view tag) const;
 
-  std::map<std::string, uint32_t> languages_;
+  std::map<std::string, uint32_t, std::less<>> languages_;
   std::vector<std::string> tags_{std::string()};  // by language
   std::vector<Group> groups_;
   std::vector<Keys::Line> keys_;

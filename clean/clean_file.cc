@@ -37,10 +37,9 @@ void CleanFile(RunContext& ctx, const FileNode& node, LineGroup& group) {
 
   WriteBanner(ctx.out, full_name);
   CleanListing listing(ctx.out, ctx.command_line.tag, group);
-  std::string line;
-  line.reserve(kLongLine + 1);
+  std::string_view line;
   ReadResult result;
-  while ((result = reader.ReadSourceLine(&line)) == ReadResult::kLine) listing.Line(line);
+  while ((result = reader.ReadLine(&line)) == ReadResult::kLine) listing.Line(line);
   listing.Finish();
   if (result == ReadResult::kTooLong)
     WriteLineTooLong(ctx.out, node.name, listing.lines(), kScanningAbortedLoud);

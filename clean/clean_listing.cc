@@ -16,13 +16,14 @@ CleanListing::CleanListing(LineSink& out, std::string_view tag, LineGroup& group
 
 void CleanListing::Line(std::string_view text) {
   ++line_no_;
-  if (!MayHaveAnnotation(text)) {
+  const size_t last_pair = LastAmpersandPair(text);
+  if (last_pair == std::string_view::npos) {
     // No annotation: ends a group and is listed as it is, without taking it apart.
     if (!group_.IsEmpty()) WriteClean(group_, out_, tag_);
     out_.WriteLine(text);
     return;
   }
-  MakeLineEntry(text, &entry_);
+  MakeLineEntry(text, last_pair, &entry_);
   const LineRole role = RoleInGroup(entry_, group_);
   if (role != LineRole::kJoins) WriteClean(group_, out_, tag_);
   switch (role) {

@@ -25,18 +25,18 @@ bool FitsFileHeader(std::string_view name) {
 }
 
 // Adds the line to the group when it joins the group or starts one; otherwise
-// the pending group is written first. `entry` holds the line as read in its
-// text; it is taken apart only when it holds a text string.
-void HandleLine(RunContext& ctx, LineGroup& group, LineEntry& entry, uint64_t line_number,
-                bool* group_written) {
+// the pending group is written first. The line is taken apart, into `entry`,
+// only when it holds a text string.
+void HandleLine(RunContext& ctx, LineGroup& group, std::string_view line, LineEntry& entry,
+                uint64_t line_number, bool* group_written) {
   const CommandLine& cl = ctx.command_line;
   const TranslationWriting how{cl.tag, cl.add_flag, cl.new_flag};
-  if (!HasQuote(entry.text)) {
+  if (!HasQuote(line)) {
     // Neither joins nor starts a group: it only ends the one in hand.
     if (!group.IsEmpty()) *group_written |= WriteForTranslation(group, ctx.out, how);
     return;
   }
-  MakeLineEntry(entry.text, &entry);
+  MakeLineEntry(line, &entry);
   const StringLineRole role = RoleOfStringLine(entry, group);
   if (role != StringLineRole::kJoins) *group_written |= WriteForTranslation(group, ctx.out, how);
   if (role != StringLineRole::kOutside) group.Add(std::move(entry), line_number);
@@ -65,14 +65,15 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
   LineEntry entry;
   entry.ReserveForLongestLine();
   for (;;) {
-    const ReadResult read = reader.ReadSourceLine(&entry.text);
+    std::string_view line;
+    const ReadResult read = reader.ReadLine(&line);
     if (read == ReadResult::kEnd) break;
     if (read == ReadResult::kTooLong) {
       too_long = true;
       break;
     }
     ++line_number;
-    HandleLine(ctx, group, entry, line_number, &group_written);
+    HandleLine(ctx, group, line, entry, line_number, &group_written);
   }
   group_written |= WriteForTranslation(group, ctx.out, {cl.tag, cl.add_flag, cl.new_flag});
   if (group_written) WriteGroupHeader(ctx.out, 0, 0);

@@ -15,7 +15,7 @@ bool WriteForTranslation(LineGroup& group, LineSink& out, const TranslationWriti
   }
 
   WriteGroupHeader(out, group.first_line(), count);
-  const std::string& main_code = group.entry(has_target ? target : 0).code;
+  const std::string_view main_code = group.entry(has_target ? target : 0).code;
   if (how.neutral_line) {
     out.Write(main_code);
     out.Write(kSeparator);

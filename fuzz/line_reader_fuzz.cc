@@ -114,11 +114,11 @@ class ByteWiseReader {
   size_t pos_ = 0;
 };
 
-enum class Call { kPlain, kWithRest, kCopy };
+enum class Call { kPlain, kWithRest, kCopy, kView };
 
 struct Options {
   int source = 0;          // 0 memfd, 1 file, 2-3 memfd in small reads
-  int calls = 0;           // 0-2 one kind of call, 3 all kinds in turn
+  int calls = 0;           // 0-2 one kind of call, 3 all four kinds in turn
   int line_end_after = 7;  // ask line_end() after this many reads; 7 never
   bool check_at_end = false;
   bool checked = false;  // read as a source, with its refusals
@@ -163,7 +163,7 @@ void Compare(std::string_view file, Disk& disk, Fd fd, const Options& o) {
       FUZZ_CHECK(reader.AtEnd() == reference.AtEnd(),
                  "AtEnd differs after " + std::to_string(n) + " reads; " + context());
     }
-    const Call call = o.calls == 3 ? static_cast<Call>(n % 3) : static_cast<Call>(o.calls);
+    const Call call = o.calls == 3 ? static_cast<Call>(n % 4) : static_cast<Call>(o.calls);
     line = "unchanged";
     ReadResult got = ReadResult::kEnd;
     switch (call) {
@@ -176,6 +176,12 @@ void Compare(std::string_view file, Disk& disk, Fd fd, const Options& o) {
       case Call::kCopy:
         got = reader.CopySourceLine(&line, side_out);
         break;
+      case Call::kView: {
+        std::string_view view;
+        got = reader.ReadLine(&view);
+        if (got != ReadResult::kEnd) line.assign(view);
+        break;
+      }
     }
     expected_line = "unchanged";
     const ReadResult want = reference.Read(&expected_line, &raw);

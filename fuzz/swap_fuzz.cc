@@ -50,7 +50,7 @@ constexpr Languages kLanguages[] = {
 // The line, written as the active line of a group, reads back as the same
 // code and tag, not commented.
 bool CanBeActive(const LineEntry& e) {
-  const std::string written = e.code + std::string(kSeparator) + e.tag;
+  const std::string written = std::string(e.code) + std::string(kSeparator) + std::string(e.tag);
   std::string code;
   bool commented = false;
   LanguageTag tag;
@@ -67,10 +67,11 @@ bool GroupsHoldExactly(std::string_view source, std::string_view l, std::string_
   LineReader reader(RealDisk(), file.fd());
   std::string line;
   LineEntry entry;
-  std::set<std::string> group;
+  std::set<std::string, std::less<>> group;
   bool ok = true;
   auto end_group = [&] {
-    if (!group.empty()) ok = ok && group == std::set<std::string>{std::string(l), std::string(m)};
+    if (!group.empty())
+      ok = ok && group == std::set<std::string, std::less<>>{std::string(l), std::string(m)};
     group.clear();
   };
   while (reader.ReadSourceLine(&line) == ReadResult::kLine) {
@@ -80,13 +81,13 @@ bool GroupsHoldExactly(std::string_view source, std::string_view l, std::string_
       continue;
     }
     if (entry.commented && !group.empty() && group.count(entry.tag) == 0) {
-      group.insert(entry.tag);
+      group.emplace(entry.tag);
     } else if (entry.commented) {
       end_group();
       continue;
     } else {
       end_group();
-      group.insert(entry.tag);
+      group.emplace(entry.tag);
     }
     ok = ok && CanBeActive(entry);
   }

@@ -24,12 +24,14 @@ Found ScanFile(Disk& disk, const std::string& path, std::string_view tag, bool* 
   LineEntry entry;
   entry.ReserveForLongestLine();
   ReadResult result;
-  while ((result = reader.ReadSourceLine(&entry.text)) == ReadResult::kLine) {
-    if (!MayHaveAnnotation(entry.text)) {
+  std::string_view line;
+  while ((result = reader.ReadLine(&line)) == ReadResult::kLine) {
+    const size_t last_pair = LastAmpersandPair(line);
+    if (last_pair == std::string_view::npos) {
       group.clear();
       continue;
     }
-    MakeLineEntry(entry.text, &entry);
+    MakeLineEntry(line, last_pair, &entry);
     if (entry.tag.empty() || SameTag(entry.tag, kNeutralTag)) {
       group.clear();
       continue;
@@ -42,7 +44,7 @@ Found ScanFile(Disk& disk, const std::string& path, std::string_view tag, bool* 
       if (entry.commented) continue;
     }
     if (SameTag(entry.tag, tag)) return Found::kYes;
-    group.push_back(entry.tag);
+    group.emplace_back(entry.tag);
     *saw_group = true;
   }
   // Cut short: the switch itself reports what stopped it.

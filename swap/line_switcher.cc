@@ -17,15 +17,17 @@ SwitchEnd LineSwitcher::Switch(LineReader& in, LineSink& out, std::string_view t
   end_ = SwitchEnd{};
   uint64_t line_no = 0;
   ReadResult result;
-  while ((result = in.ReadSourceLine(&entry_.text)) == ReadResult::kLine) {
+  std::string_view line;
+  while ((result = in.ReadLine(&line)) == ReadResult::kLine) {
     ++line_no;
-    if (!MayHaveAnnotation(entry_.text)) {
+    const size_t last_pair = LastAmpersandPair(line);
+    if (last_pair == std::string_view::npos) {
       // No annotation: ends a group and is copied, without taking it apart.
       if (!group_.IsEmpty() && !WriteGroup(out, tag)) break;
-      out.WriteLine(entry_.text);
+      out.WriteLine(line);
       continue;
     }
-    MakeLineEntry(entry_.text, &entry_);
+    MakeLineEntry(line, last_pair, &entry_);
     if (!Take(out, tag, line_no)) break;
   }
   end_.lines = line_no;
@@ -48,21 +50,9 @@ bool LineSwitcher::WriteGroup(LineSink& out, std::string_view tag) {
   return false;
 }
 
-namespace {
-
-// The common case, without taking the annotation apart again: the line ends
-// in "&&" or "&& " and its tag as it will be written.
-bool EndsInItsAnnotation(const std::string& text, const LanguageTag& tag) {
-  if (!text.ends_with(std::string_view(tag))) return false;
-  const std::string_view before = std::string_view(text).substr(0, text.size() - tag.size());
-  return before.ends_with("&&") || before.ends_with("&& ");
-}
-
-}  // namespace
-
 bool LineSwitcher::AddToGroup(uint64_t line_no) {
   // Rewritten, the line would lose that text.
-  if (!EndsInItsAnnotation(entry_.text, entry_.tag) && AnnotationHidesText(entry_.text)) {
+  if (entry_.hides_text) {
     end_.reason = SwitchEnd::Reason::kHiddenText;
     end_.line = line_no;
     return false;

@@ -49,7 +49,7 @@ class LineSwitcher {
   bool AddToGroup(uint64_t line_no);
 
   LineGroup group_;
-  LineEntry entry_;  // the line in hand, read straight into its text
+  LineEntry entry_;  // the annotated line in hand
   SwitchEnd end_;
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "failure_text.h"
+#include "line_end_search.h"
 
 namespace vox {
 namespace {
@@ -199,37 +200,74 @@ bool LineReader::ConsumeTerminator() {
   return true;
 }
 
-ReadResult LineReader::ReadSourceLine(std::string* line, LineSink* rest) {
-  // The common case: a line of at most 209 characters whose whole line end
-  // is in the buffer (in a CR file also the byte after the CR).
-  if (begin_ < end_ && mode_ != Mode::kUndecided) {
-    const char* start = buffer_.get() + begin_;
-    const size_t available = end_ - begin_;
-    const char terminator = mode_ == Mode::kCr ? kCr : kLf;
-    const void* hit = std::memchr(start, terminator, std::min(available, kLongLine));
-    if (hit != nullptr) {
-      const size_t length = static_cast<size_t>(static_cast<const char*>(hit) - start);
-      const size_t line_end = mode_ == Mode::kCr ? 2 : 1;
-      if (length + line_end <= available) {
-        if (checked_) {
-          // The first offending byte decides: an LF before the block's NUL,
-          // the NUL, then the byte after the CR.
-          const bool nul = nul_at_ < begin_ + length;
-          if (line_end == 2) {
-            const size_t before_nul = nul ? nul_at_ - begin_ : length;
-            if (std::memchr(start, kLf, before_nul) != nullptr) return Refuse(kBareLf);
-          }
-          if (nul) return Refuse(kNulByte);
-          if (line_end == 2 && start[length + 1] != kLf) return Refuse(kCrWithoutLf);
-        }
-        line->assign(start, length);
-        begin_ += length + line_end;
-        ++lines_;
-        return ReadResult::kLine;
+bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result) {
+  if (begin_ >= end_ || mode_ == Mode::kUndecided) return false;
+  const char* start = buffer_.get() + begin_;
+  const size_t available = end_ - begin_;
+  const size_t window = std::min(available, kLongLine);
+  size_t length;
+  size_t line_end;
+  if (mode_ == Mode::kLf) {
+    const void* hit = std::memchr(start, kLf, window);
+    if (hit == nullptr) return false;
+    length = static_cast<size_t>(static_cast<const char*>(hit) - start);
+    line_end = 1;
+    if (checked_ && nul_at_ < begin_ + length) {
+      *result = Refuse(kNulByte);
+      return true;
+    }
+  } else {
+    // One pass finds the CR, and whether an LF came before it, which a
+    // checked source refuses; an LF first is left to the long way.
+    if (checked_) {
+      length = FirstCrOrLf(start, window, available);
+      if (length == window || start[length] != kCr) return false;
+    } else {
+      const void* hit = std::memchr(start, kCr, window);
+      if (hit == nullptr) return false;
+      length = static_cast<size_t>(static_cast<const char*>(hit) - start);
+    }
+    line_end = 2;
+    if (length + line_end > available) return false;
+    if (checked_) {
+      // The first offending byte decides: the NUL, then the byte after the CR.
+      int failure = 0;
+      if (nul_at_ < begin_ + length)
+        failure = kNulByte;
+      else if (start[length + 1] != kLf)
+        failure = kCrWithoutLf;
+      if (failure != 0) {
+        *result = Refuse(failure);
+        return true;
       }
     }
   }
+  *line = std::string_view(start, length);
+  begin_ += length + line_end;
+  ++lines_;
+  *result = ReadResult::kLine;
+  return true;
+}
 
+ReadResult LineReader::ReadLine(std::string_view* line) {
+  ReadResult result;
+  if (TakeShortLine(line, &result)) return result;
+  result = ReadLongWay(&spill_, nullptr);
+  *line = spill_;
+  return result;
+}
+
+ReadResult LineReader::ReadSourceLine(std::string* line, LineSink* rest) {
+  std::string_view short_line;
+  ReadResult result;
+  if (TakeShortLine(&short_line, &result)) {
+    if (result == ReadResult::kLine) line->assign(short_line.data(), short_line.size());
+    return result;
+  }
+  return ReadLongWay(line, rest);
+}
+
+ReadResult LineReader::ReadLongWay(std::string* line, LineSink* rest) {
   if (AtEnd()) return ReadResult::kEnd;
   line->clear();
   // Store up to kLongLine characters.

@@ -34,7 +34,11 @@ class LineReader final : public LineSource {
   // the first 210 are written to it instead of being dropped (the line end not
   // included).
   ReadResult ReadSourceLine(std::string* line, LineSink* rest = nullptr);
-  ReadResult NextLine(std::string* line) override { return ReadSourceLine(line); }
+  // ReadSourceLine without a copy: `line` views the reader's buffer (or its
+  // own copy of a line that the buffer's edge cuts) and stays valid until the
+  // next call that reads.
+  ReadResult ReadLine(std::string_view* line);
+  ReadResult NextLine(std::string_view* line) override { return ReadLine(line); }
   // ReadSourceLine that also writes the line to `copy`, without its line end;
   // a too-long line whole, its characters beyond the first 210 included.
   ReadResult CopySourceLine(std::string* line, LineSink& copy);
@@ -53,6 +57,11 @@ class LineReader final : public LineSource {
   std::string ErrorText() const;
 
  private:
+  // The common case: a line of at most 209 characters whose whole line end
+  // is in the buffer. False when the line must be read the long way.
+  bool TakeShortLine(std::string_view* line, ReadResult* result);
+  // Any line, also one too long; `rest` as in ReadSourceLine.
+  ReadResult ReadLongWay(std::string* line, LineSink* rest);
   bool Fill();  // refills an empty buffer; false at end of file or on error
   void DecideLineEnd(size_t from);
   // Index of the first line end in buffer_[from, limit), or limit.
@@ -79,6 +88,7 @@ class LineReader final : public LineSource {
   size_t nul_at_ = kNoNul;  // checked: index of the first NUL in the buffer
   uint64_t lines_ = 0;      // lines handed out
   uint64_t error_line_ = 0;
+  std::string spill_;       // ReadLine: a line read the long way
   bool copy_head_ = false;  // CopySourceLine: the first 210 characters still go to `rest`
   enum class Mode { kUndecided, kCr, kLf } mode_ = Mode::kUndecided;
 };

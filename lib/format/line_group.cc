@@ -1,6 +1,7 @@
 #include "line_group.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "line_rule.h"
@@ -8,16 +9,127 @@
 
 namespace vox {
 
-void MakeLineEntry(std::string_view line, LineEntry* entry) {
-  if (line.data() != entry->text.data() || line.size() != entry->text.size())
-    entry->text.assign(line.data(), line.size());
-  SplitSourceLine(line, &entry->code, &entry->commented, &entry->tag);
+char* LineEntry::Reserve(size_t size, bool keep) {
+  if (size <= capacity_) return storage_.get();
+  const size_t capacity = std::max(size, 2 * capacity_);
+  std::unique_ptr<char[]> grown(new char[capacity]);
+  if (keep && capacity_ > 0) std::memcpy(grown.get(), storage_.get(), capacity_);
+  storage_.swap(grown);
+  capacity_ = capacity;
+  return storage_.get();
 }
 
-void LineEntry::ReserveForLongestLine() {
-  text.reserve(kLongLine + 1);
-  code.reserve(kLongLine + 1);
-  tag.reserve(kTagCapacity);
+void LineEntry::ReserveForLongestLine() { Reserve(2 * (kLongLine + 1) + kTagCapacity, true); }
+
+void LineEntry::Swap(LineEntry& other) noexcept {
+  std::swap(commented, other.commented);
+  std::swap(hides_text, other.hides_text);
+  std::swap(text, other.text);
+  std::swap(code, other.code);
+  std::swap(tag, other.tag);
+  storage_.swap(other.storage_);
+  std::swap(capacity_, other.capacity_);
+}
+
+LineEntry& LineEntry::operator=(const LineEntry& other) {
+  if (this == &other) return *this;
+  const size_t size = other.text.size() + other.code.size() + other.tag.size();
+  // Into fresh storage when it must grow: the other's views stay readable.
+  std::unique_ptr<char[]> grown;
+  char* to = storage_.get();
+  if (size > capacity_) {
+    grown.reset(new char[size]);
+    to = grown.get();
+  }
+  const auto put = [&to](std::string_view from) {
+    if (!from.empty()) std::memmove(to, from.data(), from.size());
+    const std::string_view placed(to, from.size());
+    to += from.size();
+    return placed;
+  };
+  text = put(other.text);
+  code = put(other.code);
+  tag = put(other.tag);
+  commented = other.commented;
+  hides_text = other.hides_text;
+  if (grown) {
+    storage_.swap(grown);
+    capacity_ = size;
+  }
+  return *this;
+}
+
+void LineEntry::Keep(std::string_view line) {
+  const char* base = storage_.get();
+  if (base != nullptr && line.data() >= base && line.data() < base + capacity_) {
+    const size_t at = static_cast<size_t>(line.data() - base);
+    char* storage = Reserve(at + line.size(), true);
+    std::memmove(storage, storage + at, line.size());
+    text = std::string_view(storage, line.size());
+  } else {
+    char* storage = Reserve(line.size(), false);
+    if (!line.empty()) std::memcpy(storage, line.data(), line.size());
+    text = std::string_view(storage, line.size());
+  }
+  commented = false;
+  hides_text = false;
+  code = {};
+  tag = {};
+}
+
+void MakeLineEntry(std::string_view line, LineEntry* entry) {
+  MakeLineEntry(line, LastAmpersandPair(line), entry);
+}
+
+void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry) {
+  // Storage: the text, the code when it differs from the text's start, the tag.
+  const size_t size = line.size();
+  const size_t needed = 2 * size + kTagCapacity;
+  char* storage = entry->storage_.get();
+  if (line.data() != storage || needed > entry->capacity_) {
+    if (needed <= entry->capacity_ &&
+        (line.data() + size <= storage || line.data() >= storage + entry->capacity_)) {
+      std::memcpy(storage, line.data(), size);
+    } else {
+      entry->Keep(line);
+      storage = entry->Reserve(needed, true);
+    }
+  }
+  const std::string_view text(storage, size);
+  entry->text = text;
+
+  size_t marker = 0;
+  bool blanked_pair = false;
+  entry->commented = FindCommentMarker(text, &marker);
+  char* code = storage;
+  if (entry->commented) {
+    code = storage + size;
+    std::memcpy(code, storage, size);
+    code[marker - 1] = ' ';
+    if (text[marker - 1] == '&') {
+      code[marker] = ' ';
+      // The blanked "&&" may have been part of the last pair.
+      if (last_pair != std::string_view::npos && last_pair <= marker) {
+        last_pair = LastAmpersandPair(std::string_view(code, size));
+        blanked_pair = true;
+      }
+    }
+  }
+  char* tag = storage + 2 * size;
+  size_t position = 0;
+  // Where the code's annotation is the line's, what it hides is the same.
+  entry->hides_text = false;
+  const size_t tag_size =
+      FindAnnotationAt(std::string_view(code, size), last_pair, &position, tag, &entry->hides_text);
+  if (blanked_pair) entry->hides_text = AnnotationHidesText(text);
+  size_t end = size;
+  if (tag_size > 0) {
+    // Cut at the "&&" and drop at most two blanks right before it.
+    end = position - 1;
+    for (int blanks = 0; blanks < 2 && end > 0 && code[end - 1] == ' '; ++blanks) --end;
+  }
+  entry->code = std::string_view(code, end);
+  entry->tag = std::string_view(tag, tag_size);
 }
 
 LineGroup::LineGroup() {
@@ -32,13 +144,7 @@ LineEntry& LineGroup::Append(uint64_t line_number) {
 
 void LineGroup::Add(const LineEntry& entry, uint64_t line_number) { Append(line_number) = entry; }
 
-void LineGroup::Add(LineEntry&& entry, uint64_t line_number) {
-  LineEntry& slot = Append(line_number);
-  std::swap(slot.commented, entry.commented);
-  slot.text.swap(entry.text);
-  slot.code.swap(entry.code);
-  slot.tag.swap(entry.tag);
-}
+void LineGroup::Add(LineEntry&& entry, uint64_t line_number) { Append(line_number).Swap(entry); }
 
 uint32_t LineGroup::IndexOfTag(std::string_view tag) const {
   tag = tag.substr(0, kTagCapacity);

@@ -4,7 +4,9 @@
 // and each program writes groups in its own way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,20 +15,52 @@
 
 namespace vox {
 
-struct LineEntry {
-  bool commented = false;
-  std::string text;  // the line as read
-  std::string code;  // marker blanked, annotation cut off
-  LanguageTag tag;   // normal form; empty when the line has none
+// A source line taken apart. Its texts are views: after MakeLineEntry or a
+// copy they point into the entry's own storage (the tag may also point to a
+// text that outlives the entry's use), so filling an entry line after line
+// allocates nothing once its storage is large enough. Moving an entry hands
+// over its storage; the views stay valid.
+class LineEntry {
+ public:
+  LineEntry() = default;
+  LineEntry(const LineEntry& other) { *this = other; }
+  // Copies the other's texts into this entry's storage.
+  LineEntry& operator=(const LineEntry& other);
+  LineEntry(LineEntry&& other) noexcept { Swap(other); }
+  LineEntry& operator=(LineEntry&& other) noexcept {
+    Swap(other);
+    return *this;
+  }
+  ~LineEntry() = default;
+  void Swap(LineEntry& other) noexcept;
 
-  // Room for the longest line that reading hands out, so that filling the
-  // entry line after line allocates nothing.
+  // Storage for the longest line that reading hands out.
   void ReserveForLongestLine();
+  // Holds a copy of `line` as its text, not taken apart (code and tag empty,
+  // nothing hidden).
+  void Keep(std::string_view line);
+
+  bool commented = false;
+  std::string_view text;  // the line as read
+  std::string_view code;  // marker blanked, annotation cut off
+  std::string_view tag;   // normal form; empty when the line has none
+  // AnnotationHidesText(text): written anew, the line would lose text.
+  bool hides_text = false;
+
+ private:
+  friend void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry);
+  // Room for `size` bytes; what the storage held is kept when `keep` is set.
+  char* Reserve(size_t size, bool keep);
+
+  std::unique_ptr<char[]> storage_;
+  size_t capacity_ = 0;
 };
 
 // Fills `entry` from a line as read. `line` may be `entry->text` itself: the
 // line is then taken apart where it stands.
 void MakeLineEntry(std::string_view line, LineEntry* entry);
+// The same for a line whose LastAmpersandPair (source_line.h) is known.
+void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry);
 
 class LineGroup {
  public:

@@ -23,7 +23,8 @@ enum class ReadResult {
 class LineSource {
  public:
   virtual ~LineSource() = default;
-  virtual ReadResult NextLine(std::string* line) = 0;
+  // `line` stays valid until the next call.
+  virtual ReadResult NextLine(std::string_view* line) = 0;
   // The line end the lines came with: kLf for an LF file, else kCrLf.
   virtual LineEnd line_end() = 0;
 };

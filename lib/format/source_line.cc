@@ -36,8 +36,8 @@ const char* LastAmpersand(const char* s, size_t n) {
 #endif
 }
 
-// Index of the first "&" of the last pair of "&" in `s`, or npos: scanning
-// back, the first index whose character and the one before it are both "&".
+}  // namespace
+
 size_t LastAmpersandPair(std::string_view s) {
   size_t n = s.size();
   while (n >= 2) {
@@ -50,8 +50,6 @@ size_t LastAmpersandPair(std::string_view s) {
   }
   return std::string_view::npos;
 }
-
-}  // namespace
 
 bool MayHaveAnnotation(std::string_view s) {
   return LastAmpersandPair(s) != std::string_view::npos;
@@ -67,15 +65,19 @@ struct AnnotationPlace {
   size_t close;
 };
 
-bool PlaceAnnotation(std::string_view s, AnnotationPlace* place) {
-  const size_t amp = LastAmpersandPair(s);
+// `amp` is LastAmpersandPair(s).
+bool PlaceAnnotationAt(std::string_view s, size_t amp, AnnotationPlace* place) {
   if (amp == std::string_view::npos) return false;
   // The 20 characters from the "&&", upper-cased: the first "VOX(" and the
   // first ")" in them. The window starts with "&&", so "VOX(" starts at 2 or later.
   const char* w = s.data() + amp;
   const size_t size = std::min<size_t>(kTagCapacity, s.size() - amp);
   size_t open = std::string_view::npos;
-  for (size_t i = 2; i + 4 <= size; ++i) {
+  // Most annotations are written "&& VOX(": no other place can come first.
+  if (size >= 7 && w[2] == ' ' && UpCaseCp437(w[3]) == 'V' && UpCaseCp437(w[4]) == 'O' &&
+      UpCaseCp437(w[5]) == 'X' && w[6] == '(')
+    open = 3;
+  for (size_t i = 2; open == std::string_view::npos && i + 4 <= size; ++i) {
     if (UpCaseCp437(w[i]) == 'V' && UpCaseCp437(w[i + 1]) == 'O' && UpCaseCp437(w[i + 2]) == 'X' &&
         w[i + 3] == '(') {
       open = i;
@@ -91,33 +93,53 @@ bool PlaceAnnotation(std::string_view s, AnnotationPlace* place) {
   return true;
 }
 
+bool PlaceAnnotation(std::string_view s, AnnotationPlace* place) {
+  return PlaceAnnotationAt(s, LastAmpersandPair(s), place);
+}
+
 }  // namespace
 
-bool AnnotationHidesText(std::string_view line) {
-  AnnotationPlace place;
-  if (!PlaceAnnotation(line, &place)) return false;
+namespace {
+
+bool HidesText(std::string_view line, const AnnotationPlace& place) {
   const std::string_view between = line.substr(place.amp + 2, place.open - 2);
   const std::string_view after = line.substr(place.amp + place.close + 1);
   return !IsBlankLine(between) || !IsBlankLine(after);
 }
 
-bool FindAnnotation(std::string_view s, size_t* position, LanguageTag* tag) {
-  *position = 0;
-  tag->clear();
+}  // namespace
+
+bool AnnotationHidesText(std::string_view line) {
   AnnotationPlace place;
-  if (!PlaceAnnotation(s, &place)) return false;
+  if (!PlaceAnnotation(line, &place)) return false;
+  return HidesText(line, place);
+}
+
+size_t FindAnnotationAt(std::string_view s, size_t last_pair, size_t* position, char* tag,
+                        bool* hides_text) {
+  *position = 0;
+  AnnotationPlace place;
+  if (!PlaceAnnotationAt(s, last_pair, &place)) return 0;
+  if (hides_text != nullptr) *hides_text = HidesText(s, place);
   const char* w = s.data() + place.amp;
-  const size_t amp = place.amp;
-  const size_t open = place.open;
-  const size_t close = place.close;
   // At most 13 characters of code fit, so the tag is never cut.
-  char text[kTagCapacity] = {'V', 'O', 'X', '('};
+  tag[0] = 'V';
+  tag[1] = 'O';
+  tag[2] = 'X';
+  tag[3] = '(';
   size_t length = 4;
-  for (size_t i = open + 4; i < close; ++i) text[length++] = LowCaseCp437(UpCaseCp437(w[i]));
-  text[length++] = ')';
+  for (size_t i = place.open + 4; i < place.close; ++i)
+    tag[length++] = LowCaseCp437(UpCaseCp437(w[i]));
+  tag[length++] = ')';
+  *position = place.amp + 1;
+  return length;
+}
+
+bool FindAnnotation(std::string_view s, size_t* position, LanguageTag* tag) {
+  char text[kTagCapacity];
+  const size_t length = FindAnnotationAt(s, LastAmpersandPair(s), position, text);
   tag->assign(text, length);
-  *position = amp + 1;
-  return true;
+  return length > 0;
 }
 
 void SplitSourceLine(std::string_view line, std::string* code, bool* commented, LanguageTag* tag) {

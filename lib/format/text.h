@@ -17,11 +17,12 @@ inline constexpr std::string_view kNeutralTag = "VOX()";
 // What every writer puts between a line's code and its tag.
 inline constexpr std::string_view kSeparator = "  && ";
 
-// Tags are short: compared in line, without a call to the library.
+// Tags are short: compared in line, without a call to the library; from the
+// end, since they all begin with "VOX(".
 inline bool SameTag(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
+  for (size_t i = a.size(); i > 0; --i)
+    if (a[i - 1] != b[i - 1]) return false;
   return true;
 }
 

@@ -169,9 +169,9 @@ bool TranslationReader::Judge(uint64_t first, uint64_t count, uint64_t header_li
   return false;
 }
 
-void TranslationReader::TakeGroupLine() {
-  MakeLineEntry(entry_.text, &entry_);
-  const LanguageTag& tag = entry_.tag;
+void TranslationReader::TakeGroupLine(std::string_view line) {
+  MakeLineEntry(line, &entry_);
+  const std::string_view tag = entry_.tag;
   if (tag.empty()) {
     if (group_.untagged_line == 0) group_.untagged_line = line_number_;
   } else if (!SameTag(tag, kNeutralTag) && group_.repeated_line == 0 && group_.lines.FindTag(tag)) {
@@ -197,8 +197,7 @@ TranslationReader::Item TranslationReader::Next() {
   if (ended_) return Item::kEnd;
 
   for (;;) {
-    // Read straight into the entry: a group line is taken apart where it stands.
-    std::string& line = entry_.text;
+    std::string_view line;
     const uint64_t line_offset = offset_;
     const ReadResult read = lines_.NextLine(&line);
     if (read != ReadResult::kLine) {
@@ -213,7 +212,7 @@ TranslationReader::Item TranslationReader::Next() {
     ++line_number_;
     offset_ += line.size() + LineEndSize();
     if (line_offset == 0 && line.starts_with(kByteOrderMark)) {
-      line.erase(0, kByteOrderMark.size());
+      line.remove_prefix(kByteOrderMark.size());
       skipped_byte_order_mark_ = true;
     }
 
@@ -263,7 +262,7 @@ TranslationReader::Item TranslationReader::Next() {
 
     // Lines before the first accepted group header of a section belong to no group.
     if (!collecting_) continue;
-    TakeGroupLine();
+    TakeGroupLine(line);
   }
 }
 

@@ -102,12 +102,12 @@ class TranslationReader {
   void StartGroup(uint64_t first, uint64_t count, uint64_t header_line);
   // Whether the header is accepted; when not, rejected_ says why.
   bool Judge(uint64_t first, uint64_t count, uint64_t header_line);
-  void TakeGroupLine();
+  void TakeGroupLine(std::string_view line);
   uint64_t LineEndSize();  // bytes of a complete line end in this file
 
   LineSource& lines_;
   TranslationGroup group_;
-  LineEntry entry_;  // the line in hand, read straight into its text
+  LineEntry entry_;  // the group line in hand
   std::string file_name_;
   std::string pending_name_;  // a file header's name, also scratch for parsing
   TranslationStart section_start_;

@@ -16,18 +16,18 @@ size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag) {
     // The language has no line of its own: it gets a copy of the first line.
     // A full group has no room for it.
     group.Add(group.entry(0), group.first_line());
-    group.entry(active).tag.assign(tag);
+    group.entry(active).tag = tag;
   }
   const uint32_t count = group.count();
 
-  const std::string& first_text = group.entry(0).text;
+  const std::string_view first_text = group.entry(0).text;
   bool shifted = (first_text.empty() || first_text[0] != ' ') &&
                  (count > 1 || !SameTag(group.entry(0).tag, tag));
   // Commenting a line out in place puts the "*" over its first character;
   // when that is not a blank it would destroy program text, so shift instead.
   for (uint32_t i = 0; i < count && !shifted; ++i) {
     if (i == active || SameTag(group.entry(i).tag, kNeutralTag)) continue;
-    const std::string& code = group.entry(i).code;
+    const std::string_view code = group.entry(i).code;
     if (!code.empty() && code[0] != ' ') shifted = true;
   }
 
@@ -49,7 +49,7 @@ size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag) {
       ++length;
     } else if (!e.code.empty()) {
       out.Write('*');
-      out.Write(std::string_view(e.code).substr(1));
+      out.Write(e.code.substr(1));
     }
     out.Write(kSeparator);
     out.Write(e.tag);

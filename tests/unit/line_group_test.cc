@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "memory_output.h"
+#include "source_line.h"
 #include "write_active.h"
 
 namespace vox {
@@ -136,6 +139,76 @@ TEST(LineGroup, FullGroupLackingTheLanguageOverflowsBeforeWriting) {
   testing::MemoryOutput out2;
   WriteActive(group, out2, "VOX(l99)");
   EXPECT_EQ(out2.Contents().substr(0, 18), "  x  && VOX(l99)\r\n");
+}
+
+// Entries keep their texts in storage of their own: a copy, a move or a
+// refill never leaves one viewing bytes that another entry or the reader
+// reuses, and a line taken apart from the entry's own text comes out the same.
+TEST(LineEntry, TextsStayTheirOwnThroughCopiesMovesAndRefills) {
+  const std::string kLine = "*  ? 'Datei'  && VOX(de)";
+  std::string buffer = kLine;  // as a reader's buffer, reused afterwards
+  LineEntry first;
+  MakeLineEntry(buffer, &first);
+  buffer.assign(buffer.size(), 'x');
+  EXPECT_EQ(first.text, kLine);
+  EXPECT_EQ(first.code, "   ? 'Datei'");
+  EXPECT_EQ(first.tag, "VOX(de)");
+  EXPECT_TRUE(first.commented);
+
+  LineEntry copy = first;
+  MakeLineEntry("  ? 'File'  && VOX(us)", &first);
+  EXPECT_EQ(copy.text, kLine);
+  EXPECT_EQ(copy.code, "   ? 'Datei'");
+  EXPECT_EQ(copy.tag, "VOX(de)");
+
+  LineEntry moved = std::move(copy);
+  EXPECT_EQ(moved.code, "   ? 'Datei'");
+  copy = first;  // the moved-from entry takes a copy again
+  EXPECT_EQ(copy.tag, "VOX(us)");
+  EXPECT_EQ(moved.tag, "VOX(de)");
+
+  // From its own text, and from a line longer than any storage it had.
+  MakeLineEntry(moved.text, &moved);
+  EXPECT_EQ(moved.text, kLine);
+  EXPECT_EQ(moved.code, "   ? 'Datei'");
+  const std::string long_line = std::string(300, 'a') + "  && VOX(fr)";
+  MakeLineEntry(long_line, &moved);
+  EXPECT_EQ(moved.code, std::string(300, 'a'));
+  EXPECT_EQ(moved.tag, "VOX(fr)");
+  moved.Keep(moved.text.substr(3, 5));
+  EXPECT_EQ(moved.text, "aaaaa");
+  EXPECT_TRUE(moved.code.empty() && moved.tag.empty());
+}
+
+// What MakeLineEntry finds in one look agrees with the routines that take a
+// line apart one question at a time.
+TEST(LineEntry, AgreesWithSplitSourceLineAndAnnotationHidesText) {
+  const char* const lines[] = {
+      "? 'a'  && VOX(de)",
+      "*? 'a'  && VOX(de)",
+      "&&  VOX(de)",
+      "&&&  VOX(de)",
+      "&& && VOX(de)",
+      "? 'a' && vox(DE)",
+      "? 'a' &&VOX(de) x",
+      "? 'a' && x VOX(de)",
+      "  *  && VOX()",
+      "no annotation",
+      "&&",
+      "? 'a'  && VOX(de",
+  };
+  for (const char* line : lines) {
+    LineEntry entry;
+    MakeLineEntry(line, &entry);
+    std::string code;
+    bool commented = false;
+    LanguageTag tag;
+    SplitSourceLine(line, &code, &commented, &tag);
+    EXPECT_EQ(entry.code, code) << line;
+    EXPECT_EQ(entry.commented, commented) << line;
+    EXPECT_EQ(entry.tag, tag) << line;
+    EXPECT_EQ(entry.hides_text, !tag.empty() && AnnotationHidesText(line)) << line;
+  }
 }
 
 }  // namespace

@@ -51,10 +51,13 @@ std::vector<Line> Reference(const std::string& f) {
 
 class LineReaderChunksTest : public ::testing::Test {
  protected:
-  // Every line, with `whole` taken from CopySourceLine when `copy` is set
-  // and else from `expected`.
-  std::vector<Line> ReadAll(const std::string& content, const std::vector<size_t>& sizes, bool copy,
+  enum class Way { kString, kView, kCopy };
+
+  // Every line, with `whole` taken from CopySourceLine for kCopy and else
+  // from `expected`.
+  std::vector<Line> ReadAll(const std::string& content, const std::vector<size_t>& sizes, Way way,
                             const std::vector<Line>& expected) {
+    const bool copy = way == Way::kCopy;
     dir_.Write("f", content);
     const Fd fd = ::open((dir_ / "f").c_str(), O_RDONLY);
     ShortReadsDisk disk(RealDisk(), sizes);
@@ -63,8 +66,14 @@ class LineReaderChunksTest : public ::testing::Test {
     std::vector<Line> lines;
     for (;;) {
       Line line{ReadResult::kEnd, "", ""};
-      line.result =
-          copy ? reader.CopySourceLine(&line.text, copies) : reader.ReadSourceLine(&line.text);
+      if (way == Way::kView) {
+        std::string_view view;
+        line.result = reader.ReadLine(&view);
+        line.text.assign(view);
+      } else {
+        line.result =
+            copy ? reader.CopySourceLine(&line.text, copies) : reader.ReadSourceLine(&line.text);
+      }
       if (line.result == ReadResult::kEnd) break;
       // A byte that no content holds separates the copied lines.
       if (copy) copies.file().Write('\x01');
@@ -110,8 +119,10 @@ TEST_F(LineReaderChunksTest, AgreesWithByteWiseReadingWhateverTheReadSizes) {
     if (round % 3 == 0) std::erase(content, '\r');
     const std::vector<Line> expected = Reference(content);
     for (const auto& sizes : read_sizes) {
-      ASSERT_EQ(ReadAll(content, sizes, false, expected), expected) << "round " << round;
-      ASSERT_EQ(ReadAll(content, sizes, true, expected), expected)
+      ASSERT_EQ(ReadAll(content, sizes, Way::kString, expected), expected) << "round " << round;
+      ASSERT_EQ(ReadAll(content, sizes, Way::kView, expected), expected)
+          << "round " << round << " viewing";
+      ASSERT_EQ(ReadAll(content, sizes, Way::kCopy, expected), expected)
           << "round " << round << " copying";
     }
   }

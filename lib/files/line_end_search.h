@@ -1,0 +1,37 @@
+// The search for a line's end in a buffer: the first CR or LF, both in one
+// pass. Most lines are short, so the work per line matters more than the
+// speed over long stretches.
+#pragma once
+
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vox {
+
+// The index of the first CR or LF in p[0, limit), or limit. Bytes up to
+// p[readable - 1] (readable >= limit) may be loaded, to look at whole blocks.
+inline size_t FirstCrOrLf(const char* p, size_t limit, size_t readable) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i < limit && i + 16 <= readable; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    if (hits != 0) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+      return at < limit ? at : limit;
+    }
+  }
+#else
+  (void)readable;
+#endif
+  for (; i < limit; ++i)
+    if (p[i] == '\r' || p[i] == '\n') return i;
+  return limit;
+}
+
+}  // namespace vox
