@@ -25,15 +25,24 @@
 
 #include "applier.h"
 #include "fuzz_check.h"
+#include "fuzz_scratch.h"
 #include "in_directory.h"
 #include "line_reader.h"
-#include "mem_file.h"
-#include "scratch_dir.h"
-#include "test_disks.h"
+#include "memory_file.h"
+#include "sandbox_disk.h"
 #include "translation_file.h"
+#include "tree.h"
 
 namespace vox::fuzz {
 namespace {
+
+using testing::Entry;
+using testing::File;
+using testing::HardLink;
+using testing::Link;
+using testing::Plant;
+using testing::Snapshot;
+using testing::Tree;
 
 constexpr const char* kTags[] = {"VOX(us)", "VOX(de)", "vox(FR)", "VOX(it)"};
 
@@ -82,33 +91,37 @@ std::string BackupKey(const std::string& key) {
   return key.substr(0, stem) + ".bak";
 }
 
-const DirEntry* FindByKey(const DirPicture& picture, const std::string& key) {
+const Entry* FindByKey(const Tree& picture, const std::string& key) {
   for (const auto& [path, entry] : picture)
     if (Key(path) == key) return &entry;
   return nullptr;
 }
 
-void MakeSources(const ScratchDir& dir, std::string_view translation) {
+void MakeSources(std::string_view translation) {
+  const testing::ScratchDir& dir = Scratch();
   dir.Clear();
-  dir.WriteFile("t.vox", translation);
-  dir.WriteFile("main.prg", kMain);
-  dir.WriteFile("main.ch", kHeader);
-  dir.WriteFile("main.bak", "old backup\r\n");
-  dir.WriteFile("Lf.PRG", kLfSource);
-  dir.WriteFile("ro.prg", kMain, 0444);
-  dir.WriteFile("long.prg", "? '" + std::string(230, 'x') + "'  && VOX(us)\r\nend\r\n");
-  dir.WriteFile("sub/inner.prg", kMain);
-  dir.WriteFile("notes.txt", "not a source\r\n");
-  dir.WriteFile("h1.prg", kLfSource);
-  dir.MakeHardLink("h1.prg", "h2.prg");
-  dir.MakeLink("link.prg", "main.prg");
+  Plant(dir.path(),
+        {
+            {"t.vox", File(translation)},
+            {"main.prg", File(kMain)},
+            {"main.ch", File(kHeader)},
+            {"main.bak", File("old backup\r\n")},
+            {"Lf.PRG", File(kLfSource)},
+            {"ro.prg", File(kMain, 0444)},
+            {"long.prg", File("? '" + std::string(230, 'x') + "'  && VOX(us)\r\nend\r\n")},
+            {"sub/inner.prg", File(kMain)},
+            {"notes.txt", File("not a source\r\n")},
+            {"h1.prg", File(kLfSource)},
+            {"link.prg", Link("main.prg")},
+        });
+  HardLink(dir / "h1.prg", dir / "h2.prg");
 }
 
 // Every name that a file header of the translation file gives, as a key;
 // a named link stands for its target too.
-std::set<std::string> NamedKeys(std::string_view translation, const DirPicture& before) {
+std::set<std::string> NamedKeys(std::string_view translation, const Tree& before) {
   std::set<std::string> keys;
-  MemFile file(translation);
+  testing::MemoryFile file(translation);
   LineReader lines(RealDisk(), file.fd());
   std::string line;
   std::string name;
@@ -123,21 +136,20 @@ std::set<std::string> NamedKeys(std::string_view translation, const DirPicture& 
     if (key.empty()) continue;
     keys.insert(key);
     for (const auto& [path, entry] : before) {
-      if (Key(path) == key && entry.kind == DirEntry::Kind::kLink) keys.insert(Key(entry.bytes));
+      if (Key(path) == key && entry.kind == Entry::Kind::kLink) keys.insert(Key(entry.data));
     }
   }
   return keys;
 }
 
 void Check(uint8_t options, std::string_view translation) {
-  ScratchDir& dir = ScratchDir::Get();
-  MakeSources(dir, translation);
-  const DirPicture before = dir.Picture();
+  MakeSources(translation);
+  const Tree before = Snapshot(Scratch().path());
   const std::set<std::string> named = NamedKeys(translation, before);
   std::set<std::string> backups;
   for (const std::string& key : named) backups.insert(BackupKey(key));
 
-  SandboxDisk sandbox(RealDisk());
+  SandboxDisk sandbox;
   const char* tag = kTags[options & 3];
   const bool force = (options & 4) != 0;
   const bool check = (options & 8) != 0;
@@ -146,17 +158,17 @@ void Check(uint8_t options, std::string_view translation) {
   if (check) args.push_back("/CHECK");
   int exit_code;
   {
-    InDirectory in_dir(ScratchDir::Get().path());
+    InDirectory in_dir(Scratch().path());
     exit_code = RunApplier(sandbox, args);
   }
-  const DirPicture after = dir.Picture();
+  const Tree after = Snapshot(Scratch().path());
   std::string named_list;
   for (const std::string& key : named) named_list += " " + Escape(key);
   const auto context = [&]() -> std::string {
     return std::string("VOXapply t.vox ") + tag + (force ? " /FORCE" : "") +
            (check ? " /CHECK" : "") + ", exit code " + std::to_string(exit_code) + ", console \"" +
            Escape(sandbox.console()) + "\", named:" + named_list + "\n    translation file \"" +
-           Escape(translation) + "\"\n    files after:" + Describe(after);
+           Escape(translation) + "\"\n    files after:\n" + Describe(after);
   };
   FUZZ_CHECK(exit_code == 0 || exit_code == 1 || exit_code == 201, context());
   if (check) FUZZ_CHECK(after == before, "a dry run changed files; " + context());
@@ -177,7 +189,7 @@ void Check(uint8_t options, std::string_view translation) {
   // Previous content kept: backup key -> the named sources it belongs to.
   std::map<std::string, std::set<std::string>> sharing;
   for (const auto& [path, entry] : before) {
-    if (entry.kind == DirEntry::Kind::kFile && named.count(Key(path)) != 0)
+    if (entry.kind == Entry::Kind::kFile && named.count(Key(path)) != 0)
       sharing[BackupKey(Key(path))].insert(path);
   }
   for (const auto& [path, entry] : after) {
@@ -186,11 +198,11 @@ void Check(uint8_t options, std::string_view translation) {
     if (backups.count(Key(path)) != 0 && named.count(Key(path)) == 0) {
       bool holds_previous = false;
       for (const std::string& source : sharing[Key(path)])
-        holds_previous = holds_previous || before.at(source).bytes == entry.bytes;
+        holds_previous = holds_previous || before.at(source).data == entry.data;
       FUZZ_CHECK(holds_previous, path + " holds no previous content; " + context());
     } else if (old != before.end() && sharing[BackupKey(Key(path))].size() == 1) {
-      const DirEntry* backup = FindByKey(after, BackupKey(Key(path)));
-      FUZZ_CHECK(backup != nullptr && backup->bytes == old->second.bytes,
+      const Entry* backup = FindByKey(after, BackupKey(Key(path)));
+      FUZZ_CHECK(backup != nullptr && backup->data == old->second.data,
                  path + " rewritten without its backup; " + context());
     }
   }
@@ -200,7 +212,5 @@ void Check(uint8_t options, std::string_view translation) {
 }  // namespace vox::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  vox::fuzz::Check(data[0], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
-  return 0;
+  return vox::fuzz::RunWithOptions(data, size, vox::fuzz::Check);
 }

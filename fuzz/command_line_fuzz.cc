@@ -13,8 +13,8 @@
 #include "command_line.h"
 #include "fuzz_check.h"
 #include "output_file.h"
+#include "sandbox_disk.h"
 #include "source_line.h"
-#include "test_disks.h"
 
 namespace vox::fuzz {
 namespace {
@@ -64,7 +64,7 @@ std::string Show(const std::vector<std::string>& args) {
 
 void Check(const std::vector<std::string>& args) {
   const auto where = [&]() -> std::string { return "parameters" + Show(args); };
-  SandboxDisk capture(RealDisk());
+  SandboxDisk capture;
   CommandLine got;
   ParseOutcome outcome;
   {
@@ -99,7 +99,7 @@ void Check(const std::vector<std::string>& args) {
                  "\"; " + where());
   // Given again, the tag names the same language.
   CommandLine again;
-  SandboxDisk quiet(RealDisk());
+  SandboxDisk quiet;
   OutputFile quiet_out(quiet, 2, LineEnd::kLf);
   FUZZ_CHECK(
       ParseCommandLine({got.tag}, quiet_out, &again) == ParseOutcome::kRun && again.tag == got.tag,

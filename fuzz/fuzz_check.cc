@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "printable.h"
+
 namespace vox::fuzz {
 
 void CheckFailed(const char* what, const char* file, int line, const std::string& detail) {
@@ -12,27 +14,13 @@ void CheckFailed(const char* what, const char* file, int line, const std::string
   std::abort();
 }
 
-std::string Escape(std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(s.size());
-  for (const char c : s) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\\') {
-      out += "\\\\";
-    } else if (b >= 0x20 && b < 0x7f) {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    }
-  }
-  return out;
+std::string Escape(std::string_view s) { return testing::Printable(s, s.size()); }
+
+int RunWithOptions(const uint8_t* data, size_t size,
+                   void (*check)(uint8_t options, std::string_view bytes)) {
+  if (size == 0) return 0;
+  check(data[0], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  return 0;
 }
 
 }  // namespace vox::fuzz

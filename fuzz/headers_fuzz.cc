@@ -13,7 +13,7 @@
 
 #include "fuzz_check.h"
 #include "output_file.h"
-#include "test_disks.h"
+#include "sandbox_disk.h"
 #include "translation_file.h"
 
 namespace vox::fuzz {
@@ -96,7 +96,7 @@ void CheckParsers(std::string_view line) {
 // What `write` put out, without the line end it must end with.
 template <typename Writer>
 std::string WrittenLine(Writer write) {
-  SandboxDisk capture(RealDisk());
+  SandboxDisk capture;
   {
     OutputFile out(capture, 1, LineEnd::kCrLf);
     write(out);

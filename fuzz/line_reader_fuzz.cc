@@ -12,12 +12,12 @@
 
 #include "failure_text.h"
 #include "fuzz_check.h"
+#include "fuzz_scratch.h"
 #include "line_reader.h"
-#include "mem_file.h"
+#include "memory_file.h"
 #include "output_file.h"
-#include "scratch_dir.h"
+#include "sandbox_disk.h"
 #include "short_reads_disk.h"
-#include "test_disks.h"
 
 namespace vox::fuzz {
 namespace {
@@ -144,7 +144,7 @@ void Compare(std::string_view file, Disk& disk, Fd fd, const Options& o) {
   LineReader reader(disk, fd, o.checked ? LineCheck::kSource : LineCheck::kNone);
   ByteWiseReader reference(file, o.checked);
   // Receives the rest of long lines, or the copies, in memory.
-  SandboxDisk side(RealDisk());
+  SandboxDisk side;
   OutputFile side_out(side, 1, LineEnd::kCrLf);
   std::string side_expected;
 
@@ -226,16 +226,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data) + skip, size - skip);
 
   if (options.source == 1) {
-    ScratchDir& dir = ScratchDir::Get();
+    const vox::testing::ScratchDir& dir = Scratch();
     dir.Clear();
-    dir.WriteFile("in", file);
+    dir.Write("in", file);
     vox::Fd fd = -1;
     FUZZ_CHECK(vox::RealDisk().OpenRead(dir.path() + "/in", &fd) == 0, "open scratch file");
     Compare(file, vox::RealDisk(), fd, options);
     vox::RealDisk().Close(fd);
     return 0;
   }
-  MemFile in(file);
+  vox::testing::MemoryFile in(file);
   if (options.source == 0) {
     Compare(file, vox::RealDisk(), in.fd(), options);
   } else {

@@ -14,12 +14,19 @@
 #include "cleaner.h"
 #include "extractor.h"
 #include "fuzz_check.h"
+#include "fuzz_scratch.h"
 #include "in_directory.h"
-#include "scratch_dir.h"
-#include "test_disks.h"
+#include "sandbox_disk.h"
+#include "tree.h"
 
 namespace vox::fuzz {
 namespace {
+
+using testing::File;
+using testing::Link;
+using testing::Plant;
+using testing::Snapshot;
+using testing::Tree;
 
 constexpr const char* kTags[] = {"VOX(us)", "VOX(DE)", "vox(fr)", "VOX(x&y)"};
 constexpr const char* kPatterns[] = {"*.*", "*.PRG", "sub/*", "*"};
@@ -38,15 +45,18 @@ std::vector<std::string_view> SplitSources(std::string_view bytes) {
 
 void Check(uint8_t options, std::string_view bytes) {
   const std::vector<std::string_view> sources = SplitSources(bytes);
-  ScratchDir& dir = ScratchDir::Get();
+  const testing::ScratchDir& dir = Scratch();
   dir.Clear();
-  dir.WriteFile("a.prg", sources[0]);
-  dir.WriteFile("ro.prg", sources[0], 0444);
-  dir.WriteFile(".hidden.prg", sources[0]);
-  dir.MakeLink("link.prg", "a.prg");
-  if (sources.size() > 1) dir.WriteFile("sub/b.PRG", sources[1]);
-  if (sources.size() > 2) dir.WriteFile("a.bak", sources[2]);
-  const DirPicture before = dir.Picture();
+  Tree planted = {
+      {"a.prg", File(sources[0])},
+      {"ro.prg", File(sources[0], 0444)},
+      {".hidden.prg", File(sources[0])},
+      {"link.prg", Link("a.prg")},
+  };
+  if (sources.size() > 1) planted["sub/b.PRG"] = File(sources[1]);
+  if (sources.size() > 2) planted["a.bak"] = File(sources[2]);
+  Plant(dir.path(), planted);
+  const Tree before = Snapshot(dir.path());
 
   std::vector<std::string> args = {kPatterns[(options >> 4) & 3], kTags[options & 3]};
   if ((options & 4) != 0) args.push_back("/ADD");
@@ -54,19 +64,19 @@ void Check(uint8_t options, std::string_view bytes) {
   std::string shown;
   for (const std::string& a : args) shown += " " + a;
 
-  SandboxDisk sandbox(RealDisk());
+  SandboxDisk sandbox;
   for (const bool clean : {true, false}) {
     sandbox.ClearOutputs();
     int exit_code;
     {
-      InDirectory in_dir(ScratchDir::Get().path());
+      InDirectory in_dir(dir.path());
       exit_code = clean ? RunCleaner(sandbox, args) : RunExtractor(sandbox, args);
     }
-    const DirPicture after = dir.Picture();
+    const Tree after = Snapshot(dir.path());
     const auto context = [&]() -> std::string {
       return std::string(clean ? "VOXclean" : "VOXrep") + shown + ", exit code " +
              std::to_string(exit_code) + ", console \"" + Escape(sandbox.console()) +
-             "\"; files before:" + Describe(before) + "\n    after:" + Describe(after);
+             "\"; files changed:\n" + Difference(before, after);
     };
     FUZZ_CHECK(exit_code == 0 || exit_code == 1 || exit_code == 201, context());
     FUZZ_CHECK(after == before, "files changed; " + context());
@@ -77,7 +87,5 @@ void Check(uint8_t options, std::string_view bytes) {
 }  // namespace vox::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  vox::fuzz::Check(data[0], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
-  return 0;
+  return vox::fuzz::RunWithOptions(data, size, vox::fuzz::Check);
 }

@@ -21,14 +21,15 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "fuzz_scratch.h"
 #include "in_directory.h"
 #include "line_group.h"
 #include "line_reader.h"
-#include "mem_file.h"
-#include "scratch_dir.h"
+#include "memory_file.h"
+#include "sandbox_disk.h"
 #include "source_line.h"
 #include "switcher.h"
-#include "test_disks.h"
+#include "tree.h"
 
 namespace vox::fuzz {
 namespace {
@@ -63,7 +64,7 @@ bool CanBeActive(const LineEntry& e) {
 // when each group holds exactly the tags `l` and `m` and each of its lines
 // can be made active.
 bool GroupsHoldExactly(std::string_view source, std::string_view l, std::string_view m) {
-  MemFile file(source);
+  testing::MemoryFile file(source);
   LineReader reader(RealDisk(), file.fd());
   std::string line;
   LineEntry entry;
@@ -106,32 +107,32 @@ class SwitchRun {
   // rewritten with a backup of its previous content or left alone, and
   // returns its content afterwards.
   std::string Switch(const char* language, const std::string& what) {
-    ScratchDir& dir = ScratchDir::Get();
-    const std::string before = dir.ReadFile(name_);
+    const testing::ScratchDir& dir = Scratch();
+    const std::string before = testing::FileBytes(dir / name_).value_or("");
     sandbox_.ClearOutputs();
     int exit_code;
     {
-      InDirectory in_dir(ScratchDir::Get().path());
+      InDirectory in_dir(dir.path());
       exit_code = RunSwitcher(sandbox_, {"*.prg", language});
     }
-    const DirPicture after = dir.Picture();
+    const testing::Tree after = testing::Snapshot(dir.path());
     const auto context = [&]() -> std::string {
       return what + " to " + language + ", exit code " + std::to_string(exit_code) +
              ", console \"" + Escape(sandbox_.console()) + "\", before \"" + Escape(before) +
-             "\", files:" + Describe(after) + "\n    source \"" + Escape(source_) + "\"";
+             "\", files:\n" + Describe(after) + "    source \"" + Escape(source_) + "\"";
     };
     FUZZ_CHECK(exit_code == 0 || exit_code == 1 || exit_code == 201, context());
     const auto source = after.find(name_);
-    FUZZ_CHECK(source != after.end() && source->second.kind == DirEntry::Kind::kFile,
+    FUZZ_CHECK(source != after.end() && source->second.kind == testing::Entry::Kind::kFile,
                "source gone; " + context());
     const auto backup = after.find(backup_);
-    const std::string backup_bytes = backup != after.end() ? backup->second.bytes : "";
-    rewritten_ = exit_code == 0 && source->second.bytes != before;
+    const std::string backup_bytes = backup != after.end() ? backup->second.data : "";
+    rewritten_ = exit_code == 0 && source->second.data != before;
     if (rewritten_) {
       FUZZ_CHECK(after.size() == 2 && backup != after.end() && backup_bytes == before,
                  "rewritten without the previous content as backup; " + context());
     } else {
-      FUZZ_CHECK(source->second.bytes == before, "source changed; " + context());
+      FUZZ_CHECK(source->second.data == before, "source changed; " + context());
       FUZZ_CHECK(after.size() == (had_backup_ ? 2u : 1u), "files appeared; " + context());
       FUZZ_CHECK(!had_backup_ || backup_bytes == backup_before_,
                  "backup replaced though the source was not rewritten; " + context());
@@ -139,7 +140,7 @@ class SwitchRun {
     had_backup_ = backup != after.end();
     backup_before_ = backup_bytes;
     exit_code_ = exit_code;
-    return source->second.bytes;
+    return source->second.data;
   }
 
   int exit_code() const { return exit_code_; }
@@ -149,7 +150,7 @@ class SwitchRun {
   std::string name_;
   std::string backup_;
   std::string_view source_;
-  SandboxDisk sandbox_{RealDisk()};
+  SandboxDisk sandbox_;
   bool had_backup_ = false;
   std::string backup_before_;
   int exit_code_ = 0;
@@ -181,9 +182,8 @@ bool RefusedBytes(std::string_view source) {
 void Check(uint8_t options, std::string_view source) {
   const Languages& lang = kLanguages[options & 3];
   const std::string_view name = (options & 4) != 0 ? "A.PRG" : "a.prg";
-  ScratchDir& dir = ScratchDir::Get();
-  dir.Clear();
-  dir.WriteFile(name, source);
+  Scratch().Clear();
+  Scratch().Write(name, source);
 
   SwitchRun run(name, source);
   const std::string first = run.Switch(lang.l_param, "first switch");
@@ -210,7 +210,5 @@ void Check(uint8_t options, std::string_view source) {
 }  // namespace vox::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  vox::fuzz::Check(data[0], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
-  return 0;
+  return vox::fuzz::RunWithOptions(data, size, vox::fuzz::Check);
 }

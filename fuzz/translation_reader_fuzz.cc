@@ -19,7 +19,7 @@
 #include "fuzz_check.h"
 #include "line_group.h"
 #include "line_reader.h"
-#include "mem_file.h"
+#include "memory_file.h"
 #include "source_line.h"
 #include "translation_file.h"
 
@@ -118,8 +118,8 @@ std::string_view ItemName(Item item) {
 }
 
 void Compare(std::string_view file, uint8_t skips) {
-  MemFile reader_file(file);
-  MemFile model_file(file);
+  testing::MemoryFile reader_file(file);
+  testing::MemoryFile model_file(file);
   LineReader reader_lines(RealDisk(), reader_file.fd());
   LineReader model_lines(RealDisk(), model_file.fd());
   const std::vector<Event> events = Expected(model_lines, skips);
@@ -194,7 +194,6 @@ void Compare(std::string_view file, uint8_t skips) {
 }  // namespace vox::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  vox::fuzz::Compare(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), data[0]);
-  return 0;
+  return vox::fuzz::RunWithOptions(
+      data, size, [](uint8_t skips, std::string_view file) { vox::fuzz::Compare(file, skips); });
 }

@@ -3,8 +3,8 @@
 # need POSIX calls of their own are listed apart until they are ported.
 include(GoogleTest)
 
-add_library(test_support STATIC support/win32_temp_dir.cc support/win32_run_process.cc support/run_in.cc
-            support/win32_memory_output.cc support/console_disk.cc)
+add_library(test_support STATIC support/temp_dir.cc support/win32_temp_dir.cc
+            support/win32_run_process.cc support/run_in.cc)
 target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(test_support PUBLIC GTest::gtest vox_test_kit)
 

@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "memory_file.h"
+
 namespace vox {
 
 class ConsoleCapture {
  public:
-  ConsoleCapture();  // descriptor 2 now writes into an unnamed file
+  ConsoleCapture();  // descriptor 2 now writes into a memory file
   ~ConsoleCapture();
   ConsoleCapture(const ConsoleCapture&) = delete;
   ConsoleCapture& operator=(const ConsoleCapture&) = delete;
@@ -16,8 +18,8 @@ class ConsoleCapture {
   std::string Finish();
 
  private:
+  testing::MemoryFile file_;
   int saved_ = -1;
-  int file_ = -1;
   std::string text_;
 };
 

@@ -20,10 +20,16 @@
 namespace vox::reliability {
 namespace {
 
+using testing::Difference;
+using testing::Directory;
+using testing::File;
+using testing::Plant;
 using testing::RunOptions;
 using testing::RunProcess;
 using testing::RunResult;
+using testing::Snapshot;
 using testing::TempDir;
+using testing::Tree;
 
 std::string Source(const std::string& word) { return GroupUs(word, word + " de") + "x := 1\r\n"; }
 std::string Applied() { return GroupSwitchedToDe("New", "Neu") + "x := 1\r\n"; }

@@ -17,7 +17,11 @@
 namespace vox::reliability {
 namespace {
 
+using testing::Printable;
+using testing::Snapshot;
 using testing::TempDir;
+using testing::TemporaryFiles;
+using testing::Tree;
 
 constexpr int kCopies = 400;
 constexpr int kGroups = 200;

@@ -24,7 +24,12 @@
 namespace vox::reliability {
 namespace {
 
+using testing::Difference;
+using testing::Plant;
+using testing::Snapshot;
 using testing::TempDir;
+using testing::TemporaryFiles;
+using testing::Tree;
 
 constexpr int kStopped = 77;  // the child's exit code when it stopped itself
 

@@ -22,7 +22,15 @@
 namespace vox::reliability {
 namespace {
 
+using testing::Difference;
+using testing::Directory;
+using testing::Entry;
+using testing::File;
+using testing::Plant;
+using testing::Snapshot;
 using testing::TempDir;
+using testing::TemporaryFiles;
+using testing::Tree;
 
 constexpr int kFilesPerDirectory = 100;
 constexpr unsigned kSeed = 20240917;

@@ -28,7 +28,14 @@
 namespace vox::reliability {
 namespace {
 
+using testing::Difference;
+using testing::File;
+using testing::Plant;
+using testing::Printable;
+using testing::Snapshot;
 using testing::TempDir;
+using testing::TemporaryFiles;
+using testing::Tree;
 
 struct Outcome {
   int exit_code = -1;

@@ -21,11 +21,17 @@
 namespace vox::reliability {
 namespace {
 
+using testing::Difference;
+using testing::File;
+using testing::Plant;
 using testing::RunOptions;
 using testing::RunProcess;
 using testing::RunResult;
+using testing::Snapshot;
 using testing::StdoutKind;
 using testing::TempDir;
+using testing::TemporaryFiles;
+using testing::Tree;
 
 // A source of about `bytes` bytes.
 std::string SourceOfSize(size_t bytes, std::string_view word) {

@@ -21,6 +21,7 @@ namespace vox::reliability {
 namespace {
 
 using testing::Lines;
+using testing::Printable;
 using testing::RunIn;
 using testing::RunResult;
 using testing::TempDir;

@@ -16,9 +16,13 @@
 namespace vox::reliability {
 namespace {
 
+using testing::Difference;
+using testing::Printable;
 using testing::RunIn;
 using testing::RunResult;
+using testing::Snapshot;
 using testing::TempDir;
+using testing::Tree;
 
 const std::string kSource = GroupUs("Hello", "Hallo") + "x := 1\r\n";
 const std::string kSwitched = GroupSwitchedToDe("Hello", "Hallo") + "x := 1\r\n";

@@ -17,9 +17,16 @@
 namespace vox::reliability {
 namespace {
 
+using testing::Difference;
+using testing::Directory;
+using testing::File;
+using testing::Link;
+using testing::Plant;
 using testing::RunIn;
 using testing::RunResult;
+using testing::Snapshot;
 using testing::TempDir;
+using testing::Tree;
 
 const std::string kT = GroupUs("Hello", "Hallo");
 const std::string kU = GroupUs("Bye", "Tschuess");

@@ -3,6 +3,11 @@
 namespace vox::reliability {
 namespace {
 
+using testing::Entry;
+using testing::IsTemporaryName;
+using testing::Printable;
+using testing::Tree;
+
 bool Holds(const Tree& tree, const std::string& path, const Entry& entry) {
   auto it = tree.find(path);
   return it != tree.end() && it->second == entry;

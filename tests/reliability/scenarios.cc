@@ -12,6 +12,10 @@
 namespace vox::reliability {
 namespace {
 
+using testing::Directory;
+using testing::File;
+using testing::Tree;
+
 // Longer than the programs' 64 KiB buffers, so that failures also strike in
 // the middle of reading and writing it.
 std::string LongSource() {

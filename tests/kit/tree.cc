@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
-#include "temp_dir.h"
+#include "scratch_dir.h"
 
-namespace vox::reliability {
+namespace vox::testing {
 namespace {
 
 void MakeParents(const std::string& root, const std::string& relative) {
@@ -47,7 +49,9 @@ void Walk(const std::string& root, const std::string& relative, Tree* tree) {
     entry.mode = st.st_mode & 07777;
     if (S_ISREG(st.st_mode)) {
       entry.kind = Entry::Kind::kFile;
-      entry.data = testing::ReadFile(full);
+      std::optional<std::string> bytes = FileBytes(full);
+      if (!bytes) throw std::runtime_error("cannot read " + full);
+      entry.data = std::move(*bytes);
     } else if (S_ISDIR(st.st_mode)) {
       entry.kind = Entry::Kind::kDirectory;
     } else if (S_ISLNK(st.st_mode)) {
@@ -106,7 +110,7 @@ void Plant(const std::string& root, const Tree& tree) {
     const std::string full = root + "/" + relative;
     switch (entry.kind) {
       case Entry::Kind::kFile:
-        testing::WriteFile(full, entry.data);
+        WriteFile(full, entry.data);
         ::chmod(full.c_str(), entry.mode);
         break;
       case Entry::Kind::kDirectory:
@@ -122,6 +126,10 @@ void Plant(const std::string& root, const Tree& tree) {
         break;
     }
   }
+}
+
+void HardLink(const std::string& existing, const std::string& name) {
+  if (::link(existing.c_str(), name.c_str()) != 0) throw std::runtime_error("link " + name);
 }
 
 Tree Snapshot(const std::string& root) {
@@ -160,24 +168,11 @@ std::string Difference(const Tree& before, const Tree& after) {
   return text.empty() ? "  (no difference)\n" : text;
 }
 
-std::string Printable(std::string_view bytes, size_t limit) {
-  std::string s;
-  for (size_t i = 0; i < bytes.size() && i < limit; ++i) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == '\r') {
-      s += "\\r";
-    } else if (c == '\n') {
-      s += "\\n";
-    } else if (c < 0x20 || c >= 0x7f || c == '\\') {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      s += hex;
-    } else {
-      s += static_cast<char>(c);
-    }
-  }
-  if (bytes.size() > limit) s += "...";
-  return s;
+std::string Describe(const Tree& tree) {
+  std::string text;
+  for (const auto& [path, entry] : tree)
+    text += "  " + Printable(path) + ": " + Describe(entry) + "\n";
+  return text;
 }
 
-}  // namespace vox::reliability
+}  // namespace vox::testing

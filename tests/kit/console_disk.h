@@ -23,6 +23,14 @@ class ConsoleDisk : public FaultyDisk {
   std::string stdout_file;  // standard output's identity is this file's; none when empty
   int stdout_error = 0;     // every write to standard output fails so
 
+  // Forgets what was written so far.
+  void ClearOutputs() {
+    out.clear();
+    err.clear();
+    err_raw.clear();
+    screen.clear();
+  }
+
   int Write(Fd fd, const char* data, size_t size) override;
   bool IsTerminal(Fd fd) override;
   int FdStat(Fd fd, FileStatus* status) override;

@@ -1,13 +1,12 @@
-// MemoryOutput for the Windows build: a temporary file that the system keeps
-// in memory where it can and deletes when it is closed.
+// MemoryFile on Windows: a temporary file that the system keeps in memory
+// where it can and deletes when it is closed.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <stdexcept>
-#include <string>
 
-#include "memory_output.h"
+#include "memory_file.h"
 
 namespace vox::testing {
 namespace {
@@ -28,26 +27,14 @@ int OpenScratchFile() {
 
 }  // namespace
 
-MemoryOutput::MemoryOutput(LineEnd end) : fd_(OpenScratchFile()) {
+MemoryFile::MemoryFile(std::string_view content) : fd_(OpenScratchFile()) {
   if (fd_ < 0) throw std::runtime_error("cannot create a scratch file");
-  file_ = new OutputFile(RealDisk(), fd_, end);
+  Fill(content);
 }
 
-MemoryOutput::~MemoryOutput() {
-  delete file_;
-  _close(fd_);
-}
-
-std::string MemoryOutput::Contents() {
-  file_->Flush();
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    size_t got = 0;
-    if (RealDisk().ReadAt(fd_, buffer, sizeof buffer, bytes.size(), &got) != 0 || got == 0) break;
-    bytes.append(buffer, got);
-  }
-  return bytes;
+void MemoryFile::Fill(std::string_view content) const {
+  if (RealDisk().Write(fd_, content.data(), content.size()) != 0 || _lseek(fd_, 0, SEEK_SET) != 0)
+    throw std::runtime_error("cannot fill a scratch file");
 }
 
 }  // namespace vox::testing

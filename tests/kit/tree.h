@@ -1,5 +1,6 @@
-// A directory tree as data: what each entry is and holds, so that a test can
-// plant a tree, let a program loose on it and compare what is left.
+// A directory tree as data: what each entry is and holds, so that a test or a
+// fuzz target can plant a tree, let a program loose on it and compare what is
+// left. POSIX systems only.
 #pragma once
 
 #include <sys/types.h>
@@ -9,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vox::reliability {
+#include "printable.h"
+
+namespace vox::testing {
 
 struct Entry {
   enum class Kind { kFile, kDirectory, kLink, kOther };
@@ -30,7 +33,10 @@ Entry Link(std::string_view target);
 // Creates every entry of `tree` below `root` (parents first, as the map's
 // order gives them; missing parent directories are made).
 void Plant(const std::string& root, const Tree& tree);
-// Everything below `root`, links not followed.
+// A second name `name` for the existing file `existing` (a hard link).
+void HardLink(const std::string& existing, const std::string& name);
+// Everything below `root`, links not followed. Throws std::runtime_error
+// when a file or a link cannot be read.
 Tree Snapshot(const std::string& root);
 
 // The base name begins with the rewrite's temporary prefix.
@@ -39,7 +45,7 @@ std::vector<std::string> TemporaryFiles(const Tree& tree);
 
 // A short account of how `after` differs from `before`, for failure messages.
 std::string Difference(const Tree& before, const Tree& after);
-// Bytes shown with control and non-ASCII bytes escaped, cut to `limit`.
-std::string Printable(std::string_view bytes, size_t limit = 120);
+// Every entry on a line of its own, for failure messages.
+std::string Describe(const Tree& tree);
 
-}  // namespace vox::reliability
+}  // namespace vox::testing
