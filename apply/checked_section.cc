@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "scoped_fd.h"
 #include "source_group_index.h"
 #include "source_line.h"
+#include "source_window.h"
 #include "write_active.h"
 
 namespace vox {
@@ -54,12 +56,14 @@ bool HidesText(const LineEntry& e) {
 }  // namespace
 
 CheckedSection::CheckedSection(Disk& disk, Reporter& reporter, std::string display,
-                               std::string_view vox_name, std::string_view tag)
+                               std::string_view vox_name, std::string_view tag,
+                               int64_t window_reach)
     : disk_(disk),
       reporter_(reporter),
       display_(std::move(display)),
       vox_name_(vox_name),
       tag_(tag),
+      window_reach_(window_reach),
       rewrite_(disk) {}
 
 int CheckedSection::Begin(const std::string& path) {
@@ -142,123 +146,319 @@ bool CheckedSection::ApplyAtStatedPlace(TranslationGroup& group) {
   return true;
 }
 
-void CheckedSection::ReportNotApplied(const StoredSection::Group& group, std::string_view why) {
+std::string CheckedSection::NotAppliedText(const TranslationGroup& group,
+                                           std::string_view why) const {
   std::string text = "group " + Numbers(group.first, group.count) + " (" + vox_name_ + " line " +
                      std::to_string(group.header_line) + ") not applied: ";
   text += why;
-  reporter_.Fail(display_, text);
+  return text;
 }
 
-int CheckedSection::FindPlaces(const StoredSection& groups, std::vector<Placement>* placements) {
-  // The whole source is read once to index its groups; it must still be
-  // the file that the rewrite read.
+void CheckedSection::Places::Add(int64_t offset, uint32_t count) {
+  if (offset > INT32_MIN && offset <= INT32_MAX) {
+    offsets_.push_back(static_cast<int32_t>(offset));
+  } else {
+    offsets_.push_back(kFar);
+    far_.emplace_back(counts_.size(), offset);
+  }
+  counts_.push_back(static_cast<uint8_t>(count));
+}
+
+int64_t CheckedSection::Places::offset(size_t i) const {
+  if (offsets_[i] != kFar) return offsets_[i];
+  const auto at =
+      std::lower_bound(far_.begin(), far_.end(), i,
+                       [](const std::pair<size_t, int64_t>& f, size_t n) { return f.first < n; });
+  return at->second;
+}
+
+namespace {
+
+// Lines that a group of the section has taken as its place, by first line.
+class TakenLines {
+ public:
+  bool Has(uint64_t line) const {
+    const size_t word = static_cast<size_t>(line / 64);
+    return word < bits_.size() && (bits_[word] >> (line % 64) & 1) != 0;
+  }
+  void Add(uint64_t line) {
+    const size_t word = static_cast<size_t>(line / 64);
+    if (word >= bits_.size()) bits_.resize(word + 1);
+    bits_[word] |= uint64_t{1} << (line % 64);
+  }
+
+ private:
+  std::vector<uint64_t> bits_;
+};
+
+// One decision of where a group goes.
+struct Choice {
+  bool decided = false;  // false: what was looked at cannot tell
+  bool found = false;
+  uint64_t start = 0;
+  uint32_t count = 0;
+  std::string why;  // not found: the reason shown
+};
+
+std::string Differs(const GroupMatch& there, uint64_t start, const std::string& tag) {
+  const uint64_t line = start + there.line;
+  return there.missing
+             ? "source line " + std::to_string(line) + " (" + tag + ") has no line in the group"
+             : "its " + tag + " line differs from source line " + std::to_string(line);
+}
+
+uint64_t Distance(uint64_t start, int64_t predicted) {
+  const int64_t d = static_cast<int64_t>(start) - predicted;
+  return static_cast<uint64_t>(d < 0 ? -d : d);
+}
+
+// The place of a group: its predicted place when the source group there
+// matches; else the nearest place where its lines stand, before or after, of
+// two as near the earlier. A group with nothing to compare is never looked
+// for away from its place. Decided from the window only when it holds every
+// group that could be nearer.
+Choice ChooseInWindow(const SourceWindow& window, const GroupKeys& keys, int64_t predicted,
+                      const TakenLines& taken, const LanguageIds& ids) {
+  Choice choice;
+  if (!window.Holds(predicted, predicted)) return choice;
+  const SourceWindow::Group* at = window.GroupAt(predicted);
+  GroupMatch there;
+  const bool at_free = at != nullptr && !taken.Has(at->start);
+  if (at_free) {
+    there = JudgeKeys(at->keys, keys);
+    if (there.kind != GroupMatch::Kind::kNone) {
+      choice = {true, true, at->start, at->count, {}};
+      return choice;
+    }
+  }
+  const SourceWindow::Group* best = nullptr;
+  uint64_t best_distance = UINT64_MAX;
+  for (const SourceWindow::Group& c : window.groups()) {
+    const uint64_t distance = Distance(c.start, predicted);
+    if (distance >= best_distance || taken.Has(c.start)) continue;
+    if (JudgeKeys(c.keys, keys).kind != GroupMatch::Kind::kByContent) continue;
+    best = &c;
+    best_distance = distance;
+  }
+  if (best != nullptr) {
+    const int64_t d = static_cast<int64_t>(best_distance);
+    if (window.Holds(predicted - d, predicted + d))
+      choice = {true, true, best->start, best->count, {}};
+    return choice;
+  }
+  if (!window.HoldsAll()) return choice;
+  choice.decided = true;
+  choice.why = at_free ? Differs(there, at->start, ids.Tag(at->keys[there.line].language))
+                       : "its lines stand nowhere in the source";
+  return choice;
+}
+
+Choice ChooseInIndex(const SourceGroupIndex& index, const GroupKeys& keys, int64_t predicted,
+                     const TakenLines& taken, const LanguageIds& ids) {
+  Choice choice;
+  choice.decided = true;
+  const size_t at =
+      predicted >= 1 ? index.GroupAt(static_cast<uint64_t>(predicted)) : SourceGroupIndex::kNone;
+  const bool at_free = at != SourceGroupIndex::kNone && !taken.Has(index.start(at));
+  GroupMatch there;
+  if (at_free) {
+    there = JudgeKeys(index.keys(at), keys);
+    if (there.kind != GroupMatch::Kind::kNone) {
+      choice = {true, true, index.start(at), index.count(at), {}};
+      return choice;
+    }
+  }
+  uint64_t best = UINT64_MAX;
+  for (const size_t c : index.Candidates(keys)) {
+    if (taken.Has(index.start(c)) ||
+        JudgeKeys(index.keys(c), keys).kind != GroupMatch::Kind::kByContent)
+      continue;
+    const uint64_t distance = Distance(index.start(c), predicted);
+    if (distance < best) {
+      best = distance;
+      choice = {true, true, index.start(c), index.count(c), {}};
+    }
+  }
+  if (choice.found) return choice;
+  choice.why = at_free
+                   ? Differs(there, index.start(at), ids.Tag(index.keys(at)[there.line].language))
+                   : "its lines stand nowhere in the source";
+  return choice;
+}
+
+}  // namespace
+
+int CheckedSection::FindPlaces(SectionGroups& groups, Places* places, bool* in_order) {
+  // The source is read again from its start; it must still be the file that
+  // the rewrite read. A failure here is kept, and the section is still read
+  // to its end for what its reading reports.
   const FileStatus original = rewrite_.original();
   const std::string& target = rewrite_.target_path();
   Fd fd = -1;
-  if (const int error = disk_.OpenRead(target, &fd); error != 0) return Fail(display_, error);
-  ScopedFd closing(disk_, fd);
-  FileStatus now;
-  if (const int error = disk_.FdStat(fd, &now); error != 0) return Fail(display_, error);
-  if (!SameFileState(now, original)) return Fail(display_, kChangedMeanwhile);
-  LineReader in(disk_, fd, LineCheck::kSource);
-  SourceGroupIndex index;
-  index.Scan(in);
-  if (const int error = in.error(); error != 0) return Fail(display_, error, in.error_line());
+  if (const int error = disk_.OpenRead(target, &fd); error != 0) Fail(display_, error);
+  std::optional<ScopedFd> closing;
+  if (fd != -1) closing.emplace(disk_, fd);
+  if (error_ == 0) {
+    FileStatus now;
+    if (const int error = disk_.FdStat(fd, &now); error != 0) {
+      Fail(display_, error);
+    } else if (!SameFileState(now, original)) {
+      Fail(display_, kChangedMeanwhile);
+    }
+  }
+  std::optional<LineReader> in;
+  std::optional<SourceWindow> window;
+  LanguageIds ids;
+  if (error_ == 0) {
+    in.emplace(disk_, fd, LineCheck::kSource);
+    window.emplace(*in, ids, window_reach_);
+  }
+  // The whole source indexed, only for a group that the window cannot place.
+  std::optional<SourceGroupIndex> index;
+  auto source_failed = [&](LineReader& reader) {
+    if (reader.error() == 0) return false;
+    Fail(display_, reader.error(), reader.error_line());
+    return true;
+  };
 
-  std::vector<bool> taken(index.size(), false);
-  int64_t shift = 0;  // of the lines after the last group found
+  TakenLines taken;
+  GroupKeys keys;
+  int64_t shift = 0;  // of the lines after the last group placed
   MoveTally tally;
-  for (size_t i = 0; i < groups.size(); ++i) {
-    const StoredSection::Group& g = groups.group(i);
-    groups.Load(i, &translation_);
-    const SourceGroupIndex::Keys keys = index.KeysOf(translation_);
-    const int64_t predicted = static_cast<int64_t>(g.first) + shift;
-    const size_t at =
-        predicted >= 1 ? index.GroupAt(static_cast<uint64_t>(predicted)) : SourceGroupIndex::kNone;
-    size_t chosen = SourceGroupIndex::kNone;
-    GroupMatch there;
-    if (at != SourceGroupIndex::kNone && !taken[at]) {
-      there = index.Judge(at, keys);
-      if (there.kind != GroupMatch::Kind::kNone) chosen = at;
-    }
-    if (chosen == SourceGroupIndex::kNone) {
-      // The nearest place where its lines stand, before or after; of two
-      // as near, the earlier. A group with nothing to compare is never
-      // looked for away from its place.
-      uint64_t best = UINT64_MAX;
-      for (const size_t c : index.Candidates(keys)) {
-        if (taken[c] || index.Judge(c, keys).kind != GroupMatch::Kind::kByContent) continue;
-        const int64_t d = static_cast<int64_t>(index.start(c)) - predicted;
-        const uint64_t distance = static_cast<uint64_t>(d < 0 ? -d : d);
-        if (distance < best) {
-          best = distance;
-          chosen = c;
-        }
-      }
-    }
-    if (chosen == SourceGroupIndex::kNone) {
-      if (at != SourceGroupIndex::kNone && !taken[at] && there.kind == GroupMatch::Kind::kNone) {
-        const uint64_t line = index.start(at) + there.line;
-        const std::string& tag = index.TagOf(at, there.line);
-        ReportNotApplied(g, there.missing ? "source line " + std::to_string(line) + " (" + tag +
-                                                ") has no line in the group"
-                                          : "its " + tag + " line differs from source line " +
-                                                std::to_string(line));
-      } else {
-        ReportNotApplied(g, "its lines stand nowhere in the source");
-      }
+  std::vector<std::string> not_applied;  // shown once every place is known
+  uint64_t last_start = 0;
+  *in_order = true;
+  groups.Rewind();
+  for (TranslationGroup* g = groups.Next(); g != nullptr; g = groups.Next()) {
+    if (error_ != 0) {
+      places->AddNotPlaced();
       continue;
     }
-    taken[chosen] = true;
-    placements->push_back({index.start(chosen), index.count(chosen), i});
-    tally.Add(static_cast<int64_t>(index.start(chosen)) - static_cast<int64_t>(g.first));
-    shift = ShiftAfter(index.start(chosen), index.count(chosen), g.first, g.count);
+    KeysOfTranslation(g->lines, ids, &keys);
+    const int64_t predicted = static_cast<int64_t>(g->first) + shift;
+    window->MoveTo(predicted);
+    if (source_failed(*in)) {
+      places->AddNotPlaced();
+      continue;
+    }
+    Choice choice = ChooseInWindow(*window, keys, predicted, taken, ids);
+    if (!choice.decided) {
+      if (!index) {
+        Fd whole = -1;
+        if (const int error = disk_.OpenRead(target, &whole); error != 0) {
+          Fail(display_, error);
+          places->AddNotPlaced();
+          continue;
+        }
+        ScopedFd closing_whole(disk_, whole);
+        LineReader all(disk_, whole, LineCheck::kSource);
+        index.emplace();
+        index->Scan(all, ids);
+        if (source_failed(all)) {
+          places->AddNotPlaced();
+          continue;
+        }
+      }
+      choice = ChooseInIndex(*index, keys, predicted, taken, ids);
+    }
+    if (!choice.found) {
+      not_applied.push_back(NotAppliedText(*g, choice.why));
+      places->AddNotPlaced();
+      continue;
+    }
+    taken.Add(choice.start);
+    places->Add(static_cast<int64_t>(choice.start) - predicted, choice.count);
+    if (choice.start <= last_start) *in_order = false;
+    last_start = choice.start;
+    tally.Add(static_cast<int64_t>(choice.start) - static_cast<int64_t>(g->first));
+    shift = ShiftAfter(choice.start, choice.count, g->first, g->count);
   }
-  std::sort(placements->begin(), placements->end(),
-            [](const Placement& a, const Placement& b) { return a.start < b.start; });
+  if (const int error = groups.error(); error != 0) return error;
+  // Whatever the source holds beyond the last place is met as the whole
+  // source would be: a refusal anywhere fails it before a place is shown.
+  if (error_ == 0) {
+    window->ReadToEnd();
+    source_failed(*in);
+  }
+  if (error_ != 0) return 0;
+  for (const std::string& text : not_applied) reporter_.Fail(display_, text);
   NoteMoves(tally);
   return 0;
 }
 
-void CheckedSection::WritePlaced(const StoredSection& groups,
-                                 const std::vector<Placement>& placements) {
+void CheckedSection::WritePlacedGroup(TranslationGroup& group, uint64_t start, uint32_t count) {
   SourceCursor& cursor = *cursor_;
   OutputFile& out = rewrite_.writer();
-  for (const Placement& p : placements) {
-    cursor.CopyUpTo(p.start);
-    cursor.DropLines(p.count, &source_group_);
-    groups.Load(p.group, &translation_);
-    // The index compared hashes; the lines themselves decide.
-    if (MatchGroup(translation_, MainLanguage(translation_), EntriesOf(source_group_)).kind ==
-        GroupMatch::Kind::kNone) {
-      for (const LineEntry& e : EntriesOf(source_group_)) out.WriteLine(e.text);
-      ReportNotApplied(groups.group(p.group), "its lines stand nowhere in the source");
-      continue;
-    }
-    if (Refused(translation_, source_group_, p.start)) return;
-    WriteGroup(translation_, p.start);
-    if (error_ != 0) return;
+  cursor.CopyUpTo(start);
+  cursor.DropLines(count, &source_group_);
+  // The places were found by hashes; the lines themselves decide.
+  if (MatchGroup(group.lines, MainLanguage(group.lines), EntriesOf(source_group_)).kind ==
+      GroupMatch::Kind::kNone) {
+    for (const LineEntry& e : EntriesOf(source_group_)) out.WriteLine(e.text);
+    reporter_.Fail(display_, NotAppliedText(group, "its lines stand nowhere in the source"));
+    return;
   }
-  cursor.CopyRest();
+  if (Refused(group.lines, source_group_, start)) return;
+  WriteGroup(group.lines, start);
 }
 
-void CheckedSection::Place(const StoredSection& groups) {
-  if (error_ != 0) return;
-  placed_ = true;
+void CheckedSection::WritePlaced(SectionGroups& groups, const Places& places, bool in_order) {
+  // The first line of each group follows from the places, as they were found.
   std::vector<Placement> placements;
-  if (FindPlaces(groups, &placements) != 0) return;
+  int64_t shift = 0;
+  size_t i = 0;
+  groups.Rewind();
+  for (TranslationGroup* g = groups.Next(); g != nullptr && i < places.size();
+       g = groups.Next(), ++i) {
+    if (!places.placed(i)) continue;
+    const uint64_t start =
+        static_cast<uint64_t>(static_cast<int64_t>(g->first) + shift + places.offset(i));
+    const uint32_t count = places.count(i);
+    if (in_order) {
+      WritePlacedGroup(*g, start, count);
+      if (error_ != 0) return;
+    } else {
+      placements.push_back({start, count, i});
+    }
+    shift = ShiftAfter(start, count, g->first, g->count);
+  }
+  if (!in_order) {
+    std::sort(placements.begin(), placements.end(),
+              [](const Placement& a, const Placement& b) { return a.start < b.start; });
+    for (const Placement& p : placements) {
+      TranslationGroup* g = groups.At(p.group);
+      if (g == nullptr) break;
+      WritePlacedGroup(*g, p.start, p.count);
+      if (error_ != 0) return;
+    }
+  }
+  if (const int error = groups.error(); error != 0) {
+    Fail(vox_name_, error);
+    return;
+  }
+  cursor_->CopyRest();
+}
+
+int CheckedSection::Place(SectionGroups& groups) {
+  if (error_ != 0) return 0;
+  placed_ = true;
+  Places places;
+  bool in_order = true;
+  if (const int error = FindPlaces(groups, &places, &in_order); error != 0) return error;
+  if (error_ != 0) return 0;
   // Written anew from the first line: the source must still be the file
-  // that was indexed.
+  // that was read to place the groups.
   const FileStatus indexed = rewrite_.original();
   if (const int error = Begin(path_); error != 0) {
     Fail(rewrite_.ShownName(display_), error);
-    return;
+    return 0;
   }
   if (!SameFileState(rewrite_.original(), indexed)) {
     Fail(display_, kChangedMeanwhile);
-    return;
+    return 0;
   }
-  WritePlaced(groups, placements);
+  WritePlaced(groups, places, in_order);
+  return 0;
 }
 
 int CheckedSection::Complete(std::string* failed_file, std::string* reason) {

@@ -2,29 +2,36 @@
 // where its lines stand in the source now, which need not be where its header
 // says. While every group stands at its stated place the source is rewritten
 // as the groups come; at the first that does not, what was written is
-// dropped and the whole section is placed at once (Place).
+// dropped and the whole section is placed at once (Place), reading the
+// section's groups twice: once to find their places, once to write them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "disk.h"
 #include "line_group.h"
 #include "reporter.h"
 #include "safe_rewrite.h"
+#include "section_groups.h"
 #include "source_cursor.h"
-#include "stored_section.h"
+#include "source_window.h"
 #include "translation_file.h"
 
 namespace vox {
 
 class CheckedSection {
  public:
-  // `display` is the source's name in messages, `vox_name` the translation file's.
+  // `display` is the source's name in messages, `vox_name` the translation
+  // file's. `window_reach` is how far around the place it expects a group the
+  // source is kept at hand (SourceWindow); beyond it the whole source is
+  // indexed. Only tests change it.
   CheckedSection(Disk& disk, Reporter& reporter, std::string display, std::string_view vox_name,
-                 std::string_view tag);
+                 std::string_view tag, int64_t window_reach = SourceWindow::kReach);
   CheckedSection(const CheckedSection&) = delete;
   CheckedSection& operator=(const CheckedSection&) = delete;
 
@@ -40,7 +47,9 @@ class CheckedSection {
   // Finds the place of every group of `groups` (all the section's groups that
   // can be applied), reports those that stand nowhere, and writes the source
   // anew with the others. Replaces whatever ApplyAtStatedPlace wrote.
-  void Place(const StoredSection& groups);
+  // Returns 0, or the error that reading `groups` met: the section is then
+  // not applied and nothing is reported of its places.
+  int Place(SectionGroups& groups);
 
   // Copies the rest of the source and puts the new content in place. Returns
   // 0, or an errno or failure with *failed_file naming the file concerned and
@@ -48,16 +57,39 @@ class CheckedSection {
   int Complete(std::string* failed_file, std::string* reason);
 
  private:
+  // Where each group of a section was placed, in the section's order: its
+  // first source line as a distance from the line predicted for it (see
+  // ShiftAfter), and the source lines it replaces.
+  class Places {
+   public:
+    void Add(int64_t offset, uint32_t count);
+    void AddNotPlaced() { Add(0, 0); }
+    size_t size() const { return counts_.size(); }
+    bool placed(size_t i) const { return counts_[i] != 0; }
+    int64_t offset(size_t i) const;
+    uint32_t count(size_t i) const { return counts_[i]; }
+
+   private:
+    static constexpr int32_t kFar = INT32_MIN;  // the offset is in far_
+    std::vector<int32_t> offsets_;
+    std::vector<uint8_t> counts_;  // 0: not placed
+    std::vector<std::pair<size_t, int64_t>> far_;
+  };
   struct Placement {
     uint64_t start;  // first source line
     uint32_t count;  // source lines
-    size_t group;    // in the stored section
+    size_t group;    // ordinal in the section
   };
 
-  // Places the groups; the placements come out in source order.
-  int FindPlaces(const StoredSection& groups, std::vector<Placement>* placements);
-  void WritePlaced(const StoredSection& groups, const std::vector<Placement>& placements);
-  void ReportNotApplied(const StoredSection::Group& group, std::string_view why);
+  // Places the groups (the first reading of the section). Returns the error
+  // met reading them, or 0; *in_order tells whether the places follow each
+  // other in the section's order.
+  int FindPlaces(SectionGroups& groups, Places* places, bool* in_order);
+  // Writes the placed groups into the source (the second reading).
+  void WritePlaced(SectionGroups& groups, const Places& places, bool in_order);
+  // Replaces the source group at `start` of `count` lines with `group`.
+  void WritePlacedGroup(TranslationGroup& group, uint64_t start, uint32_t count);
+  std::string NotAppliedText(const TranslationGroup& group, std::string_view why) const;
   int Fail(const std::string& file, int error, uint64_t line = 0);
   // Refuses to write what would lose text or could not be read back.
   bool Refused(const LineGroup& translation, const LineGroup& source, uint64_t start);
@@ -79,10 +111,10 @@ class CheckedSection {
   std::string vox_name_;
   std::string tag_;
   std::string path_;
+  int64_t window_reach_;
   SourceRewrite rewrite_;
   std::optional<SourceCursor> cursor_;
   LineGroup source_group_;
-  LineGroup translation_;
   int error_ = 0;
   std::string failed_file_;
   std::string reason_;

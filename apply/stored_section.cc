@@ -20,14 +20,19 @@ void StoredSection::Add(const TranslationGroup& group) {
   groups_.push_back(g);
 }
 
-void StoredSection::Load(size_t i, LineGroup* lines) const {
-  lines->Clear();
-  const Group& g = groups_[i];
+TranslationGroup* StoredSection::At(size_t ordinal) {
+  if (ordinal >= groups_.size()) return nullptr;
+  const Group& g = groups_[ordinal];
+  loaded_.first = g.first;
+  loaded_.count = g.count;
+  loaded_.header_line = g.header_line;
+  loaded_.lines.Clear();
   LineEntry entry;
   for (size_t l = g.lines_begin; l < g.lines_end; ++l) {
     MakeLineEntry(std::string_view(texts_).substr(lines_[l].offset, lines_[l].size), &entry);
-    lines->Add(std::move(entry), g.first);
+    loaded_.lines.Add(std::move(entry), g.first);
   }
+  return &loaded_;
 }
 
 }  // namespace vox

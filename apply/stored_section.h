@@ -1,18 +1,27 @@
-// The groups of one section of a translation file, kept so that they can be
-// placed all together: only their numbers and the texts of their lines.
+// The groups of one section of a translation file kept in memory, for a
+// translation file that cannot be read twice (standard input): only their
+// numbers and the texts of their lines.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "line_group.h"
-#include "translation_file.h"
+#include "section_groups.h"
 
 namespace vox {
 
-class StoredSection {
+class StoredSection final : public SectionGroups {
  public:
+  void Add(const TranslationGroup& group);
+  size_t size() const { return groups_.size(); }
+  TranslationGroup* At(size_t ordinal) override;
+
+ protected:
+  void Restart() override { read_ = 0; }
+  TranslationGroup* Read() override { return read_ < groups_.size() ? At(read_++) : nullptr; }
+
+ private:
   struct Group {
     uint64_t first = 0;
     uint64_t count = 0;
@@ -20,14 +29,6 @@ class StoredSection {
     size_t lines_begin = 0;  // into the section's lines
     size_t lines_end = 0;
   };
-
-  void Add(const TranslationGroup& group);
-  size_t size() const { return groups_.size(); }
-  const Group& group(size_t i) const { return groups_[i]; }
-  // Takes the lines of group `i` apart into `lines`.
-  void Load(size_t i, LineGroup* lines) const;
-
- private:
   struct Line {
     size_t offset;
     size_t size;
@@ -35,6 +36,8 @@ class StoredSection {
   std::vector<Group> groups_;
   std::vector<Line> lines_;
   std::string texts_;  // every line's text, one after another
+  size_t read_ = 0;
+  TranslationGroup loaded_;
 };
 
 }  // namespace vox

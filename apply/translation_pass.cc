@@ -1,8 +1,10 @@
 #include "translation_pass.h"
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "checked_section.h"
 #include "forwarding_disk.h"
@@ -34,6 +36,84 @@ class ReadFromOffsetDisk final : public ForwardingDisk {
   uint64_t offset_;
 };
 
+// The groups of a section read again from the translation file, from its
+// file header to the next one, each time the section is rewound. The first
+// reading reports what makes a group unfit (beyond the groups reported
+// already) and rejected headers; the readings after it only pass over them.
+class RereadSection final : public SectionGroups {
+ public:
+  using FitCheck = std::function<bool(const TranslationGroup&)>;
+  using RejectedReport = std::function<void(const RejectedHeader&)>;
+
+  RereadSection(Disk& disk, Fd fd, TranslationStart start, uint64_t reported, FitCheck fit,
+                RejectedReport rejected)
+      : disk_(disk),
+        fd_(fd),
+        start_(start),
+        reported_(reported),
+        fit_(std::move(fit)),
+        rejected_(std::move(rejected)) {}
+
+  int error() const override { return lines_ ? lines_->error() : 0; }
+
+ protected:
+  void Restart() override {
+    ++readings_;
+    reader_.reset();
+    lines_.reset();
+    at_offset_.reset();
+    at_offset_.emplace(disk_, fd_, start_.offset);
+    lines_.emplace(*at_offset_, fd_);
+    reader_.emplace(*lines_, start_);
+    groups_ = 0;
+    in_section_ = false;
+    done_ = false;
+  }
+
+  TranslationGroup* Read() override {
+    while (!done_) {
+      switch (reader_->Next()) {
+        case TranslationReader::Item::kFileHeader:
+          done_ = in_section_;
+          in_section_ = true;
+          break;
+        case TranslationReader::Item::kGroup: {
+          TranslationGroup& g = reader_->group();
+          ++groups_;
+          if (g.lines.IsEmpty()) break;
+          const bool fit = readings_ == 1 && groups_ > reported_
+                               ? fit_(g)
+                               : g.untagged_line == 0 && g.repeated_line == 0;
+          if (fit) return &g;
+          break;
+        }
+        case TranslationReader::Item::kRejectedHeader:
+          if (readings_ == 1) rejected_(reader_->rejected());
+          break;
+        case TranslationReader::Item::kEnd:
+          done_ = true;
+          break;
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  Disk& disk_;
+  Fd fd_;
+  TranslationStart start_;
+  uint64_t reported_;
+  FitCheck fit_;
+  RejectedReport rejected_;
+  std::optional<ReadFromOffsetDisk> at_offset_;
+  std::optional<LineReader> lines_;
+  std::optional<TranslationReader> reader_;
+  uint64_t readings_ = 0;
+  uint64_t groups_ = 0;  // groups of the section met in this reading
+  bool in_section_ = false;
+  bool done_ = false;
+};
+
 std::string Numbers(uint64_t first, uint64_t count) {
   return "[" + std::to_string(first) + ":" + std::to_string(count) + "]";
 }
@@ -52,7 +132,8 @@ struct Section {
   std::optional<SourceInHand> by_number;     // with /FORCE
   std::optional<CheckedSection> by_content;  // without
   // Groups kept to be placed together at the end of the section, when the
-  // translation file cannot be read again (standard input).
+  // translation file cannot be read again (standard input): its memory then
+  // grows with the section's texts.
   bool collecting = false;
   StoredSection stored;
   bool placed = false;  // placed as a whole: the rest of the section is read
@@ -204,6 +285,7 @@ void Pass::CompleteSource() {
     error = s.by_number->Complete(&failed_file, &reason);
     rewrite = &s.by_number->rewrite();
   } else {
+    // Kept in memory, the groups cannot meet a read error.
     if (s.collecting) s.by_content->Place(s.stored);
     error = s.by_content->Complete(&failed_file, &reason);
     rewrite = &s.by_content->rewrite();
@@ -223,44 +305,18 @@ void Pass::CompleteSource() {
 
 void Pass::PlaceSection() {
   Section& s = *section_;
-  ReadFromOffsetDisk disk(run_.disk, fd_, reader_.section_start().offset);
-  LineReader lines(disk, fd_);
-  TranslationReader again(lines, reader_.section_start());
-  StoredSection stored;
-  const uint64_t reported = s.groups;  // groups whose faults were reported already
-  uint64_t groups = 0;
-  bool in_section = false;
-  for (bool more = true; more;) {
-    switch (again.Next()) {
-      case TranslationReader::Item::kFileHeader:
-        more = !in_section;
-        in_section = true;
-        break;
-      case TranslationReader::Item::kGroup: {
-        TranslationGroup& g = again.group();
-        ++groups;
-        if (g.lines.IsEmpty()) break;
-        if (groups <= reported ? g.untagged_line == 0 && g.repeated_line == 0 : Fit(g, s.display))
-          stored.Add(g);
-        break;
-      }
-      case TranslationReader::Item::kRejectedHeader:
-        ReportRejected(again.rejected(), s.display);
-        break;
-      case TranslationReader::Item::kEnd:
-        more = false;
-        break;
-    }
-  }
-  // The rest of the section has been read; the pass goes on after it.
+  // Groups whose faults were reported already are not reported again.
+  RereadSection again(
+      run_.disk, fd_, reader_.section_start(), s.groups,
+      [this, &s](const TranslationGroup& g) { return Fit(g, s.display); },
+      [this, &s](const RejectedHeader& header) { ReportRejected(header, s.display); });
+  // The pass goes on after the section.
   reader_.SkipSection();
   s.placed = true;
-  if (const int error = lines.error(); error != 0) {
+  if (const int error = s.by_content->Place(again); error != 0) {
     reporter_.Fail(vox_name_, error);
     section_.reset();
-    return;
   }
-  s.by_content->Place(stored);
 }
 
 void Pass::TakeGroup(TranslationGroup& group) {

@@ -1,0 +1,175 @@
+// Placing a stale section: the groups that stand near their expected places
+// are placed from a window of the source that moves along with them, the
+// others from an index of the whole source. Where the window ends must not
+// change a single byte or message: the same edited sources are applied with
+// windows of a few lines (most groups placed through the index) and with
+// one that holds the whole source (the index never built).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "checked_section.h"
+#include "line_reader.h"
+#include "memory_output.h"
+#include "reporter.h"
+#include "scoped_fd.h"
+#include "stored_section.h"
+#include "temp_dir.h"
+#include "translation_file.h"
+
+namespace vox {
+namespace {
+
+using testing::MemoryOutput;
+using testing::TempDir;
+
+struct Outcome {
+  std::string source;
+  std::string console;
+  int error = 0;
+};
+
+// Applies the one section of `vox` to `source` with VOX(it) active.
+Outcome Apply(const std::string& source, const std::string& vox, int64_t reach) {
+  TempDir dir;
+  dir.Write("S.PRG", source);
+  dir.Write("t.vox", vox);
+  MemoryOutput console;
+  Reporter reporter("VOXapply", console);
+  StoredSection stored;
+  {
+    Fd fd = -1;
+    EXPECT_EQ(RealDisk().OpenRead(dir / "t.vox", &fd), 0);
+    ScopedFd closing(RealDisk(), fd);
+    LineReader lines(RealDisk(), fd);
+    TranslationReader reader(lines);
+    for (TranslationReader::Item item = reader.Next(); item != TranslationReader::Item::kEnd;
+         item = reader.Next()) {
+      if (item == TranslationReader::Item::kGroup && !reader.group().lines.IsEmpty())
+        stored.Add(reader.group());
+    }
+  }
+  CheckedSection section(RealDisk(), reporter, "S.PRG", "t.vox", "VOX(it)", reach);
+  Outcome outcome;
+  EXPECT_EQ(section.Begin(dir / "S.PRG"), 0);
+  EXPECT_EQ(section.Place(stored), 0);
+  std::string failed_file;
+  std::string reason;
+  outcome.error = section.Complete(&failed_file, &reason);
+  outcome.source = dir.Read("S.PRG");
+  outcome.console = console.Contents();
+  return outcome;
+}
+
+using Unit = std::vector<std::string>;  // a plain line, or the lines of a group
+
+std::string Join(const std::vector<Unit>& units) {
+  std::string text;
+  for (const Unit& u : units)
+    for (const std::string& line : u) text += line + "\r\n";
+  return text;
+}
+
+bool IsGroup(const Unit& u) { return u[0].find("&& VOX(") != std::string::npos; }
+
+// What VOXrep extracts for VOX(it), the main lines translated.
+std::string Extract(const std::vector<Unit>& units) {
+  std::string vox = "*==>  File  [S.PRG]  && VOX(it)\r\n";
+  uint64_t line = 1;
+  for (const Unit& u : units) {
+    if (IsGroup(u)) {
+      vox += "[]------[" + std::to_string(line) + ":" + std::to_string(u.size()) + "]\r\n";
+      const std::string code = u[0].substr(0, u[0].find("  && "));
+      vox += code + "!  && VOX(it)\r\n";
+      for (std::string l : u) {
+        if (l[0] == '*') l[0] = ' ';
+        vox += l + "\r\n";
+      }
+    }
+    line += u.size();
+  }
+  return vox + "[]------[0:0]\r\n";
+}
+
+TEST(Placing, WhereTheWindowEndsChangesNothing) {
+  std::mt19937 random(20261224);
+  const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  const auto at = [&](const std::vector<Unit>& units) {
+    return static_cast<std::ptrdiff_t>(pick(units.size() + 1));
+  };
+  int moved_or_missing = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Unit> units;
+    const size_t n = 20 + pick(120);
+    for (size_t u = 0; u < n; ++u) {
+      if (pick(3) == 0) {
+        units.push_back({"x := " + std::to_string(u)});
+        continue;
+      }
+      // Few names, so that groups stand twice and the nearest one counts.
+      const std::string id = "g" + std::to_string(pick(n / 3 + 1));
+      const std::string lead = pick(2) == 0 ? "" : "   ";
+      Unit group = {lead + "? '" + id + " us'  && VOX(us)"};
+      if (pick(3) != 0) group.push_back("*" + lead + "? '" + id + " de'  && VOX(de)");
+      if (pick(3) == 0) group.push_back("*" + lead + "? '" + id + " fr'  && VOX(fr)");
+      units.push_back(group);
+    }
+    const std::string vox = Extract(units);
+
+    for (int e = 0, edits = 1 + static_cast<int>(pick(6)); e < edits; ++e) {
+      switch (pick(5)) {
+        case 0: {  // lines added, a few or many
+          const size_t count = 1 + pick(pick(2) == 0 ? 3 : 40);
+          for (size_t i = 0; i < count; ++i)
+            units.insert(units.begin() + at(units), Unit{"* new " + std::to_string(i)});
+          break;
+        }
+        case 1:  // a unit goes, maybe a group with it
+          if (units.size() > 1)
+            units.erase(units.begin() + static_cast<std::ptrdiff_t>(pick(units.size())));
+          break;
+        case 2: {  // a group changes one of its lines
+          Unit& u = units[pick(units.size())];
+          if (IsGroup(u) && u.size() > 1) u[1].insert(u[1].find("'") + 1, "~");
+          break;
+        }
+        case 3: {  // a group stands twice
+          const Unit copy = units[pick(units.size())];
+          units.insert(units.begin() + at(units), copy);
+          break;
+        }
+        default: {  // a run of units moves
+          const size_t from = pick(units.size());
+          const size_t len = 1 + pick(std::min<size_t>(8, units.size() - from));
+          const std::vector<Unit> block(units.begin() + static_cast<std::ptrdiff_t>(from),
+                                        units.begin() + static_cast<std::ptrdiff_t>(from + len));
+          units.erase(units.begin() + static_cast<std::ptrdiff_t>(from),
+                      units.begin() + static_cast<std::ptrdiff_t>(from + len));
+          units.insert(units.begin() + at(units), block.begin(), block.end());
+        }
+      }
+    }
+    const std::string edited = Join(units);
+
+    const Outcome whole = Apply(edited, vox, int64_t{1} << 40);
+    EXPECT_EQ(whole.error, 0);
+    EXPECT_NE(whole.source, edited);
+    if (!whole.console.empty()) ++moved_or_missing;
+    for (const int64_t reach : {0, 1, 3, 10}) {
+      SCOPED_TRACE(reach);
+      const Outcome near = Apply(edited, vox, reach);
+      EXPECT_EQ(near.error, whole.error);
+      EXPECT_EQ(near.console, whole.console);
+      EXPECT_EQ(near.source, whole.source);
+    }
+  }
+  // The edits moved groups or lost some in most rounds.
+  EXPECT_GT(moved_or_missing, 30);
+}
+
+}  // namespace
+}  // namespace vox
