@@ -39,7 +39,9 @@ void CleanFile(RunContext& ctx, const FileNode& node, LineGroup& group) {
   CleanListing listing(ctx.out, ctx.command_line.tag, group);
   std::string_view line;
   ReadResult result;
-  while ((result = reader.ReadLine(&line)) == ReadResult::kLine) listing.Line(line);
+  size_t last_ampersand = 0;
+  while ((result = reader.ReadLine(&line, '&', &last_ampersand)) == ReadResult::kLine)
+    listing.Line(line, last_ampersand);
   listing.Finish();
   if (result == ReadResult::kTooLong)
     WriteLineTooLong(ctx.out, node.name, listing.lines(), kScanningAbortedLoud);

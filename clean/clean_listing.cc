@@ -11,32 +11,35 @@ namespace vox {
 CleanListing::CleanListing(LineSink& out, std::string_view tag, LineGroup& group)
     : out_(out), tag_(tag), group_(group) {
   group_.Clear();
-  entry_.ReserveForLongestLine();
 }
 
-void CleanListing::Line(std::string_view text) {
+void CleanListing::Line(std::string_view text) { Line(text, text.rfind('&')); }
+
+void CleanListing::Line(std::string_view text, size_t last_ampersand) {
   ++line_no_;
-  const size_t last_pair = LastAmpersandPair(text);
+  const size_t last_pair = LastAmpersandPair(text, last_ampersand);
   if (last_pair == std::string_view::npos) {
     // No annotation: ends a group and is listed as it is, without taking it apart.
     if (!group_.IsEmpty()) WriteClean(group_, out_, tag_);
     out_.WriteLine(text);
     return;
   }
-  MakeLineEntry(text, last_pair, &entry_);
-  const LineRole role = RoleInGroup(entry_, group_);
+  // Taken apart where it joins the group, if it does; it stays the staged
+  // one while the group in hand is written.
+  MakeLineEntry(text, last_pair, &group_.staged());
+  const LineRole role = RoleInGroup(group_.staged(), group_);
   if (role != LineRole::kJoins) WriteClean(group_, out_, tag_);
   switch (role) {
     case LineRole::kPlain:
-      out_.WriteLine(entry_.text);
+      out_.WriteLine(group_.staged().text);
       break;
     case LineRole::kNeutral:
     case LineRole::kStray:  // a commented line that continues no group stays a comment
-      WriteCutLine(entry_.text);
+      WriteCutLine(group_.staged().text);
       break;
     case LineRole::kStarts:
     case LineRole::kJoins:
-      group_.Add(std::move(entry_), line_no_);
+      group_.AddStaged(line_no_);
       break;
   }
 }

@@ -23,6 +23,8 @@ class CleanListing {
   // One line as read, without its line end. Throws GroupOverflow when a group
   // would outgrow its capacity.
   void Line(std::string_view text);
+  // The same when the index of the last "&" in `text` (npos for none) is known.
+  void Line(std::string_view text, size_t last_ampersand);
   // The end of the source: writes the pending group.
   void Finish();
   // How many lines have been handed in.
@@ -34,8 +36,7 @@ class CleanListing {
 
   LineSink& out_;
   std::string_view tag_;
-  LineGroup& group_;
-  LineEntry entry_;
+  LineGroup& group_;       // its staged entry holds the annotated line in hand
   LanguageTag found_tag_;  // scratch for the cut line's annotation
   uint64_t line_no_ = 0;
 };

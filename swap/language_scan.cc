@@ -25,8 +25,9 @@ Found ScanFile(Disk& disk, const std::string& path, std::string_view tag, bool* 
   entry.ReserveForLongestLine();
   ReadResult result;
   std::string_view line;
-  while ((result = reader.ReadLine(&line)) == ReadResult::kLine) {
-    const size_t last_pair = LastAmpersandPair(line);
+  size_t last_ampersand = 0;
+  while ((result = reader.ReadLine(&line, '&', &last_ampersand)) == ReadResult::kLine) {
+    const size_t last_pair = LastAmpersandPair(line, last_ampersand);
     if (last_pair == std::string_view::npos) {
       group.clear();
       continue;

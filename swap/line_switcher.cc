@@ -8,8 +8,6 @@
 
 namespace vox {
 
-LineSwitcher::LineSwitcher() { entry_.ReserveForLongestLine(); }
-
 SwitchEnd LineSwitcher::Switch(LineReader& in, LineSink& out, std::string_view tag) {
   // Nothing is carried over from an earlier file, also not from one whose
   // reading stopped early.
@@ -18,16 +16,18 @@ SwitchEnd LineSwitcher::Switch(LineReader& in, LineSink& out, std::string_view t
   uint64_t line_no = 0;
   ReadResult result;
   std::string_view line;
-  while ((result = in.ReadLine(&line)) == ReadResult::kLine) {
+  size_t last_ampersand = 0;
+  while ((result = in.ReadLine(&line, '&', &last_ampersand)) == ReadResult::kLine) {
     ++line_no;
-    const size_t last_pair = LastAmpersandPair(line);
+    const size_t last_pair = LastAmpersandPair(line, last_ampersand);
     if (last_pair == std::string_view::npos) {
       // No annotation: ends a group and is copied, without taking it apart.
       if (!group_.IsEmpty() && !WriteGroup(out, tag)) break;
       out.WriteLine(line);
       continue;
     }
-    MakeLineEntry(line, last_pair, &entry_);
+    // Taken apart where it joins the group, if it does.
+    MakeLineEntry(line, last_pair, &group_.staged());
     if (!Take(out, tag, line_no)) break;
   }
   end_.lines = line_no;
@@ -52,17 +52,18 @@ bool LineSwitcher::WriteGroup(LineSink& out, std::string_view tag) {
 
 bool LineSwitcher::AddToGroup(uint64_t line_no) {
   // Rewritten, the line would lose that text.
-  if (entry_.hides_text) {
+  if (group_.staged().hides_text) {
     end_.reason = SwitchEnd::Reason::kHiddenText;
     end_.line = line_no;
     return false;
   }
-  group_.Add(std::move(entry_), line_no);
+  group_.AddStaged(line_no);
   return true;
 }
 
 bool LineSwitcher::Take(LineSink& out, std::string_view tag, uint64_t line_no) {
-  switch (RoleInGroup(entry_, group_)) {
+  // The staged line stays the staged one while the group in hand is written.
+  switch (RoleInGroup(group_.staged(), group_)) {
     case LineRole::kJoins:
       return AddToGroup(line_no);
     case LineRole::kStarts:
@@ -73,7 +74,7 @@ bool LineSwitcher::Take(LineSink& out, std::string_view tag, uint64_t line_no) {
     case LineRole::kStray:
       // Ends the group in hand and is copied as it is, never switched.
       if (!WriteGroup(out, tag)) return false;
-      out.WriteLine(entry_.text);
+      out.WriteLine(group_.staged().text);
       return true;
   }
   return true;

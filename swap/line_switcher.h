@@ -27,7 +27,7 @@ struct SwitchEnd {
 
 class LineSwitcher {
  public:
-  LineSwitcher();
+  LineSwitcher() = default;
   LineSwitcher(const LineSwitcher&) = delete;
   LineSwitcher& operator=(const LineSwitcher&) = delete;
 
@@ -40,16 +40,15 @@ class LineSwitcher {
   SwitchEnd Switch(LineReader& in, LineSink& out, std::string_view tag);
 
  private:
-  // Applies the line rule to `entry_`, line number `line_no`; false when that
-  // stopped the switch (end_ says why).
+  // Applies the line rule to the group's staged line, line number `line_no`;
+  // false when that stopped the switch (end_ says why).
   bool Take(LineSink& out, std::string_view tag, uint64_t line_no);
   // Writes and empties the group; false when a line of it was too long.
   bool WriteGroup(LineSink& out, std::string_view tag);
-  // Adds `entry_`, which becomes empty; false when its annotation hides text.
+  // Adds the staged line; false when its annotation hides text.
   bool AddToGroup(uint64_t line_no);
 
-  LineGroup group_;
-  LineEntry entry_;  // the annotated line in hand
+  LineGroup group_;  // its staged entry holds the annotated line in hand
   SwitchEnd end_;
 };
 

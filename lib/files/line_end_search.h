@@ -34,4 +34,42 @@ inline size_t FirstCrOrLf(const char* p, size_t limit, size_t readable) {
   return limit;
 }
 
+// FirstCrOrLf that also finds the last `mark` before the line end: its
+// index, or npos (size_t(-1)), in *last_mark. Meaningful when the result is
+// below limit.
+inline size_t FirstCrOrLf(const char* p, size_t limit, size_t readable, char mark,
+                          size_t* last_mark) {
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t last = kNone;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i marks = _mm_set1_epi8(mark);
+  for (; i < limit && i + 16 <= readable; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const auto hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    auto marked = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, marks)));
+    if (hits != 0) {
+      const auto end = static_cast<unsigned>(__builtin_ctz(hits));
+      marked &= (1u << end) - 1;  // the marks before the line end
+      if (marked != 0) last = i + 31 - static_cast<size_t>(__builtin_clz(marked));
+      *last_mark = last;
+      const size_t at = i + end;
+      return at < limit ? at : limit;
+    }
+    if (marked != 0) last = i + 31 - static_cast<size_t>(__builtin_clz(marked));
+  }
+#else
+  (void)readable;
+#endif
+  for (; i < limit; ++i) {
+    if (p[i] == '\r' || p[i] == '\n') break;
+    if (p[i] == mark) last = i;
+  }
+  *last_mark = last;
+  return i;
+}
+
 }  // namespace vox

@@ -200,7 +200,18 @@ bool LineReader::ConsumeTerminator() {
   return true;
 }
 
-bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result) {
+namespace {
+
+size_t LastMark(std::string_view s, char mark) {
+  for (size_t i = s.size(); i > 0; --i)
+    if (s[i - 1] == mark) return i - 1;
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result, char mark,
+                               size_t* last_mark) {
   if (begin_ >= end_ || mode_ == Mode::kUndecided) return false;
   const char* start = buffer_.get() + begin_;
   const size_t available = end_ - begin_;
@@ -208,9 +219,15 @@ bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result) {
   size_t length;
   size_t line_end;
   if (mode_ == Mode::kLf) {
-    const void* hit = std::memchr(start, kLf, window);
-    if (hit == nullptr) return false;
-    length = static_cast<size_t>(static_cast<const char*>(hit) - start);
+    if (last_mark != nullptr) {
+      // An LF file holds no CR at all.
+      length = FirstCrOrLf(start, window, available, mark, last_mark);
+      if (length == window) return false;
+    } else {
+      const void* hit = std::memchr(start, kLf, window);
+      if (hit == nullptr) return false;
+      length = static_cast<size_t>(static_cast<const char*>(hit) - start);
+    }
     line_end = 1;
     if (checked_ && nul_at_ < begin_ + length) {
       *result = Refuse(kNulByte);
@@ -220,12 +237,14 @@ bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result) {
     // One pass finds the CR, and whether an LF came before it, which a
     // checked source refuses; an LF first is left to the long way.
     if (checked_) {
-      length = FirstCrOrLf(start, window, available);
+      length = last_mark != nullptr ? FirstCrOrLf(start, window, available, mark, last_mark)
+                                    : FirstCrOrLf(start, window, available);
       if (length == window || start[length] != kCr) return false;
     } else {
       const void* hit = std::memchr(start, kCr, window);
       if (hit == nullptr) return false;
       length = static_cast<size_t>(static_cast<const char*>(hit) - start);
+      if (last_mark != nullptr) *last_mark = LastMark(std::string_view(start, length), mark);
     }
     line_end = 2;
     if (length + line_end > available) return false;
@@ -254,6 +273,15 @@ ReadResult LineReader::ReadLine(std::string_view* line) {
   if (TakeShortLine(line, &result)) return result;
   result = ReadLongWay(&spill_, nullptr);
   *line = spill_;
+  return result;
+}
+
+ReadResult LineReader::ReadLine(std::string_view* line, char mark, size_t* last_mark) {
+  ReadResult result;
+  if (TakeShortLine(line, &result, mark, last_mark)) return result;
+  result = ReadLongWay(&spill_, nullptr);
+  *line = spill_;
+  *last_mark = LastMark(spill_, mark);
   return result;
 }
 

@@ -38,6 +38,9 @@ class LineReader final : public LineSource {
   // own copy of a line that the buffer's edge cuts) and stays valid until the
   // next call that reads.
   ReadResult ReadLine(std::string_view* line);
+  // ReadLine that also tells where the line's last `mark` stands: its index,
+  // or npos. The same look at the bytes finds both.
+  ReadResult ReadLine(std::string_view* line, char mark, size_t* last_mark);
   ReadResult NextLine(std::string_view* line) override { return ReadLine(line); }
   // ReadSourceLine that also writes the line to `copy`, without its line end;
   // a too-long line whole, its characters beyond the first 210 included.
@@ -59,7 +62,9 @@ class LineReader final : public LineSource {
  private:
   // The common case: a line of at most 209 characters whose whole line end
   // is in the buffer. False when the line must be read the long way.
-  bool TakeShortLine(std::string_view* line, ReadResult* result);
+  // With `last_mark`, also the last `mark` in the line.
+  bool TakeShortLine(std::string_view* line, ReadResult* result, char mark = 0,
+                     size_t* last_mark = nullptr);
   // Any line, also one too long; `rest` as in ReadSourceLine.
   ReadResult ReadLongWay(std::string* line, LineSink* rest);
   bool Fill();  // refills an empty buffer; false at end of file or on error

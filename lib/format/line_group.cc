@@ -149,7 +149,7 @@ void LineGroup::Add(LineEntry&& entry, uint64_t line_number) { Append(line_numbe
 uint32_t LineGroup::IndexOfTag(std::string_view tag) const {
   tag = tag.substr(0, kTagCapacity);
   for (uint32_t i = 0; i < count_; ++i)
-    if (SameTag(entries_[i].tag, tag)) return i;
+    if (SameTag(entry(i).tag, tag)) return i;
   return count_;
 }
 

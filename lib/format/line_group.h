@@ -74,6 +74,14 @@ class LineGroup {
   // that nothing is copied; `entry` is left holding that entry's old texts
   // (and their buffers). Throws GroupOverflow, `entry` untouched, when full.
   void Add(LineEntry&& entry, uint64_t line_number);
+
+  // The free entry after the last one: a line can be taken apart there and
+  // then appended where it stands, or not. Emptying the group keeps it as
+  // the free entry (moved to the front: references to it do not survive);
+  // the Add calls overwrite it.
+  LineEntry& staged() { return entries_[count_]; }
+  // Appends the staged entry; throws GroupOverflow when the group is full.
+  void AddStaged(uint64_t line_number) { Append(line_number); }
   // The first entry whose tag is `tag`, cut as tags are read; count() when none.
   uint32_t IndexOfTag(std::string_view tag) const;
   bool FindTag(std::string_view tag) const { return IndexOfTag(tag) < count_; }
@@ -82,7 +90,10 @@ class LineGroup {
   uint64_t first_line() const { return first_line_; }
   const LineEntry& entry(uint32_t i) const { return entries_[i]; }
   LineEntry& entry(uint32_t i) { return entries_[i]; }
-  void Clear() { count_ = 0; }
+  void Clear() {
+    if (count_ > 0) entries_[0].Swap(entries_[count_]);  // the staged entry stays the free one
+    count_ = 0;
+  }
 
  private:
   // The free entry, now counted; throws GroupOverflow when there is none.
@@ -90,7 +101,7 @@ class LineGroup {
 
   uint64_t first_line_ = 0;
   uint32_t count_ = 0;
-  LineEntry entries_[kCapacity];
+  LineEntry entries_[kCapacity + 1];  // one more than it holds, for the staged entry
 };
 
 }  // namespace vox

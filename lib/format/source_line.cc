@@ -39,14 +39,19 @@ const char* LastAmpersand(const char* s, size_t n) {
 }  // namespace
 
 size_t LastAmpersandPair(std::string_view s) {
+  const char* hit = LastAmpersand(s.data(), s.size());
+  return LastAmpersandPair(
+      s, hit == nullptr ? std::string_view::npos : static_cast<size_t>(hit - s.data()));
+}
+
+size_t LastAmpersandPair(std::string_view s, size_t last_ampersand) {
   size_t n = s.size();
-  while (n >= 2) {
-    const char* hit = LastAmpersand(s.data(), n);
-    if (hit == nullptr) break;
-    const size_t i = static_cast<size_t>(hit - s.data());
+  for (size_t i = last_ampersand; i != std::string_view::npos && n >= 2;) {
     if (i == 0) break;
     if (s[i - 1] == '&') return i - 1;
     n = i - 1;  // s[i - 1] is no "&": no pair ends at i or at i - 1
+    const char* hit = n < 2 ? nullptr : LastAmpersand(s.data(), n);
+    i = hit == nullptr ? std::string_view::npos : static_cast<size_t>(hit - s.data());
   }
   return std::string_view::npos;
 }

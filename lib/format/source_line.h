@@ -18,6 +18,8 @@ bool FindCommentMarker(std::string_view s, size_t* position);
 // Index of the first "&" of the last pair of "&" in `s`, or npos: scanning
 // back, the first index whose character and the one before it are both "&".
 size_t LastAmpersandPair(std::string_view s);
+// The same when the index of the last "&" of `s` (npos when it has none) is known.
+size_t LastAmpersandPair(std::string_view s, size_t last_ampersand);
 // False when `s` holds no "&&" at all: it then has no annotation, and
 // SplitSourceLine would give it no tag. A quick test before taking a line apart.
 bool MayHaveAnnotation(std::string_view s);

@@ -8,21 +8,21 @@ namespace vox {
 size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag) {
   if (group.IsEmpty()) return 0;
   tag = tag.substr(0, kTagCapacity);
+  const uint32_t count = group.count();
 
   uint32_t active = group.IndexOfTag(tag);
-  if (active == group.count() && group.count() == 1 && SameTag(group.entry(0).tag, kNeutralTag))
-    active = 0;
-  if (active == group.count()) {
-    // The language has no line of its own: it gets a copy of the first line.
-    // A full group has no room for it.
-    group.Add(group.entry(0), group.first_line());
-    group.entry(active).tag = tag;
-  }
-  const uint32_t count = group.count();
+  if (active == count && count == 1 && SameTag(group.entry(0).tag, kNeutralTag)) active = 0;
+  // The language has no line of its own: it gets a copy of the first line,
+  // written first, and every line of the group is then written commented.
+  // A full group has no room for it.
+  const bool copied = active == count;
+  if (copied && count == LineGroup::kCapacity) throw GroupOverflow{};
+  const LineEntry& a = group.entry(copied ? 0 : active);
+  const std::string_view active_tag = copied ? tag : a.tag;
 
   const std::string_view first_text = group.entry(0).text;
   bool shifted = (first_text.empty() || first_text[0] != ' ') &&
-                 (count > 1 || !SameTag(group.entry(0).tag, tag));
+                 (copied || count > 1 || !SameTag(group.entry(0).tag, tag));
   // Commenting a line out in place puts the "*" over its first character;
   // when that is not a blank it would destroy program text, so shift instead.
   for (uint32_t i = 0; i < count && !shifted; ++i) {
@@ -31,13 +31,12 @@ size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag) {
     if (!code.empty() && code[0] != ' ') shifted = true;
   }
 
-  const LineEntry& a = group.entry(active);
   if (shifted) out.Write(' ');
   out.Write(a.code);
   out.Write(kSeparator);
-  out.Write(a.tag);
+  out.Write(active_tag);
   out.EndLine();
-  size_t longest = (shifted ? 1 : 0) + a.code.size() + kSeparator.size() + a.tag.size();
+  size_t longest = (shifted ? 1 : 0) + a.code.size() + kSeparator.size() + active_tag.size();
   for (uint32_t i = 0; i < count; ++i) {
     const LineEntry& e = group.entry(i);
     if (i == active || SameTag(e.tag, kNeutralTag)) continue;
