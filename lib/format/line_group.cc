@@ -33,8 +33,15 @@ void LineEntry::Swap(LineEntry& other) noexcept {
 
 LineEntry& LineEntry::operator=(const LineEntry& other) {
   if (this == &other) return *this;
-  const size_t size = other.text.size() + other.code.size() + other.tag.size();
-  // Into fresh storage when it must grow: the other's views stay readable.
+  Assign(other.text, other.code, other.tag, other.commented);
+  hides_text = other.hides_text;
+  return *this;
+}
+
+void LineEntry::Assign(std::string_view line, std::string_view line_code, std::string_view line_tag,
+                       bool is_commented) {
+  const size_t size = line.size() + line_code.size() + line_tag.size();
+  // Into fresh storage when it must grow, so that the parts stay readable.
   std::unique_ptr<char[]> grown;
   char* to = storage_.get();
   if (size > capacity_) {
@@ -47,16 +54,15 @@ LineEntry& LineEntry::operator=(const LineEntry& other) {
     to += from.size();
     return placed;
   };
-  text = put(other.text);
-  code = put(other.code);
-  tag = put(other.tag);
-  commented = other.commented;
-  hides_text = other.hides_text;
+  text = put(line);
+  code = put(line_code);
+  tag = put(line_tag);
+  commented = is_commented;
+  hides_text = false;
   if (grown) {
     storage_.swap(grown);
     capacity_ = size;
   }
-  return *this;
 }
 
 void LineEntry::Keep(std::string_view line) {

@@ -39,7 +39,13 @@ class LineEntry {
   // Holds a copy of `line` as its text, not taken apart (code and tag empty,
   // nothing hidden).
   void Keep(std::string_view line);
+  // Holds copies of the given parts (which must not view its own storage),
+  // as a line taken apart elsewhere.
+  void Assign(std::string_view line, std::string_view line_code, std::string_view line_tag,
+              bool is_commented);
 
+  // The views are set by the calls above; a view assigned from outside must
+  // outlive the entry's use.
   bool commented = false;
   std::string_view text;  // the line as read
   std::string_view code;  // marker blanked, annotation cut off

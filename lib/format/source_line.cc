@@ -14,8 +14,9 @@ std::string_view TrimRight(std::string_view s) {
 }
 
 bool FindCommentMarker(std::string_view s, size_t* position) {
-  const size_t i = s.find_first_not_of(' ');
-  if (i == std::string_view::npos) return false;
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  if (i == s.size()) return false;
   if (s[i] == '*' || (s[i] == '&' && i + 1 < s.size() && s[i + 1] == '&')) {
     *position = i + 1;
     return true;

@@ -24,10 +24,8 @@ using testing::TempDir;
 
 LineEntry Entry(std::string code, std::string tag, bool commented = false) {
   LineEntry e;
-  e.commented = commented;
-  e.text = code + "  && " + tag;  // what was read; never what is written
-  e.code = std::move(code);
-  e.tag = std::move(tag);
+  // The text is what was read; never what is written.
+  e.Assign(code + "  && " + tag, code, tag, commented);
   return e;
 }
 
