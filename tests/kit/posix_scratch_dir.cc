@@ -1,41 +1,23 @@
 // ScratchDir on POSIX systems.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
+#include "disk.h"
 #include "scratch_dir.h"
 
 namespace vox::testing {
 namespace {
 
-void MakeParents(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    ::mkdir(path.substr(0, slash).c_str(), 0755);
-  }
-}
-
-std::vector<std::string> Names(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* stream = ::opendir(dir.c_str())) {
-    while (const dirent* entry = ::readdir(stream)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(stream);
-  }
-  return names;
-}
-
 // Directories get their bits back before they are entered: a test may have
 // taken them away.
 void RemoveInside(const std::string& dir) {
-  for (const std::string& name : Names(dir)) {
+  std::vector<std::string> names;
+  RealDisk().ListDirectory(dir, &names);
+  for (const std::string& name : names) {
     const std::string path = dir + "/" + name;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) continue;
@@ -71,12 +53,6 @@ void ScratchDir::Clear() const {
   RemoveInside(path_);
 }
 
-void ScratchDir::Write(std::string_view name, std::string_view content) const {
-  const std::string full = *this / name;
-  MakeParents(full);
-  WriteFile(full, content);
-}
-
 bool ScratchDir::Exists(std::string_view name) const {
   struct stat st;
   return ::lstat((*this / name).c_str(), &st) == 0;
@@ -87,12 +63,11 @@ bool ScratchDir::IsDirectory(std::string_view name) const {
   return ::lstat((*this / name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void ScratchDir::MakeDir(std::string_view name) const { MakeParents(*this / name + "/"); }
-
-std::vector<std::string> ScratchDir::List(std::string_view name) const {
-  std::vector<std::string> names = Names(name.empty() ? path_ : *this / name);
-  std::sort(names.begin(), names.end());
-  return names;
+void MakeParents(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    ::mkdir(path.substr(0, slash).c_str(), 0755);
+  }
 }
 
 void WriteFile(const std::string& path, std::string_view content) {

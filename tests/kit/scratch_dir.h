@@ -38,6 +38,8 @@ class ScratchDir {
   std::string path_;
 };
 
+// Creates the directories that lead to `path` where they are missing.
+void MakeParents(const std::string& path);
 // A file's bytes, none when it cannot be read.
 std::optional<std::string> FileBytes(const std::string& path);
 // Creates or truncates `path`; throws std::runtime_error when it cannot.

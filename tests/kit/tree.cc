@@ -1,6 +1,5 @@
 #include "tree.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,17 +9,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "disk.h"
 #include "scratch_dir.h"
 
 namespace vox::testing {
 namespace {
-
-void MakeParents(const std::string& root, const std::string& relative) {
-  for (size_t slash = relative.find('/'); slash != std::string::npos;
-       slash = relative.find('/', slash + 1)) {
-    ::mkdir((root + "/" + relative.substr(0, slash)).c_str(), 0755);
-  }
-}
 
 std::string ReadLinkTarget(const std::string& path) {
   std::string target(4096, '\0');
@@ -32,14 +25,8 @@ std::string ReadLinkTarget(const std::string& path) {
 
 void Walk(const std::string& root, const std::string& relative, Tree* tree) {
   const std::string dir = relative.empty() ? root : root + "/" + relative;
-  DIR* stream = ::opendir(dir.c_str());
-  if (stream == nullptr) return;
   std::vector<std::string> names;
-  while (const dirent* e = ::readdir(stream)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(stream);
+  if (RealDisk().ListDirectory(dir, &names) != 0) return;
   for (const std::string& name : names) {
     const std::string rel = relative.empty() ? name : relative + "/" + name;
     const std::string full = root + "/" + rel;
@@ -106,8 +93,8 @@ Entry Link(std::string_view target) { return Entry{Entry::Kind::kLink, std::stri
 
 void Plant(const std::string& root, const Tree& tree) {
   for (const auto& [relative, entry] : tree) {
-    MakeParents(root, relative);
     const std::string full = root + "/" + relative;
+    MakeParents(full);
     switch (entry.kind) {
       case Entry::Kind::kFile:
         WriteFile(full, entry.data);

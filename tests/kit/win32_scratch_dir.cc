@@ -64,13 +64,6 @@ ScratchDir::~ScratchDir() {
 
 void ScratchDir::Clear() const { RemoveInside(Native(path_)); }
 
-void ScratchDir::Write(std::string_view name, std::string_view content) const {
-  const std::string full = *this / name;
-  std::error_code ignored;
-  std::filesystem::create_directories(Native(full).parent_path(), ignored);
-  WriteFile(full, content);
-}
-
 bool ScratchDir::Exists(std::string_view name) const {
   return GetFileAttributesW(Native(*this / name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -81,19 +74,9 @@ bool ScratchDir::IsDirectory(std::string_view name) const {
          (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
-void ScratchDir::MakeDir(std::string_view name) const {
+void MakeParents(const std::string& path) {
   std::error_code ignored;
-  std::filesystem::create_directories(Native(*this / name), ignored);
-}
-
-std::vector<std::string> ScratchDir::List(std::string_view name) const {
-  std::vector<std::string> names;
-  const std::string dir = name.empty() ? path_ : *this / name;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(Native(dir), error))
-    names.push_back(Bytes(entry.path().filename().wstring()));
-  std::sort(names.begin(), names.end());
-  return names;
+  std::filesystem::create_directories(Native(path).parent_path(), ignored);
 }
 
 void WriteFile(const std::string& path, std::string_view content) {
