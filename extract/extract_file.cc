@@ -25,10 +25,10 @@ bool FitsFileHeader(std::string_view name) {
 }
 
 // Adds the line to the group when it joins the group or starts one; otherwise
-// the pending group is written first. The line is taken apart, into `entry`,
-// only when it holds a text string.
-void HandleLine(RunContext& ctx, LineGroup& group, std::string_view line, LineEntry& entry,
-                uint64_t line_number, bool* group_written) {
+// the pending group is written first. The line is taken apart, in the group's
+// free entry, only when it holds a text string.
+void HandleLine(RunContext& ctx, LineGroup& group, std::string_view line, uint64_t line_number,
+                bool* group_written) {
   const CommandLine& cl = ctx.command_line;
   const TranslationWriting how{cl.tag, cl.add_flag, cl.new_flag};
   if (!HasQuote(line)) {
@@ -36,10 +36,11 @@ void HandleLine(RunContext& ctx, LineGroup& group, std::string_view line, LineEn
     if (!group.IsEmpty()) *group_written |= WriteForTranslation(group, ctx.out, how);
     return;
   }
-  MakeLineEntry(line, &entry);
-  const StringLineRole role = RoleOfStringLine(entry, group);
+  MakeLineEntry(line, &group.staged());
+  const StringLineRole role = RoleOfStringLine(group.staged(), group);
+  // The staged line stays the staged one while the group in hand is written.
   if (role != StringLineRole::kJoins) *group_written |= WriteForTranslation(group, ctx.out, how);
-  if (role != StringLineRole::kOutside) group.Add(std::move(entry), line_number);
+  if (role != StringLineRole::kOutside) group.AddStaged(line_number);
 }
 
 }  // namespace
@@ -62,8 +63,6 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
   bool group_written = false;
   bool too_long = false;
   uint64_t line_number = 0;
-  LineEntry entry;
-  entry.ReserveForLongestLine();
   for (;;) {
     std::string_view line;
     const ReadResult read = reader.ReadLine(&line);
@@ -73,7 +72,7 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
       break;
     }
     ++line_number;
-    HandleLine(ctx, group, line, entry, line_number, &group_written);
+    HandleLine(ctx, group, line, line_number, &group_written);
   }
   group_written |= WriteForTranslation(group, ctx.out, {cl.tag, cl.add_flag, cl.new_flag});
   if (group_written) WriteGroupHeader(ctx.out, 0, 0);
