@@ -37,22 +37,6 @@ int64_t ShiftAfter(uint64_t start, uint64_t count, uint64_t first, uint64_t stat
 
 std::string Signed(int64_t n) { return (n > 0 ? "+" : "") + std::to_string(n); }
 
-// Whether a taken-apart line holds text in or after its annotation, which a
-// rewrite would lose. Most lines end in the separator and their tag as
-// written: that is told without looking for the annotation again.
-bool HidesText(const LineEntry& e) {
-  if (e.tag.empty()) return false;
-  const std::string_view text = TrimRight(e.text);
-  if (text.size() > e.code.size() + e.tag.size() && text.ends_with(e.tag)) {
-    std::string_view between =
-        text.substr(e.code.size(), text.size() - e.code.size() - e.tag.size());
-    while (!between.empty() && between.front() == ' ') between.remove_prefix(1);
-    while (!between.empty() && between.back() == ' ') between.remove_suffix(1);
-    if (between == "&&") return false;
-  }
-  return AnnotationHidesText(e.text);
-}
-
 }  // namespace
 
 CheckedSection::CheckedSection(Disk& disk, Reporter& reporter, std::string display,
@@ -89,13 +73,13 @@ bool CheckedSection::Refused(const LineGroup& translation, const LineGroup& sour
                              uint64_t start) {
   // The text after an annotation is lost when its line is replaced or written.
   for (uint32_t i = 0; i < source.count(); ++i) {
-    if (HidesText(source.entry(i))) {
+    if (source.entry(i).hides_text) {
       Fail(display_, kHiddenText, start + i);
       return true;
     }
   }
   for (const LineEntry& e : EntriesOf(translation)) {
-    if (HidesText(e)) {
+    if (e.hides_text) {
       Fail(display_, kHiddenText, start);
       return true;
     }
@@ -190,6 +174,10 @@ class TakenLines {
  private:
   std::vector<uint64_t> bits_;
 };
+
+// Groups that the window cannot place are placed by reading the whole source
+// once more each, up to this many; then the source is indexed.
+constexpr size_t kReadingsBeforeIndex = 4;
 
 // One decision of where a group goes.
 struct Choice {
@@ -286,6 +274,37 @@ Choice ChooseInIndex(const SourceGroupIndex& index, const GroupKeys& keys, int64
   return choice;
 }
 
+// ChooseInIndex for one group, by reading the whole source once more.
+Choice ChooseByReading(LineReader& in, const GroupKeys& keys, int64_t predicted,
+                       const TakenLines& taken, LanguageIds& ids, LineGroup* group) {
+  SourceCursor cursor(in, nullptr);
+  std::vector<KeyLine> lines;
+  Choice choice;
+  choice.decided = true;
+  choice.why = "its lines stand nowhere in the source";
+  uint64_t best = UINT64_MAX;
+  for (;;) {
+    if (!cursor.TakeGroup(group)) {
+      if (!cursor.SkipLine()) break;
+      continue;
+    }
+    const uint64_t start = group->first_line();
+    if (taken.Has(start)) continue;
+    KeysOfSource(*group, ids, &lines);
+    const GroupMatch match = JudgeKeys(lines, keys);
+    if (predicted >= 1 && start == static_cast<uint64_t>(predicted)) {
+      if (match.kind != GroupMatch::Kind::kNone) return {true, true, start, group->count(), {}};
+      if (!choice.found) choice.why = Differs(match, start, ids.Tag(lines[match.line].language));
+    }
+    const uint64_t distance = Distance(start, predicted);
+    if (match.kind == GroupMatch::Kind::kByContent && distance < best) {
+      best = distance;
+      choice = {true, true, start, group->count(), {}};
+    }
+  }
+  return choice;
+}
+
 }  // namespace
 
 int CheckedSection::FindPlaces(SectionGroups& groups, Places* places, bool* in_order) {
@@ -321,6 +340,21 @@ int CheckedSection::FindPlaces(SectionGroups& groups, Places* places, bool* in_o
     return true;
   };
 
+  // Reads the whole source with `use`; a failure fails the rewrite.
+  auto ReadWholeSource = [&](const auto& use) {
+    Fd whole = -1;
+    if (const int error = disk_.OpenRead(target, &whole); error != 0) {
+      Fail(display_, error);
+      return Choice{};
+    }
+    ScopedFd closing_whole(disk_, whole);
+    LineReader all(disk_, whole, LineCheck::kSource);
+    Choice choice = use(all);
+    if (source_failed(all)) return Choice{};
+    return choice;
+  };
+  size_t readings_left = kReadingsBeforeIndex;
+
   TakenLines taken;
   GroupKeys keys;
   int64_t shift = 0;  // of the lines after the last group placed
@@ -343,23 +377,27 @@ int CheckedSection::FindPlaces(SectionGroups& groups, Places* places, bool* in_o
     }
     Choice choice = ChooseInWindow(*window, keys, predicted, taken, ids);
     if (!choice.decided) {
-      if (!index) {
-        Fd whole = -1;
-        if (const int error = disk_.OpenRead(target, &whole); error != 0) {
-          Fail(display_, error);
-          places->AddNotPlaced();
-          continue;
+      // A few groups are placed by reading the source once more each; past
+      // them the whole source is indexed once.
+      if (!index && readings_left > 0) {
+        --readings_left;
+        choice = ReadWholeSource([&](LineReader& all) {
+          return ChooseByReading(all, keys, predicted, taken, ids, &source_group_);
+        });
+      } else {
+        if (!index) {
+          index.emplace();
+          ReadWholeSource([&](LineReader& all) {
+            index->Scan(all, ids);
+            return Choice{};
+          });
         }
-        ScopedFd closing_whole(disk_, whole);
-        LineReader all(disk_, whole, LineCheck::kSource);
-        index.emplace();
-        index->Scan(all, ids);
-        if (source_failed(all)) {
-          places->AddNotPlaced();
-          continue;
-        }
+        if (error_ == 0) choice = ChooseInIndex(*index, keys, predicted, taken, ids);
       }
-      choice = ChooseInIndex(*index, keys, predicted, taken, ids);
+      if (error_ != 0) {
+        places->AddNotPlaced();
+        continue;
+      }
     }
     if (!choice.found) {
       not_applied.push_back(NotAppliedText(*g, choice.why));

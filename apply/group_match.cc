@@ -31,7 +31,8 @@ GroupMatch MatchGroup(const LineGroup& translation, std::string_view main_langua
         break;
       }
     }
-    if (same_language == nullptr || TrimBlanks(same_language->code) != TrimBlanks(s.code)) {
+    if (same_language == nullptr ||
+        (same_language->code != s.code && TrimBlanks(same_language->code) != TrimBlanks(s.code))) {
       result.line = i;
       result.missing = same_language == nullptr;
       return result;

@@ -15,10 +15,9 @@ SourceCursor::SourceCursor(LineReader& in, OutputFile* out) : in_(in), out_(out)
 
 bool SourceCursor::ReadAhead() {
   if (has_pending_) return true;
-  std::string_view line;
-  const ReadResult read = in_.ReadLine(&line);
+  // A view into the reader's buffer: nothing reads before the line is dealt with.
+  const ReadResult read = in_.ReadLine(&pending_line_);
   if (read == ReadResult::kEnd) return false;
-  pending_.Keep(line);
   has_pending_ = true;
   pending_too_long_ = read == ReadResult::kTooLong;
   // Its characters beyond the first 210 are gone.
@@ -29,7 +28,7 @@ bool SourceCursor::ReadAhead() {
 void SourceCursor::CopyOne() {
   if (has_pending_) {
     has_pending_ = false;
-    if (out_ != nullptr) out_->WriteLine(pending_.text);
+    if (out_ != nullptr) out_->WriteLine(pending_line_);
   } else if (out_ != nullptr) {
     // A long line goes through whole.
     in_.CopySourceLine(&scratch_, *out_);
@@ -58,8 +57,8 @@ bool SourceCursor::SkipLine() {
 
 bool SourceCursor::TakeGroup(LineGroup* group) {
   group->Clear();
-  if (!ReadAhead() || pending_too_long_ || !HasQuote(pending_.text)) return false;
-  MakeLineEntry(pending_.text, &pending_);
+  if (!ReadAhead() || pending_too_long_ || !HasQuote(pending_line_)) return false;
+  MakeLineEntry(pending_line_, &pending_);
   if (RoleOfStringLine(pending_, *group) != StringLineRole::kStarts) return false;
   for (;;) {
     group->Add(std::move(pending_), next_line_);
@@ -69,10 +68,10 @@ bool SourceCursor::TakeGroup(LineGroup* group) {
     // it ends where the group is full.
     if (group->count() == LineGroup::kCapacity) return true;
     // Only a commented string line with a tag joins: without "&&" it has none.
-    if (!ReadAhead() || pending_too_long_ || !MayHaveAnnotation(pending_.text) ||
-        !HasQuote(pending_.text))
-      return true;
-    MakeLineEntry(pending_.text, &pending_);
+    if (!ReadAhead() || pending_too_long_) return true;
+    const size_t pair = LastAmpersandPair(pending_line_);
+    if (pair == std::string_view::npos || !HasQuote(pending_line_)) return true;
+    MakeLineEntry(pending_line_, pair, &pending_);
     if (RoleOfStringLine(pending_, *group) != StringLineRole::kJoins) return true;
   }
 }
@@ -82,7 +81,7 @@ void SourceCursor::DropLines(uint64_t count, LineGroup* group) {
   for (uint64_t i = 0; i < count; ++i) {
     if (!ReadAhead()) return;
     if (group->count() < LineGroup::kCapacity) {
-      MakeLineEntry(pending_.text, &pending_);
+      MakeLineEntry(pending_line_, &pending_);
       group->Add(std::move(pending_), next_line_);
     }
     has_pending_ = false;

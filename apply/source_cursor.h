@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "line_group.h"
 #include "line_reader.h"
@@ -42,13 +43,14 @@ class SourceCursor {
   bool lost_line() const { return lost_line_; }
 
  private:
-  // Reads the next line into pending_ unless it is there; false at the end.
+  // Reads the next line into pending_line_ unless it is there; false at the end.
   bool ReadAhead();
   void CopyOne();  // the next line, which exists
 
   LineReader& in_;
   OutputFile* out_;
-  LineEntry pending_;  // the next line, when read ahead
+  std::string_view pending_line_;  // the next line, when read ahead
+  LineEntry pending_;              // that line taken apart
   bool has_pending_ = false;
   bool pending_too_long_ = false;
   bool lost_line_ = false;
