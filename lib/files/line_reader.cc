@@ -202,6 +202,18 @@ bool LineReader::ConsumeTerminator() {
 
 namespace {
 
+#if defined(VOX_HAS_AVX2_SEARCH)
+const bool kWideSearch = __builtin_cpu_supports("avx2");
+#endif
+
+// FirstCrOrLf with the mark, 32 bytes at a time where the processor can.
+size_t FindLineEnd(const char* p, size_t limit, size_t readable, char mark, size_t* last_mark) {
+#if defined(VOX_HAS_AVX2_SEARCH)
+  if (kWideSearch) return FirstCrOrLfWide(p, limit, readable, mark, last_mark);
+#endif
+  return FirstCrOrLf(p, limit, readable, mark, last_mark);
+}
+
 size_t LastMark(std::string_view s, char mark) {
   for (size_t i = s.size(); i > 0; --i)
     if (s[i - 1] == mark) return i - 1;
@@ -221,7 +233,7 @@ bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result, char 
   if (mode_ == Mode::kLf) {
     if (last_mark != nullptr) {
       // An LF file holds no CR at all.
-      length = FirstCrOrLf(start, window, available, mark, last_mark);
+      length = FindLineEnd(start, window, available, mark, last_mark);
       if (length == window) return false;
     } else {
       const void* hit = std::memchr(start, kLf, window);
@@ -237,7 +249,7 @@ bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result, char 
     // One pass finds the CR, and whether an LF came before it, which a
     // checked source refuses; an LF first is left to the long way.
     if (checked_) {
-      length = last_mark != nullptr ? FirstCrOrLf(start, window, available, mark, last_mark)
+      length = last_mark != nullptr ? FindLineEnd(start, window, available, mark, last_mark)
                                     : FirstCrOrLf(start, window, available);
       if (length == window || start[length] != kCr) return false;
     } else {

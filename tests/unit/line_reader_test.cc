@@ -333,5 +333,43 @@ TEST(PipeReader, TheFirstLineEndDecidesWhateverArrivesWithIt) {
   }
 }
 
+// ReadLine with a mark gives the lines ReadSourceLine gives, and the index of
+// each line's last mark, whatever the line's length (below, at and beyond
+// the 210 limit, across the blocks the search looks at) and whatever the
+// reading checks.
+TEST(ReadLineWithMark, AgreesWithReadSourceLineAtEveryLength) {
+  testing::TempDir dir;
+  std::mt19937 random(7);
+  const char alphabet[] = {'a', ' ', '&', 'x'};
+  for (const std::string_view end : {std::string_view("\r\n"), std::string_view("\n")}) {
+    std::string content;
+    for (size_t length = 0; length <= 300; ++length) {
+      for (size_t i = 0; i < length; ++i) content.push_back(alphabet[random() % 4]);
+      content += end;
+    }
+    dir.Write("f", content);
+    for (const LineCheck check : {LineCheck::kNone, LineCheck::kSource}) {
+      const Fd plain_fd = ::open((dir / "f").c_str(), O_RDONLY);
+      const Fd marked_fd = ::open((dir / "f").c_str(), O_RDONLY);
+      LineReader plain(RealDisk(), plain_fd, check);
+      LineReader marked(RealDisk(), marked_fd, check);
+      for (size_t n = 0;; ++n) {
+        std::string expected;
+        const ReadResult want = plain.ReadSourceLine(&expected);
+        std::string_view line;
+        size_t last = 0;
+        const ReadResult got = marked.ReadLine(&line, '&', &last);
+        ASSERT_EQ(got, want) << "line " << n;
+        if (want == ReadResult::kEnd) break;
+        ASSERT_EQ(line, expected) << "line " << n;
+        ASSERT_EQ(last, expected.rfind('&')) << "line " << n;
+      }
+      EXPECT_EQ(marked.error(), 0);
+      ::close(plain_fd);
+      ::close(marked_fd);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vox
