@@ -177,7 +177,7 @@ class TakenLines {
 
 // Groups that the window cannot place are placed by reading the whole source
 // once more each, up to this many; then the source is indexed.
-constexpr size_t kReadingsBeforeIndex = 4;
+constexpr size_t kReadingsBeforeIndex = 2;
 
 // One decision of where a group goes.
 struct Choice {
@@ -250,7 +250,7 @@ Choice ChooseInIndex(const SourceGroupIndex& index, const GroupKeys& keys, int64
   const bool at_free = at != SourceGroupIndex::kNone && !taken.Has(index.start(at));
   GroupMatch there;
   if (at_free) {
-    there = JudgeKeys(index.keys(at), keys);
+    there = index.Judge(at, keys);
     if (there.kind != GroupMatch::Kind::kNone) {
       choice = {true, true, index.start(at), index.count(at), {}};
       return choice;
@@ -258,8 +258,7 @@ Choice ChooseInIndex(const SourceGroupIndex& index, const GroupKeys& keys, int64
   }
   uint64_t best = UINT64_MAX;
   for (const size_t c : index.Candidates(keys)) {
-    if (taken.Has(index.start(c)) ||
-        JudgeKeys(index.keys(c), keys).kind != GroupMatch::Kind::kByContent)
+    if (taken.Has(index.start(c)) || index.Judge(c, keys).kind != GroupMatch::Kind::kByContent)
       continue;
     const uint64_t distance = Distance(index.start(c), predicted);
     if (distance < best) {
@@ -268,9 +267,8 @@ Choice ChooseInIndex(const SourceGroupIndex& index, const GroupKeys& keys, int64
     }
   }
   if (choice.found) return choice;
-  choice.why = at_free
-                   ? Differs(there, index.start(at), ids.Tag(index.keys(at)[there.line].language))
-                   : "its lines stand nowhere in the source";
+  choice.why = at_free ? Differs(there, index.start(at), ids.Tag(index.language(at, there.line)))
+                       : "its lines stand nowhere in the source";
   return choice;
 }
 

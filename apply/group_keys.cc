@@ -1,6 +1,5 @@
 #include "group_keys.h"
 
-#include <algorithm>
 #include <functional>
 
 namespace vox {
@@ -29,25 +28,6 @@ void KeysOfTranslation(const LineGroup& translation, LanguageIds& ids, GroupKeys
 void KeysOfSource(const LineGroup& source, LanguageIds& ids, std::vector<KeyLine>* keys) {
   keys->clear();
   for (const LineEntry& e : EntriesOf(source)) keys->push_back({ids.Of(e.tag), CodeHash(e.code)});
-}
-
-GroupMatch JudgeKeys(std::span<const KeyLine> source, const GroupKeys& translation) {
-  GroupMatch result;
-  bool compared = false;
-  for (uint32_t i = 0; i < source.size(); ++i) {
-    const KeyLine& s = source[i];
-    if (s.language == LanguageIds::kNone || s.language == translation.main) continue;
-    compared = true;
-    const auto same = std::find_if(translation.lines.begin(), translation.lines.end(),
-                                   [&](const KeyLine& t) { return t.language == s.language; });
-    if (same == translation.lines.end() || same->code != s.code) {
-      result.line = i;
-      result.missing = same == translation.lines.end();
-      return result;
-    }
-  }
-  result.kind = compared ? GroupMatch::Kind::kByContent : GroupMatch::Kind::kNothingToCompare;
-  return result;
 }
 
 }  // namespace vox

@@ -47,7 +47,36 @@ void KeysOfTranslation(const LineGroup& translation, LanguageIds& ids, GroupKeys
 // One key per line of a source group, untagged lines included.
 void KeysOfSource(const LineGroup& source, LanguageIds& ids, std::vector<KeyLine>* keys);
 
-// MatchGroup on the keys of a source group's lines.
-GroupMatch JudgeKeys(std::span<const KeyLine> source, const GroupKeys& translation);
+// MatchGroup on the keys of a source group's `count` lines, line `i` of
+// which `line_at(i)` gives.
+template <typename LineAt>
+GroupMatch JudgeKeysAt(uint32_t count, const LineAt& line_at, const GroupKeys& translation) {
+  GroupMatch result;
+  bool compared = false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const KeyLine s = line_at(i);
+    if (s.language == LanguageIds::kNone || s.language == translation.main) continue;
+    compared = true;
+    const KeyLine* same = nullptr;
+    for (const KeyLine& t : translation.lines) {
+      if (t.language == s.language) {
+        same = &t;
+        break;
+      }
+    }
+    if (same == nullptr || same->code != s.code) {
+      result.line = i;
+      result.missing = same == nullptr;
+      return result;
+    }
+  }
+  result.kind = compared ? GroupMatch::Kind::kByContent : GroupMatch::Kind::kNothingToCompare;
+  return result;
+}
+
+inline GroupMatch JudgeKeys(std::span<const KeyLine> source, const GroupKeys& translation) {
+  return JudgeKeysAt(
+      static_cast<uint32_t>(source.size()), [&](uint32_t i) { return source[i]; }, translation);
+}
 
 }  // namespace vox

@@ -1,10 +1,10 @@
 // The groups of string lines of a whole source, kept compactly to find where
-// a translation group stands now: per group its first line and line count,
-// per line its key (group_keys.h), and the lines sorted by key.
+// a translation group stands now: per group its first line and where its
+// lines' keys begin, per line its key (group_keys.h), and the lines ordered
+// by key.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "group_keys.h"
@@ -20,38 +20,36 @@ class SourceGroupIndex {
   // through `ids`.
   void Scan(LineReader& in, LanguageIds& ids);
 
-  size_t size() const { return groups_.size(); }
-  uint64_t start(size_t group) const { return groups_[group].start; }
-  uint32_t count(size_t group) const { return groups_[group].count; }
-  std::span<const KeyLine> keys(size_t group) const {
-    return std::span<const KeyLine>(keys_).subspan(groups_[group].keys_begin, groups_[group].count);
+  size_t size() const { return starts_.size(); }
+  uint64_t start(size_t group) const { return starts_[group]; }
+  uint32_t count(size_t group) const {
+    return static_cast<uint32_t>(LinesEnd(group) - lines_begin_[group]);
+  }
+  // The language of line `line` (0-based) of a group.
+  uint32_t language(size_t group, uint32_t line) const {
+    return languages_[lines_begin_[group] + line];
   }
   // The group that starts at `line`, or kNone.
   size_t GroupAt(uint64_t line) const;
+  GroupMatch Judge(size_t group, const GroupKeys& keys) const;
   // Every group that holds a line of the translation other than its main
   // line, in ascending order, once each.
   std::vector<size_t> Candidates(const GroupKeys& keys) const;
 
  private:
-  struct Group {
-    uint64_t start;
-    uint32_t count;
-    size_t keys_begin;  // into keys_
-  };
-  struct Entry {
-    uint32_t language;
-    uint64_t code;
-    size_t group;
-    bool operator<(const Entry& o) const {
-      if (language != o.language) return language < o.language;
-      if (code != o.code) return code < o.code;
-      return group < o.group;
-    }
-  };
+  size_t LinesEnd(size_t group) const {
+    return group + 1 < lines_begin_.size() ? lines_begin_[group + 1] : languages_.size();
+  }
+  bool KeyLess(uint64_t a, uint64_t b) const;
 
-  std::vector<Group> groups_;
-  std::vector<KeyLine> keys_;
-  std::vector<Entry> by_line_;  // sorted
+  // Per group.
+  std::vector<uint64_t> starts_;
+  std::vector<uint64_t> lines_begin_;  // into the per line vectors
+  // Per line of a group.
+  std::vector<uint32_t> languages_;
+  std::vector<uint64_t> codes_;
+  // The lines with a language, by (language, code, line).
+  std::vector<uint64_t> by_key_;
 };
 
 }  // namespace vox

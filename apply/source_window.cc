@@ -9,11 +9,15 @@ SourceWindow::SourceWindow(LineReader& in, LanguageIds& ids, int64_t reach)
     : cursor_(in, nullptr), ids_(ids), reach_(reach) {}
 
 void SourceWindow::MoveTo(int64_t line) {
-  while (!groups_.empty() && static_cast<int64_t>(groups_.front().start) + 2 * reach_ < line) {
-    low_ = groups_.front().start + 1;
-    spare_.push_back(std::move(groups_.front()));
-    groups_.pop_front();
-  }
+  // Let go of what lies too far behind, also while reading on a long way.
+  const auto let_go = [&] {
+    while (!groups_.empty() && static_cast<int64_t>(groups_.front().start) + 2 * reach_ < line) {
+      low_ = groups_.front().start + 1;
+      spare_.push_back(std::move(groups_.front()));
+      groups_.pop_front();
+    }
+  };
+  let_go();
   while (!ended_ && static_cast<int64_t>(cursor_.next_line()) <= line + reach_) {
     if (cursor_.TakeGroup(&group_)) {
       Group g;
@@ -25,6 +29,7 @@ void SourceWindow::MoveTo(int64_t line) {
       g.count = group_.count();
       KeysOfSource(group_, ids_, &g.keys);
       groups_.push_back(std::move(g));
+      let_go();
     } else if (!cursor_.SkipLine()) {
       ended_ = true;
     }
