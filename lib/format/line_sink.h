@@ -48,6 +48,21 @@ class LineSink {
   }
   LineEnd line_end() const { return end_; }
 
+  // A line of known length written in one piece: room for `size` bytes (at
+  // most kBufferSize), filled by the caller, then counted by Wrote(size).
+  char* Room(size_t size) {
+    if (size > kBufferSize - used_) HandOver();
+    return buffer_.get() + used_;
+  }
+  void Wrote(size_t size) { used_ += size; }
+  // Puts the line end at `at` and returns the position after it.
+  char* PutLineEnd(char* at) const {
+    if (end_ == LineEnd::kCrLf) *at++ = '\r';
+    *at++ = '\n';
+    return at;
+  }
+  size_t line_end_size() const { return end_ == LineEnd::kCrLf ? 2 : 1; }
+
  protected:
   // Takes `size` bytes out of the buffer, or a text too large for it.
   virtual void Drain(const char* data, size_t size) = 0;

@@ -1,6 +1,7 @@
 #include "write_active.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace vox {
@@ -31,28 +32,28 @@ size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag) {
     if (!code.empty() && code[0] != ' ') shifted = true;
   }
 
-  if (shifted) out.Write(' ');
-  out.Write(a.code);
-  out.Write(kSeparator);
-  out.Write(active_tag);
-  out.EndLine();
-  size_t longest = (shifted ? 1 : 0) + a.code.size() + kSeparator.size() + active_tag.size();
+  // Each line goes into the output in one piece: [first] code separator tag.
+  const auto put_line = [&out](char first, std::string_view code, std::string_view line_tag) {
+    const size_t length = (first != 0 ? 1 : 0) + code.size() + kSeparator.size() + line_tag.size();
+    char* p = out.Room(length + out.line_end_size());
+    if (first != 0) *p++ = first;
+    std::memcpy(p, code.data(), code.size());
+    p += code.size();
+    std::memcpy(p, kSeparator.data(), kSeparator.size());
+    p += kSeparator.size();
+    std::memcpy(p, line_tag.data(), line_tag.size());
+    out.PutLineEnd(p + line_tag.size());
+    out.Wrote(length + out.line_end_size());
+    return length;
+  };
+  size_t longest = put_line(shifted ? ' ' : 0, a.code, active_tag);
   for (uint32_t i = 0; i < count; ++i) {
     const LineEntry& e = group.entry(i);
     if (i == active || SameTag(e.tag, kNeutralTag)) continue;
     // The "*" is put in front of the code when shifted, else over its first character.
-    size_t length = e.code.size() + kSeparator.size() + e.tag.size();
-    if (shifted) {
-      out.Write('*');
-      out.Write(e.code);
-      ++length;
-    } else if (!e.code.empty()) {
-      out.Write('*');
-      out.Write(e.code.substr(1));
-    }
-    out.Write(kSeparator);
-    out.Write(e.tag);
-    out.EndLine();
+    const size_t length = shifted          ? put_line('*', e.code, e.tag)
+                          : e.code.empty() ? put_line(0, e.code, e.tag)
+                                           : put_line('*', e.code.substr(1), e.tag);
     longest = std::max(longest, length);
   }
   group.Clear();
