@@ -116,10 +116,15 @@ bool CheckedSection::ApplyAtStatedPlace(TranslationGroup& group) {
   if (error_ != 0 || !cursor_) return true;
   SourceCursor& cursor = *cursor_;
   const int64_t predicted = static_cast<int64_t>(group.first) + shift_;
-  if (predicted < 1 || !cursor.CopyUpTo(static_cast<uint64_t>(predicted)) ||
-      !cursor.TakeGroup(&source_group_) || cursor.lost_line())
-    return false;
+  // The source group's lines are most likely the translation's after its
+  // main line, as the extraction wrote them.
   const std::string_view main = MainLanguage(group.lines);
+  std::span<const LineEntry> like = EntriesOf(group.lines);
+  while (!like.empty() && !SameTag(like.front().tag, main)) like = like.subspan(1);
+  if (!like.empty()) like = like.subspan(1);
+  if (predicted < 1 || !cursor.CopyUpTo(static_cast<uint64_t>(predicted)) ||
+      !cursor.TakeGroup(&source_group_, like) || cursor.lost_line())
+    return false;
   if (MatchGroup(group.lines, main, EntriesOf(source_group_)).kind == GroupMatch::Kind::kNone)
     return false;
   if (!Refused(group.lines, source_group_, static_cast<uint64_t>(predicted)))

@@ -55,10 +55,47 @@ bool SourceCursor::SkipLine() {
   return true;
 }
 
-bool SourceCursor::TakeGroup(LineGroup* group) {
+namespace {
+
+// Whether `line` is taken apart as `like` was: it is the same text, or it is
+// `like` commented out by a "*" put over the blank before its code (the code
+// found is then the same, and so are the annotation and what it hides).
+bool TakesApartAs(std::string_view line, const LineEntry& like, bool* commented) {
+  const std::string_view text = like.text;
+  if (line.size() != text.size()) return false;
+  if (line == text) {
+    *commented = like.commented;
+    return true;
+  }
+  if (like.commented) return false;
+  const size_t marker = line.find_first_not_of(' ');
+  if (marker == std::string_view::npos || line[marker] != '*' || text[marker] != ' ' ||
+      text.substr(0, marker) != line.substr(0, marker) ||
+      text.substr(marker + 1) != line.substr(marker + 1))
+    return false;
+  *commented = true;
+  return true;
+}
+
+}  // namespace
+
+void SourceCursor::TakeApart(size_t last_pair, std::span<const LineEntry>* like) {
+  bool commented = false;
+  if (!like->empty() && TakesApartAs(pending_line_, like->front(), &commented)) {
+    const LineEntry& same = like->front();
+    pending_.Assign(pending_line_, same.code, same.tag, commented);
+    pending_.hides_text = same.hides_text;
+    *like = like->subspan(1);
+    return;
+  }
+  if (last_pair == std::string_view::npos) last_pair = LastAmpersandPair(pending_line_);
+  MakeLineEntry(pending_line_, last_pair, &pending_);
+}
+
+bool SourceCursor::TakeGroup(LineGroup* group, std::span<const LineEntry> like) {
   group->Clear();
   if (!ReadAhead() || pending_too_long_ || !HasQuote(pending_line_)) return false;
-  MakeLineEntry(pending_line_, &pending_);
+  TakeApart(std::string_view::npos, &like);
   if (RoleOfStringLine(pending_, *group) != StringLineRole::kStarts) return false;
   for (;;) {
     group->Add(std::move(pending_), next_line_);
@@ -70,8 +107,12 @@ bool SourceCursor::TakeGroup(LineGroup* group) {
     // Only a commented string line with a tag joins: without "&&" it has none.
     if (!ReadAhead() || pending_too_long_) return true;
     const size_t pair = LastAmpersandPair(pending_line_);
-    if (pair == std::string_view::npos || !HasQuote(pending_line_)) return true;
-    MakeLineEntry(pending_line_, pair, &pending_);
+    // Only a commented line joins: the next group's active line ends it here.
+    size_t marker = 0;
+    if (pair == std::string_view::npos || !FindCommentMarker(pending_line_, &marker) ||
+        !HasQuote(pending_line_))
+      return true;
+    TakeApart(pair, &like);
     if (RoleOfStringLine(pending_, *group) != StringLineRole::kJoins) return true;
   }
 }

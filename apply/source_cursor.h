@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,11 @@ class SourceCursor {
   bool SkipLine();
   // Takes the group that starts at the next line into `group` and deals with
   // its lines. False, with nothing dealt with, when no group starts there.
-  bool TakeGroup(LineGroup* group);
+  // `like` are lines already taken apart that the group's lines are likely
+  // to be, in order (a translation group's): a line equal to the next of
+  // them, or differing from it only by a "*" over a blank before its code,
+  // is taken apart as that one was, without being looked at again.
+  bool TakeGroup(LineGroup* group, std::span<const LineEntry> like = {});
   // Deals with the next `count` lines without copying them; they are taken
   // apart into `group` (as far as it holds them).
   void DropLines(uint64_t count, LineGroup* group);
@@ -46,6 +51,9 @@ class SourceCursor {
   // Reads the next line into pending_line_ unless it is there; false at the end.
   bool ReadAhead();
   void CopyOne();  // the next line, which exists
+  // Takes pending_line_ apart into pending_, as the first of `*like` when
+  // it can (which is then dropped from `*like`).
+  void TakeApart(size_t last_pair, std::span<const LineEntry>* like);
 
   LineReader& in_;
   OutputFile* out_;

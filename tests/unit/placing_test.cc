@@ -16,6 +16,7 @@
 #include "memory_output.h"
 #include "reporter.h"
 #include "scoped_fd.h"
+#include "source_cursor.h"
 #include "stored_section.h"
 #include "temp_dir.h"
 #include "translation_file.h"
@@ -169,6 +170,61 @@ TEST(Placing, WhereTheWindowEndsChangesNothing) {
   }
   // The edits moved groups or lost some in most rounds.
   EXPECT_GT(moved_or_missing, 30);
+}
+
+// The lines of the group that starts `source`, taken apart by the cursor,
+// with `like` (lines taken apart beforehand) offered as what they may be.
+std::vector<LineEntry> TakeGroupOf(const std::string& source,
+                                   const std::vector<std::string>& like) {
+  TempDir dir;
+  dir.Write("S.PRG", source);
+  Fd fd = -1;
+  EXPECT_EQ(RealDisk().OpenRead(dir / "S.PRG", &fd), 0);
+  ScopedFd closing(RealDisk(), fd);
+  LineReader in(RealDisk(), fd, LineCheck::kSource);
+  SourceCursor cursor(in, nullptr);
+  std::vector<LineEntry> offered(like.size());
+  for (size_t i = 0; i < like.size(); ++i) MakeLineEntry(like[i], &offered[i]);
+  LineGroup group;
+  EXPECT_TRUE(cursor.TakeGroup(&group, offered));
+  return std::vector<LineEntry>(&group.entry(0), &group.entry(0) + group.count());
+}
+
+// A line offered as what a source line may be is taken as it only where
+// taking the source line apart would give the same: the source's own text,
+// code, tag, comment marker and hidden text, whatever is offered.
+TEST(Placing, OfferedLinesNeverChangeHowSourceLinesAreTakenApart) {
+  const std::string active = "  ? 'a'  && VOX(us)";
+  const std::vector<std::string> commented = {
+      "* ? 'b'  && VOX(de)",  "  *? 'b'  && VOX(de)",  "*   ? 'b'  && VOX(de)",
+      "&&? 'b'  && VOX(de)",  "** ? 'b'  && VOX(de)",  "*&& ? 'b'  && VOX(de)",
+      "* ? 'b' && VOX(de) x", "* ? 'b'  && x VOX(de)", "*  ? 'b'  &&  vox(DE) ",
+  };
+  const std::vector<std::string> offers = {
+      "  ? 'b'  && VOX(de)",    "   ? 'b'  && VOX(de)",
+      "    ? 'b'  && VOX(de)",  "  ? 'b'  && VOX(fr)",
+      "  ? 'c'  && VOX(de)",    "* ? 'b'  && VOX(de)",
+      "  & ? 'b'  && VOX(de)",  " * ? 'b'  && VOX(de)",
+      "   ? 'b' && VOX(de) x",  "  ? 'b'  && x VOX(de)",
+      "   ? 'b'  &&  vox(DE) ", "Y ? 'b'  && VOX(de)",
+      "  Y? 'b'  && VOX(de)",   "",
+  };
+  for (const std::string& line : commented) {
+    const std::string source = active + "\r\n" + line + "\r\nx\r\n";
+    const std::vector<LineEntry> plain = TakeGroupOf(source, {});
+    for (const std::string& offer : offers) {
+      SCOPED_TRACE(line + " | " + offer);
+      const std::vector<LineEntry> offered = TakeGroupOf(source, {active, offer});
+      ASSERT_EQ(offered.size(), plain.size());
+      for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(offered[i].text, plain[i].text);
+        EXPECT_EQ(offered[i].code, plain[i].code);
+        EXPECT_EQ(offered[i].tag, plain[i].tag);
+        EXPECT_EQ(offered[i].commented, plain[i].commented);
+        EXPECT_EQ(offered[i].hides_text, plain[i].hides_text);
+      }
+    }
+  }
 }
 
 }  // namespace
