@@ -10,6 +10,7 @@
 #include "listed_source.h"
 #include "long_line_message.h"
 #include "paths.h"
+#include "source_line.h"
 #include "string_groups.h"
 #include "translation_file.h"
 #include "write_for_translation.h"
@@ -27,8 +28,8 @@ bool FitsFileHeader(std::string_view name) {
 // Adds the line to the group when it joins the group or starts one; otherwise
 // the pending group is written first. The line is taken apart, in the group's
 // free entry, only when it holds a text string.
-void HandleLine(RunContext& ctx, LineGroup& group, std::string_view line, uint64_t line_number,
-                bool* group_written) {
+void HandleLine(RunContext& ctx, LineGroup& group, std::string_view line, size_t last_ampersand,
+                uint64_t line_number, bool* group_written) {
   const CommandLine& cl = ctx.command_line;
   const TranslationWriting how{cl.tag, cl.add_flag, cl.new_flag};
   if (!HasQuote(line)) {
@@ -36,7 +37,7 @@ void HandleLine(RunContext& ctx, LineGroup& group, std::string_view line, uint64
     if (!group.IsEmpty()) *group_written |= WriteForTranslation(group, ctx.out, how);
     return;
   }
-  MakeLineEntry(line, &group.staged());
+  MakeLineEntry(line, LastAmpersandPair(line, last_ampersand), &group.staged());
   const StringLineRole role = RoleOfStringLine(group.staged(), group);
   // The staged line stays the staged one while the group in hand is written.
   if (role != StringLineRole::kJoins) *group_written |= WriteForTranslation(group, ctx.out, how);
@@ -65,14 +66,15 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
   uint64_t line_number = 0;
   for (;;) {
     std::string_view line;
-    const ReadResult read = reader.ReadLine(&line);
+    size_t last_ampersand = 0;
+    const ReadResult read = reader.ReadLine(&line, '&', &last_ampersand);
     if (read == ReadResult::kEnd) break;
     if (read == ReadResult::kTooLong) {
       too_long = true;
       break;
     }
     ++line_number;
-    HandleLine(ctx, group, line, line_number, &group_written);
+    HandleLine(ctx, group, line, last_ampersand, line_number, &group_written);
   }
   group_written |= WriteForTranslation(group, ctx.out, {cl.tag, cl.add_flag, cl.new_flag});
   if (group_written) WriteGroupHeader(ctx.out, 0, 0);

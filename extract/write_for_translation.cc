@@ -1,5 +1,6 @@
 #include "write_for_translation.h"
 
+#include "tagged_line.h"
 #include "translation_file.h"
 
 namespace vox {
@@ -16,24 +17,13 @@ bool WriteForTranslation(LineGroup& group, LineSink& out, const TranslationWriti
 
   WriteGroupHeader(out, group.first_line(), count);
   const std::string_view main_code = group.entry(has_target ? target : 0).code;
-  if (how.neutral_line) {
-    out.Write(main_code);
-    out.Write(kSeparator);
-    out.Write(kNeutralTag);
-    out.EndLine();
-  }
+  if (how.neutral_line) WriteTaggedLine(out, 0, main_code, kNeutralTag);
   // The main line always carries the extraction tag: it is the one to translate.
-  out.Write(main_code);
-  out.Write(kSeparator);
-  out.Write(how.tag);
-  out.EndLine();
+  WriteTaggedLine(out, 0, main_code, how.tag);
   for (uint32_t i = 0; i < count; ++i) {
     const LineEntry& e = group.entry(i);
     if (i == target || e.tag.empty()) continue;
-    out.Write(e.code);
-    out.Write(kSeparator);
-    out.Write(e.tag);
-    out.EndLine();
+    WriteTaggedLine(out, 0, e.code, e.tag);
   }
   group.Clear();
   return true;

@@ -1,8 +1,9 @@
 #include "write_active.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
+
+#include "tagged_line.h"
 
 namespace vox {
 
@@ -32,19 +33,8 @@ size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag) {
     if (!code.empty() && code[0] != ' ') shifted = true;
   }
 
-  // Each line goes into the output in one piece: [first] code separator tag.
   const auto put_line = [&out](char first, std::string_view code, std::string_view line_tag) {
-    const size_t length = (first != 0 ? 1 : 0) + code.size() + kSeparator.size() + line_tag.size();
-    char* p = out.Room(length + out.line_end_size());
-    if (first != 0) *p++ = first;
-    std::memcpy(p, code.data(), code.size());
-    p += code.size();
-    std::memcpy(p, kSeparator.data(), kSeparator.size());
-    p += kSeparator.size();
-    std::memcpy(p, line_tag.data(), line_tag.size());
-    out.PutLineEnd(p + line_tag.size());
-    out.Wrote(length + out.line_end_size());
-    return length;
+    return WriteTaggedLine(out, first, code, line_tag);
   };
   size_t longest = put_line(shifted ? ' ' : 0, a.code, active_tag);
   for (uint32_t i = 0; i < count; ++i) {
