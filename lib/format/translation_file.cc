@@ -216,7 +216,11 @@ TranslationReader::Item TranslationReader::Next() {
       skipped_byte_order_mark_ = true;
     }
 
-    if (ParseFileHeader(line, &pending_name_)) {
+    // Only a line whose first character that is not a blank is "*" can be a
+    // file header, only one with "[" a group header.
+    const size_t lead = SkipSpaces(line) - 1;
+    const char first_char = lead < line.size() ? line[lead] : ' ';
+    if (first_char == '*' && ParseFileHeader(line, &pending_name_)) {
       saw_file_header_ = true;
       saw_content_ = true;
       pending_start_ = {line_offset, line_number_};
@@ -228,13 +232,13 @@ TranslationReader::Item TranslationReader::Next() {
       StartSection();
       return Item::kFileHeader;
     }
-    if (IsBlankLine(line)) continue;
+    if (lead == line.size()) continue;  // a blank line
     saw_content_ = true;
     if (ignoring_) continue;
 
     uint64_t first = 0;
     uint64_t count = 0;
-    if (ParseGroupHeader(line, &first, &count)) {
+    if (first_char == '[' && ParseGroupHeader(line, &first, &count)) {
       const bool ended_group = collecting_;
       collecting_ = false;
       if (!Judge(first, count, line_number_)) {
