@@ -26,13 +26,14 @@ endfunction()
 # build for Windows yet.
 set(VOX_POSIX_ONLY_TESTS
     disk_test faulty_disk_test
-    file_list_test line_reader_test paths_test program_frame_test safe_rewrite_test
-    extract_file_test write_clean_test
-    CACHE STRING "Test files left out of the Windows build")
+    file_list_test line_reader_test program_frame_test safe_rewrite_test
+    extract_file_test write_clean_test)
 
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*_test.cc)
 file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/*_test.cc)
-foreach(source ${UNIT_TESTS} ${E2E_TESTS})
+# What only Windows has: console control events, the Win32 names and errors.
+file(GLOB WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*_test.cc)
+foreach(source ${UNIT_TESTS} ${E2E_TESTS} ${WINDOWS_TESTS})
   get_filename_component(name ${source} NAME_WE)
   if(name IN_LIST VOX_POSIX_ONLY_TESTS)
     continue()

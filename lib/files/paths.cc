@@ -18,6 +18,26 @@ size_t DirectoryLength(std::string_view path) {
   return 0;
 }
 
+// The length of the root of a UNC name, up to and including the "/" after
+// it (the whole name when it ends there); 0 for any other name. Its parts
+// are taken as given: a server or a share cannot be listed like a directory.
+size_t UncRootLength(std::string_view path) {
+  if (!kUncNames || path.substr(0, 2) != "//") return 0;
+  size_t parts = 2;
+  size_t start = 2;
+  for (size_t part = 0; part < parts; ++part) {
+    const size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) return path.size();
+    const std::string_view name = path.substr(start, slash - start);
+    // "//?/UNC/server/share/" names a share through the device form.
+    if (part == 1 && (path[2] == '?' || path[2] == '.') && path[3] == '/' &&
+        EqualFoldingAscii(name, "UNC"))
+      parts = 4;
+    start = slash + 1;
+  }
+  return start;
+}
+
 // The existing entry of `dir` that `component` names: spelled exactly, else
 // the first folded match in byte order. Empty when there is none, or when
 // `dir` cannot be listed; *error is set when that is for another reason than
@@ -72,11 +92,11 @@ bool IsBackupName(std::string_view name) { return EqualFoldingAscii(Extension(na
 
 int ResolvePathChecked(Disk& disk, std::string_view path, std::string* resolved_path) {
   std::string& resolved = *resolved_path;
-  resolved.clear();
   resolved.reserve(path.size());
+  size_t start = UncRootLength(path);
+  resolved.assign(path.substr(0, start));
   int error = 0;
   bool searching = true;  // false once a component names nothing that exists
-  size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();

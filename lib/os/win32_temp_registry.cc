@@ -1,6 +1,6 @@
 // The Windows counterpart of the signal clean-up: a console control handler.
 // Ctrl-C, Ctrl-Break, closing the console window, logging off and shutting
-// down remove the registered temporary files before the process ends. The
+// down remove the registered temporary files and end the process. The
 // handler runs on a thread of its own; it waits until no termination is held
 // back, and keeps the lock, so that no new temporary file appears after it.
 #include <windows.h>
@@ -33,8 +33,11 @@ BOOL WINAPI RemoveTempsOnControl(DWORD event) {
   AcquireSRWLockExclusive(&termination_lock);
   for (int i = 0; i < kSlots; ++i)
     if (InterlockedCompareExchange(&temp_in_use[i], 0, 0) != 0) DeleteFileW(temp_paths[i]);
-  // The next handler, in the end the system's, ends the process.
-  return FALSE;
+  // Ended here, with the lock kept, and with the exit code of the system's
+  // own handler (wine's exits with 0, which would pass for success). Not
+  // ExitProcess: its clean-up could wait for a lock of the stopped thread.
+  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;
 }
 
 }  // namespace

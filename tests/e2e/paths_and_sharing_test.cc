@@ -1,5 +1,6 @@
 // Absolute names, written with either separator, in patterns and in file
-// headers; and, on Windows, a source that another program holds open.
+// headers; and, on Windows, UNC names and a source that another program
+// holds open.
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
@@ -69,6 +70,44 @@ TEST(DriveLetters, PatternWithADriveAndNoDirectory) {
   const RunResult rep = RunIn(VOXREP_PATH, {drive + "A.PRG", "VOX(de)"}, dir);
   EXPECT_EQ(rep.exit_code, 0) << rep.err;
   EXPECT_EQ(rep.out.rfind("*==>  File  [" + drive + "A.PRG]  && VOX(de)\r\n", 0), 0u) << rep.out;
+}
+
+// Headers naming files by UNC names: a share that cannot be reached (wine has
+// none, nor has a test machine) is reported under the header's spelling and
+// its section skipped; the device forms of a drive path ("\\?\C:\...",
+// "\\.\C:\...") name the file as the drive path does.
+TEST(UncNames, HeadersOnSharesAndInDeviceForms) {
+  TempDir work;
+  TempDir sources;
+  const std::string a = WithBackslashes(sources / "A.PRG");
+  const std::string b = WithBackslashes(sources / "B.PRG");
+  sources.Write("A.PRG", kHelloUs);
+  sources.Write("B.PRG", kHelloUs);
+  const std::string share = "\\\\server\\share\\dir\\FILE.PRG";
+  auto section = [](const std::string& name) {
+    return Lines({"*==>  File  [" + name + "]", "[]---[1:2]", "? 'Hallo Welt'  && VOX(de)",
+                  "? 'Hello'  && VOX(us)"});
+  };
+  work.Write("t.vox", section("\\\\?\\" + a) + section(share) + section("\\\\.\\" + b));
+  const RunResult r = RunIn(VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, work);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "VOXapply: " + share + ": No such file or directory\n");
+  const std::string applied = Lines({" ? 'Hallo Welt'  && VOX(de)", "*? 'Hello'  && VOX(us)"});
+  EXPECT_EQ(sources.Read("A.PRG"), applied);
+  EXPECT_EQ(sources.Read("B.PRG"), applied);
+  EXPECT_EQ(sources.Read("A.bak"), kHelloUs);
+  EXPECT_EQ(sources.Read("B.bak"), kHelloUs);
+  EXPECT_EQ(sources.List(), (std::vector<std::string>{"A.PRG", "A.bak", "B.PRG", "B.bak"}));
+  EXPECT_EQ(work.List(), std::vector<std::string>{"t.vox"});
+
+  // A pattern on a share that cannot be reached names no file.
+  const RunResult swap = RunIn(VOXSWAP_PATH, {"\\\\server\\share\\*.PRG", "VOX(de)"}, work);
+  EXPECT_EQ(swap.exit_code, 0) << swap.err;
+  EXPECT_EQ(swap.err, "");
+  const RunResult named = RunIn(VOXSWAP_PATH, {share, "VOX(de)"}, work);
+  EXPECT_EQ(named.exit_code, 1);
+  EXPECT_EQ(named.err, "VOXswap: " + share + ": No such file or directory\n");
+  EXPECT_EQ(work.List(), std::vector<std::string>{"t.vox"});
 }
 
 // An editor that holds a source open without delete sharing: the source

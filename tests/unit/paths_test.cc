@@ -1,19 +1,27 @@
 #include "paths.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "faulty_disk.h"
+#include "in_directory.h"
+#include "platform.h"
 #include "temp_dir.h"
 
 namespace vox {
 namespace {
 
 using testing::TempDir;
+
+// Windows file systems find a name in any ASCII case themselves.
+#ifdef _WIN32
+constexpr bool kCaseBlind = true;
+#else
+constexpr bool kCaseBlind = false;
+#endif
 
 TEST(NormalizeSeparators, BackslashesBecomeSlashes) {
   const struct {
@@ -44,7 +52,12 @@ TEST(NameParts, Table) {
       {"dir/with.dot/", "dir/with.dot/", "", "", "dir/with.dot/.bak"},
       {"/abs/src/main.prg", "/abs/src/", "main", ".prg", "/abs/src/main.bak"},
       {"a\\b.prg", "", "a\\b", ".prg", "a\\b.bak"},  // only "/" separates here
-      {"B:MAIN.PRG", "", "B:MAIN", ".PRG", "B:MAIN.bak"},
+      // A drive without a directory is the directory part where there are drives.
+      {"B:MAIN.PRG", kDriveLetters ? "B:" : "", kDriveLetters ? "MAIN" : "B:MAIN", ".PRG",
+       "B:MAIN.bak"},
+      {"//server/share/dir/FILE.PRG", "//server/share/dir/", "FILE", ".PRG",
+       "//server/share/dir/FILE.bak"},
+      {"//?/C:/dir/FILE.PRG", "//?/C:/dir/", "FILE", ".PRG", "//?/C:/dir/FILE.bak"},
       {"", "", "", "", ".bak"},
       {"a_very_long_file_name.longextension", "", "a_very_long_file_name", ".longextension",
        "a_very_long_file_name.bak"},  // not cut at 8 and 3
@@ -140,29 +153,31 @@ TEST_F(ResolvePathTest, ExactSpellingElseFirstFoldedMatchElseAsGiven) {
       {t + "/EMPTY/../SRC/only.PRG", t + "/empty/../src/only.prg"},
       {t + "//SRC//ONLY.PRG", t + "//src//only.prg"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Resolved(c.in), c.out) << c.in;
+  // There the three spellings of main.prg are one file, and every name that
+  // exists in some case is found as given; so is every new one.
+  for (const auto& c : cases) EXPECT_EQ(Resolved(c.in), kCaseBlind ? c.in : c.out) << c.in;
 }
 
 TEST_F(ResolvePathTest, RelativePathsStartInTheCurrentDirectory) {
-  char previous[4096];
-  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(::chdir(tmp_.path().c_str()), 0);
-  const std::string onlyh = Resolved("SRC/ONLY.PRG");
-  const std::string docs = Resolved("docs");
-  const std::string dot = Resolved("./Src/Only.prg");
-  const std::string none = Resolved("Missing.Prg");
-  ASSERT_EQ(::chdir(previous), 0);
-  EXPECT_EQ(onlyh, "src/only.prg");
-  EXPECT_EQ(docs, "Docs");
-  EXPECT_EQ(dot, "./src/only.prg");
+  std::string onlyh, docs, dot, none;
+  {
+    InDirectory in(tmp_.path());
+    onlyh = Resolved("SRC/ONLY.PRG");
+    docs = Resolved("docs");
+    dot = Resolved("./Src/Only.prg");
+    none = Resolved("Missing.Prg");
+  }
+  EXPECT_EQ(onlyh, kCaseBlind ? "SRC/ONLY.PRG" : "src/only.prg");
+  EXPECT_EQ(docs, kCaseBlind ? "docs" : "Docs");
+  EXPECT_EQ(dot, kCaseBlind ? "./Src/Only.prg" : "./src/only.prg");
   EXPECT_EQ(none, "Missing.Prg");
   EXPECT_EQ(Resolved(""), "");
   EXPECT_EQ(Resolved("/"), "/");
 }
 
 TEST_F(ResolvePathTest, LinksAreEntriesLikeAnyOther) {
-  ASSERT_EQ(::symlink("src", (tmp_ / "Code").c_str()), 0);
-  ASSERT_EQ(::symlink("nowhere", (tmp_ / "Dangling.prg").c_str()), 0);
+  if (!tmp_.MakeSymlink("src", "Code") || !tmp_.MakeSymlink("nowhere", "Dangling.prg"))
+    GTEST_SKIP() << "no symbolic links to make here";
   EXPECT_EQ(Resolved(tmp_ / "code/ONLY.PRG"), tmp_ / "Code/only.prg");
   EXPECT_EQ(Resolved(tmp_ / "DANGLING.PRG"), tmp_ / "Dangling.prg");
 }
@@ -176,9 +191,59 @@ TEST_F(ResolvePathTest, AnUnreadableDirectoryLeavesTheNameAsGiven) {
       },
       EACCES);
   std::string resolved;
-  EXPECT_EQ(ResolvePathChecked(disk, tmp_ / "SRC/ONLY.PRG", &resolved), EACCES);
-  EXPECT_EQ(resolved, tmp_ / "src/ONLY.PRG");
+  EXPECT_EQ(ResolvePathChecked(disk, tmp_ / "SRC/ONLY.PRG", &resolved), kCaseBlind ? 0 : EACCES);
+  EXPECT_EQ(resolved, tmp_ / (kCaseBlind ? "SRC/ONLY.PRG" : "src/ONLY.PRG"));
+  EXPECT_EQ(disk.fired(), !kCaseBlind);
+  // A new name is looked for in the listing everywhere.
+  disk.Reset();
+  disk.FailWhen(
+      [&](DiskOp op, const std::string& path) {
+        return op == DiskOp::kListDirectory && path == tmp_ / "src/";
+      },
+      EACCES);
+  EXPECT_EQ(ResolvePathChecked(disk, tmp_ / "src/NEW.PRG", &resolved), EACCES);
+  EXPECT_EQ(resolved, tmp_ / "src/NEW.PRG");
   EXPECT_TRUE(disk.fired());
+}
+
+// Where names have UNC roots, the server and the share (or the device form's
+// "?" and drive) are taken as given: a server cannot be listed for its
+// shares, nor "//" for its servers. Elsewhere "//" is the root directory.
+TEST(ResolveUncPath, TheRootIsNeverSearched) {
+  const struct {
+    const char* path;
+    const char* root;  // where names have UNC roots
+  } cases[] = {
+      {"//server/share/dir/FILE.PRG", "//server/share/"},
+      {"//Server/Share/FILE.PRG", "//Server/Share/"},
+      {"//?/C:/dir/FILE.PRG", "//?/C:/"},
+      {"//./C:/dir/FILE.PRG", "//./C:/"},
+      {"//?/UNC/server/share/dir/FILE.PRG", "//?/UNC/server/share/"},
+      {"//?/unc/server/share/FILE.PRG", "//?/unc/server/share/"},
+      {"//server/share", "//server/share"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string root = kUncNames ? c.root : "//";
+    // Nothing exists: every look fails as on a server that is not there.
+    std::vector<std::string> looked_at;
+    FaultyDisk disk(RealDisk());
+    disk.FailWhen(
+        [&](DiskOp, const std::string& path) {
+          looked_at.push_back(path);
+          return true;
+        },
+        ENOENT);
+    std::string resolved;
+    EXPECT_EQ(ResolvePathChecked(disk, c.path, &resolved), 0);
+    EXPECT_EQ(resolved, c.path);
+    for (const std::string& path : looked_at) {
+      EXPECT_EQ(path.substr(0, root.size()), root) << path;
+    }
+    if (root.size() < std::string_view(c.path).size()) {
+      EXPECT_FALSE(looked_at.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -9,4 +9,7 @@ inline constexpr bool kConsoleCrLf = false;
 // ":" is an ordinary character of a name: there are no drives.
 inline constexpr bool kDriveLetters = false;
 
+// A name that begins with "//" is a path from the root like any other.
+inline constexpr bool kUncNames = false;
+
 }  // namespace vox

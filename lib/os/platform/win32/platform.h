@@ -10,4 +10,9 @@ inline constexpr bool kConsoleCrLf = true;
 // "C:*.PRG" names the files of drive C's current directory.
 inline constexpr bool kDriveLetters = true;
 
+// A name that begins with two separators begins with a root that is no
+// directory to search: the server and share of "//server/share/", or a
+// device form, "//?/C:/", "//./C:/", "//?/UNC/server/share/".
+inline constexpr bool kUncNames = true;
+
 }  // namespace vox
