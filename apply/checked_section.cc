@@ -125,7 +125,10 @@ bool CheckedSection::ApplyAtStatedPlace(TranslationGroup& group) {
   if (predicted < 1 || !cursor.CopyUpTo(static_cast<uint64_t>(predicted)) ||
       !cursor.TakeGroup(&source_group_, like) || cursor.lost_line())
     return false;
-  if (MatchGroup(group.lines, main, EntriesOf(source_group_)).kind == GroupMatch::Kind::kNone)
+  // Lines taken apart as the translation's own lines match them by their
+  // making (the translation holds one line per language); the others are compared.
+  if (cursor.taken_as_offered() < source_group_.count() &&
+      MatchGroup(group.lines, main, EntriesOf(source_group_)).kind == GroupMatch::Kind::kNone)
     return false;
   if (!Refused(group.lines, source_group_, static_cast<uint64_t>(predicted)))
     WriteGroup(group.lines, static_cast<uint64_t>(predicted));

@@ -86,6 +86,7 @@ void SourceCursor::TakeApart(size_t last_pair, std::span<const LineEntry>* like)
     pending_.Assign(pending_line_, same.code, same.tag, commented);
     pending_.hides_text = same.hides_text;
     *like = like->subspan(1);
+    ++taken_as_offered_;
     return;
   }
   if (last_pair == std::string_view::npos) last_pair = LastAmpersandPair(pending_line_);
@@ -94,6 +95,7 @@ void SourceCursor::TakeApart(size_t last_pair, std::span<const LineEntry>* like)
 
 bool SourceCursor::TakeGroup(LineGroup* group, std::span<const LineEntry> like) {
   group->Clear();
+  taken_as_offered_ = 0;
   if (!ReadAhead() || pending_too_long_ || !HasQuote(pending_line_)) return false;
   TakeApart(std::string_view::npos, &like);
   if (RoleOfStringLine(pending_, *group) != StringLineRole::kStarts) return false;

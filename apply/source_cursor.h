@@ -37,6 +37,9 @@ class SourceCursor {
   // them, or differing from it only by a "*" over a blank before its code,
   // is taken apart as that one was, without being looked at again.
   bool TakeGroup(LineGroup* group, std::span<const LineEntry> like = {});
+  // How many lines of the group that TakeGroup took last were taken apart
+  // as lines offered to it.
+  uint32_t taken_as_offered() const { return taken_as_offered_; }
   // Deals with the next `count` lines without copying them; they are taken
   // apart into `group` (as far as it holds them).
   void DropLines(uint64_t count, LineGroup* group);
@@ -63,6 +66,7 @@ class SourceCursor {
   bool pending_too_long_ = false;
   bool lost_line_ = false;
   uint64_t next_line_ = 1;
+  uint32_t taken_as_offered_ = 0;
   std::string scratch_;
 };
 
