@@ -15,6 +15,7 @@
 #include "source_group_index.h"
 #include "source_line.h"
 #include "source_window.h"
+#include "stored_section.h"
 #include "write_active.h"
 
 namespace vox {
@@ -311,6 +312,29 @@ Choice ChooseByReading(LineReader& in, const GroupKeys& keys, int64_t predicted,
   return choice;
 }
 
+// Which placements (in source order) form a longest run whose groups follow
+// one another in the section's order.
+std::vector<bool> InLongestOrderedRun(const std::vector<CheckedSection::Placement>& placements) {
+  const size_t n = placements.size();
+  std::vector<size_t> tails;  // per run length, the placement ending the run with the least group
+  std::vector<size_t> before(n, SIZE_MAX);
+  for (size_t i = 0; i < n; ++i) {
+    const auto at =
+        std::lower_bound(tails.begin(), tails.end(), placements[i].group,
+                         [&](size_t t, size_t group) { return placements[t].group < group; });
+    if (at != tails.begin()) before[i] = *(at - 1);
+    if (at == tails.end()) {
+      tails.push_back(i);
+    } else {
+      *at = i;
+    }
+  }
+  std::vector<bool> in_run(n, false);
+  for (size_t i = tails.empty() ? SIZE_MAX : tails.back(); i != SIZE_MAX; i = before[i])
+    in_run[i] = true;
+  return in_run;
+}
+
 }  // namespace
 
 int CheckedSection::FindPlaces(SectionGroups& groups, Places* places, bool* in_order) {
@@ -469,8 +493,34 @@ void CheckedSection::WritePlaced(SectionGroups& groups, const Places& places, bo
   if (!in_order) {
     std::sort(placements.begin(), placements.end(),
               [](const Placement& a, const Placement& b) { return a.start < b.start; });
-    for (const Placement& p : placements) {
-      TranslationGroup* g = groups.At(p.group);
+    // The groups of a longest run of places that follows the section's order
+    // are read once more in that order; the others (a block moved, say) are
+    // kept from a reading before, so that the section is never read once per
+    // group out of order.
+    const std::vector<bool> in_run = InLongestOrderedRun(placements);
+    std::vector<size_t> kept_groups;  // ordinals, ascending
+    for (size_t k = 0; k < placements.size(); ++k)
+      if (!in_run[k]) kept_groups.push_back(placements[k].group);
+    std::sort(kept_groups.begin(), kept_groups.end());
+    StoredSection kept;
+    if (!kept_groups.empty()) {
+      groups.Rewind();
+      size_t ordinal = 0;
+      for (TranslationGroup* g = groups.Next(); g != nullptr && kept.size() < kept_groups.size();
+           g = groups.Next(), ++ordinal) {
+        if (ordinal == kept_groups[kept.size()]) kept.Add(*g);
+      }
+    }
+    groups.Rewind();
+    for (size_t k = 0; k < placements.size(); ++k) {
+      const Placement& p = placements[k];
+      TranslationGroup* g = nullptr;
+      if (in_run[k]) {
+        g = groups.At(p.group);
+      } else {
+        const auto at = std::lower_bound(kept_groups.begin(), kept_groups.end(), p.group);
+        g = kept.At(static_cast<size_t>(at - kept_groups.begin()));
+      }
       if (g == nullptr) break;
       WritePlacedGroup(*g, p.start, p.count);
       if (error_ != 0) return;

@@ -26,6 +26,13 @@ namespace vox {
 
 class CheckedSection {
  public:
+  // Where a group of the section goes.
+  struct Placement {
+    uint64_t start;  // first source line
+    uint32_t count;  // source lines
+    size_t group;    // ordinal in the section
+  };
+
   // `display` is the source's name in messages, `vox_name` the translation
   // file's. `window_reach` is how far around the place it expects a group the
   // source is kept at hand (SourceWindow); beyond it the whole source is
@@ -74,11 +81,6 @@ class CheckedSection {
     std::vector<int32_t> offsets_;
     std::vector<uint8_t> counts_;  // 0: not placed
     std::vector<std::pair<size_t, int64_t>> far_;
-  };
-  struct Placement {
-    uint64_t start;  // first source line
-    uint32_t count;  // source lines
-    size_t group;    // ordinal in the section
   };
 
   // Places the groups (the first reading of the section). Returns the error
