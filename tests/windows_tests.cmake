@@ -4,7 +4,7 @@
 include(GoogleTest)
 
 add_library(test_support STATIC support/temp_dir.cc support/win32_temp_dir.cc
-            support/win32_run_process.cc support/run_in.cc)
+            support/win32_run_process.cc support/run_in.cc support/file_fault_disk.cc)
 target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(test_support PUBLIC GTest::gtest vox_test_kit)
 
@@ -26,8 +26,7 @@ endfunction()
 # build for Windows yet.
 set(VOX_POSIX_ONLY_TESTS
     disk_test faulty_disk_test
-    file_list_test line_reader_test program_frame_test safe_rewrite_test
-    extract_file_test write_clean_test)
+    file_list_test line_reader_test program_frame_test)
 
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*_test.cc)
 file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/*_test.cc)

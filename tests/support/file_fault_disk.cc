@@ -1,12 +1,11 @@
 #include "file_fault_disk.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+
+#include "temp_dir.h"
 
 namespace vox::testing {
 
@@ -44,30 +43,24 @@ void FileFaultDisk::ChangeIfPlanned(DiskOp op, const std::string& path) {
   if (changed_ || change_name_.empty() || op != change_op_) return;
   if (path.substr(path.rfind('/') + 1) != change_name_) return;
   changed_ = true;
-  auto write_to = [this](const std::string& to, int flags) {
-    const int fd = ::open(to.c_str(), flags, 0644);
-    if (fd < 0) std::perror(to.c_str());
-    if (::write(fd, change_content_.data(), change_content_.size()) < 0) std::perror(to.c_str());
-    ::close(fd);
-  };
+  // Through the real disk, as another program would, not through this one.
+  Disk& disk = RealDisk();
   switch (change_how_) {
     case Change::kInPlace: {
-      struct stat before;
-      if (::stat(path.c_str(), &before) != 0) std::perror(path.c_str());
-      write_to(path, O_WRONLY | O_TRUNC);
+      FileStatus before;
+      EXPECT_EQ(disk.Stat(path, &before), 0) << path;
+      WriteFile(path, change_content_);
       // A second later, as a save after a while would be: the clock's
       // granularity cannot hide a change of the same size.
-      struct timespec times[2] = {before.st_atim, before.st_mtim};
-      ++times[1].tv_sec;
-      if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) std::perror(path.c_str());
+      SetModificationTime(path, before.mtime_ns + 1000000000);
       break;
     }
     case Change::kReplaced:
-      write_to(path + ".saved", O_WRONLY | O_CREAT | O_TRUNC);
-      if (::rename((path + ".saved").c_str(), path.c_str()) != 0) std::perror(path.c_str());
+      WriteFile(path + ".saved", change_content_);
+      EXPECT_EQ(disk.Rename(path + ".saved", path), 0) << path;
       break;
     case Change::kRemoved:
-      if (::unlink(path.c_str()) != 0) std::perror(path.c_str());
+      EXPECT_EQ(disk.Unlink(path), 0) << path;
       break;
   }
 }

@@ -1,4 +1,5 @@
 // The checks of TempDir that ask POSIX calls.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,11 @@ std::string TempDir::Stamp(std::string_view name) const {
   const std::string content = IsDirectory(name) ? std::string() : Read(name);
   return content + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
          std::to_string(st.st_mtim.tv_nsec) + "|" + std::to_string(st.st_ino);
+}
+
+void SetModificationTime(const std::string& path, int64_t ns) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {ns / 1000000000, ns % 1000000000}};
+  EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
 }  // namespace vox::testing

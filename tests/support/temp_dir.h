@@ -2,6 +2,7 @@
 // the kit's ScratchDir with the checks that fail the test.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,9 @@ class TempDir : public ScratchDir {
 
 // A file's bytes; fails the test when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// Sets the last modification of `path` to `ns` nanoseconds since the epoch
+// (on Windows to its 100-nanosecond step); fails the test when it cannot.
+void SetModificationTime(const std::string& path, int64_t ns);
 
 }  // namespace vox::testing

@@ -42,4 +42,16 @@ std::string TempDir::Stamp(std::string_view name) const {
   return content + "|" + std::to_string(written) + "|" + std::to_string(index);
 }
 
+void SetModificationTime(const std::string& path, int64_t ns) {
+  // 100-nanosecond steps since 1601-01-01.
+  const uint64_t ticks = static_cast<uint64_t>(ns / 100 + 116444736000000000);
+  const FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  const HANDLE h = CreateFileW(Native(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+  EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &time)) << path;
+  CloseHandle(h);
+}
+
 }  // namespace vox::testing

@@ -1,12 +1,17 @@
 #include "safe_rewrite.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include "win32_names.h"
+#else
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <string>
@@ -57,10 +62,22 @@ std::vector<std::string> TempNames(const TempDir& dir, std::string_view sub = ""
   return temps;
 }
 
-mode_t ModeOf(const std::string& path) {
-  struct stat st;
-  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
-  return st.st_mode & 07777;
+FileStatus StatOf(const std::string& path) {
+  FileStatus status;
+  EXPECT_EQ(RealDisk().LinkStat(path, &status), 0) << path;
+  return status;
+}
+
+uint32_t ModeOf(const std::string& path) { return StatOf(path).mode & 07777; }
+
+// The permission bits as the system keeps them: on Windows only the owner's
+// write bit, the read-only attribute, is kept.
+uint32_t AsKept(uint32_t mode) {
+#ifdef _WIN32
+  return (mode & 0200) ? 0644 : 0444;
+#else
+  return mode;
+#endif
 }
 
 // Compares without printing large contents in full.
@@ -75,7 +92,16 @@ mode_t ModeOf(const std::string& path) {
          << "...\"";
 }
 
-void SetMode(const std::string& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0); }
+void SetMode(const std::string& path, uint32_t mode) {
+#ifdef _WIN32
+  std::wstring wide;
+  ASSERT_EQ(WideName(path, &wide), 0);
+  ASSERT_TRUE(SetFileAttributesW(wide.c_str(),
+                                 (mode & 0200) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY));
+#else
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+#endif
+}
 
 TEST(SourceRewriteTest, ReplacesSourceAndKeepsPreviousContentAsBackup) {
   TempDir dir;
@@ -95,9 +121,7 @@ TEST(SourceRewriteTest, ReplacesSourceAndKeepsPreviousContentAsBackup) {
   EXPECT_EQ(dir.Read("main.prg"), Lines(3, true));
   EXPECT_EQ(dir.Read("main.bak"), Lines(3, false));
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
-  struct stat st;
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(rewrite.rewritten().id.index, st.st_ino);
+  EXPECT_EQ(rewrite.rewritten().id, StatOf(path).id);
   EXPECT_NE(rewrite.rewritten().id.index, rewrite.original().id.index);
 }
 
@@ -108,7 +132,7 @@ TEST(SourceRewriteTest, TemporaryFileIsHiddenPrivateAndBesideTheTarget) {
   ASSERT_EQ(rewrite.Begin(dir / "sub/main.prg"), 0);
   const std::vector<std::string> temps = TempNames(dir, "sub");
   ASSERT_EQ(temps.size(), 1u);
-  EXPECT_EQ(ModeOf(dir / ("sub/" + temps[0])), 0600u);
+  EXPECT_EQ(ModeOf(dir / ("sub/" + temps[0])), AsKept(0600));
   EXPECT_TRUE(TempNames(dir).empty());
 }
 
@@ -157,7 +181,7 @@ TEST_P(RewriteFaultTest, EveryFailedOperationLeavesSourceAndBackupIntact) {
     ASSERT_EQ(RewriteWithPrefix(counting, dir / "main.prg"), 0);
     ASSERT_TRUE(Holds(dir, "main.prg", new_source));
     ASSERT_TRUE(Holds(dir, "main.bak", old_source));
-    EXPECT_EQ(ModeOf(dir / "main.bak"), 0640u);
+    EXPECT_EQ(ModeOf(dir / "main.bak"), AsKept(0640));
   }
   ASSERT_GT(trace.size(), 10u);
   size_t final_rename = 0;
@@ -201,7 +225,7 @@ TEST_P(RewriteFaultTest, EveryFailedOperationLeavesSourceAndBackupIntact) {
     }
     EXPECT_NE(error, 0);
     EXPECT_TRUE(Holds(dir, "main.prg", old_source));
-    EXPECT_EQ(ModeOf(dir / "main.prg"), 0640u);
+    EXPECT_EQ(ModeOf(dir / "main.prg"), AsKept(0640));
     // Only the last steps come after the backup was replaced.
     EXPECT_TRUE(Holds(dir, "main.bak", n > backup_replaced ? old_source : old_backup));
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
@@ -234,7 +258,7 @@ TEST(SourceRewriteTest, BackupIsCopiedWhereHardLinksAreUnsupported) {
       EXPECT_EQ(error, 0);
       EXPECT_EQ(dir.Read("main.prg"), Lines(2, true));
       EXPECT_EQ(dir.Read("main.bak"), Lines(2, false));
-      EXPECT_EQ(ModeOf(dir / "main.bak"), 0604u);
+      EXPECT_EQ(ModeOf(dir / "main.bak"), AsKept(0604));
     } else {
       EXPECT_EQ(error, c.link_error);
       EXPECT_EQ(dir.Read("main.prg"), Lines(2, false));
@@ -276,7 +300,7 @@ TEST(SourceRewriteTest, SourcesThatDifferOnlyInExtensionShareOneBackup) {
 TEST(SourceRewriteTest, BackupThatIsAnotherNameOfTheSourceIsKept) {
   TempDir dir;
   dir.Write("main.prg", "old\r\n");
-  ASSERT_EQ(::link((dir / "main.prg").c_str(), (dir / "main.bak").c_str()), 0);
+  ASSERT_EQ(RealDisk().Link(dir / "main.prg", dir / "main.bak"), 0);
   ASSERT_EQ(RewriteWithPrefix(RealDisk(), dir / "main.prg"), 0);
   EXPECT_EQ(dir.Read("main.prg"), "Xold\r\n");
   EXPECT_EQ(dir.Read("main.bak"), "old\r\n");
@@ -284,18 +308,21 @@ TEST(SourceRewriteTest, BackupThatIsAnotherNameOfTheSourceIsKept) {
 }
 
 TEST(SourceRewriteTest, KeepsPermissionBits) {
-  for (mode_t mode : {0600u, 0644u, 0640u, 0604u, 0664u, 0755u, 0700u, 0620u}) {
+  for (uint32_t mode : {0600u, 0644u, 0640u, 0604u, 0664u, 0755u, 0700u, 0620u}) {
     SCOPED_TRACE(mode);
     TempDir dir;
     dir.Write("main.prg", "a\r\n");
     SetMode(dir / "main.prg", mode);
     ASSERT_EQ(RewriteWithPrefix(RealDisk(), dir / "main.prg"), 0);
-    EXPECT_EQ(ModeOf(dir / "main.prg"), mode);
-    EXPECT_EQ(ModeOf(dir / "main.bak"), mode);
+    EXPECT_EQ(ModeOf(dir / "main.prg"), AsKept(mode));
+    EXPECT_EQ(ModeOf(dir / "main.bak"), AsKept(mode));
   }
 }
 
 TEST(SourceRewriteTest, KeepsOwnerAndGroupWhereAllowed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a new Windows file takes its directory's access rules; no owner is handed over";
+#else
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give files away";
   TempDir dir;
   dir.Write("main.prg", "a\r\n");
@@ -305,6 +332,7 @@ TEST(SourceRewriteTest, KeepsOwnerAndGroupWhereAllowed) {
   ASSERT_EQ(::stat((dir / "main.prg").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 1234u);
   EXPECT_EQ(st.st_gid, 5678u);
+#endif
 }
 
 TEST(SourceRewriteTest, OwnerMayNotChangeIsNoFailure) {
@@ -318,10 +346,12 @@ TEST(SourceRewriteTest, OwnerMayNotChangeIsNoFailure) {
 }
 
 // A source whose owner write bit is clear is refused, also for root; so is
-// one the user may not write.
+// one the user may not write. On Windows the bit is the read-only attribute,
+// which root under wine could write all the same: the refusal is the
+// rewrite's own.
 TEST(SourceRewriteTest, RefusesSourcesThatMayNotBeWritten) {
   const struct {
-    mode_t mode;
+    uint32_t mode;
     int access_error;  // injected into Access(W_OK), 0 for none
   } cases[] = {{0444, 0}, {0400, 0}, {0466, 0}, {0000, 0}, {0644, EACCES}, {0644, EROFS}};
   for (const auto& c : cases) {
@@ -345,20 +375,28 @@ TEST(SourceRewriteTest, RefusesSourcesThatMayNotBeWritten) {
 TEST(SourceRewriteTest, RefusesWhatIsNoRegularFile) {
   TempDir dir;
   dir.MakeDir("folder.prg");
-  ASSERT_EQ(::mkfifo((dir / "pipe.prg").c_str(), 0644), 0);
-  ASSERT_EQ(::symlink("missing.prg", (dir / "dangling.prg").c_str()), 0);
-  ASSERT_EQ(::symlink("loop2.prg", (dir / "loop1.prg").c_str()), 0);
-  ASSERT_EQ(::symlink("loop1.prg", (dir / "loop2.prg").c_str()), 0);
   dir.Write("self.bak", "a\r\n");
-  ASSERT_EQ(::symlink("self.bak", (dir / "self.prg").c_str()), 0);
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((dir / "pipe.prg").c_str(), 0644), 0);
+#endif
+  // Without symbolic links to make (wine) the link cases are left out.
+  const bool links =
+      dir.MakeSymlink("missing.prg", "dangling.prg") && dir.MakeSymlink("loop2.prg", "loop1.prg") &&
+      dir.MakeSymlink("loop1.prg", "loop2.prg") && dir.MakeSymlink("self.bak", "self.prg");
   const struct {
     std::string name;
     int error;
-  } cases[] = {{"folder.prg", EISDIR},   {"pipe.prg", EINVAL}, {"missing.prg", ENOENT},
-               {"dangling.prg", ENOENT}, {"loop1.prg", ELOOP}, {"self.prg", EINVAL}};
+    bool is_link;
+  } cases[] = {{"folder.prg", EISDIR, false},  {"pipe.prg", EINVAL, false},
+               {"missing.prg", ENOENT, false}, {"dangling.prg", ENOENT, true},
+               {"loop1.prg", ELOOP, true},     {"self.prg", EINVAL, true}};
   const std::vector<std::string> before = dir.List();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.is_link && !links) continue;
+#ifdef _WIN32
+    if (c.name == "pipe.prg") continue;  // no named pipes among files
+#endif
     SourceRewrite rewrite(RealDisk());
     EXPECT_EQ(rewrite.Begin(dir / c.name), c.error);
     EXPECT_FALSE(rewrite.failed_path().empty());
@@ -386,7 +424,7 @@ TEST(SourceRewriteTest, FollowsSymbolicLinksToTheTarget) {
     for (const auto& [name, text] : c.links) {
       std::string to = text;
       if (to.starts_with("/ABS/")) to = dir.path() + to.substr(4);
-      ASSERT_EQ(::symlink(to.c_str(), (dir / name).c_str()), 0);
+      if (!dir.MakeSymlink(to, name)) GTEST_SKIP() << "no symbolic links to make here";
     }
     SourceRewrite rewrite(RealDisk());
     ASSERT_EQ(rewrite.Begin(dir / c.link), 0);
@@ -397,11 +435,7 @@ TEST(SourceRewriteTest, FollowsSymbolicLinksToTheTarget) {
     EXPECT_FALSE(dir.Exists("link.bak"));
     EXPECT_FALSE(dir.Exists("a.bak"));
     EXPECT_FALSE(dir.Exists("abs.bak"));
-    for (const auto& [name, text] : c.links) {
-      struct stat st;
-      ASSERT_EQ(::lstat((dir / name).c_str(), &st), 0);
-      EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
-    }
+    for (const auto& [name, text] : c.links) EXPECT_TRUE(StatOf(dir / name).is_symlink) << name;
     EXPECT_EQ(dir.Read(c.link), "new\r\n");
     EXPECT_TRUE(TempNames(dir).empty());
     EXPECT_TRUE(TempNames(dir, "sub").empty());
@@ -476,12 +510,6 @@ int RewriteUnchanged(SourceRewrite& rewrite, const std::string& path, std::strin
   return rewrite.Commit();
 }
 
-struct stat StatOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st;
-}
-
 // New content equal to the old (or only completing the last line's line end)
 // is not put in place: no backup, the older one kept, the source's file and
 // modification time untouched, no temporary file. Anything more is written.
@@ -516,25 +544,24 @@ TEST(SourceRewriteTest, ContentThatStaysTheSameIsNotPutInPlace) {
     dir.Write("main.bak", "older\r\n");
     const std::string path = dir / "main.prg";
     // An old time, so that a rewrite could not keep it by chance.
-    const struct timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old_times, 0), 0);
-    const struct stat before = StatOf(path);
+    testing::SetModificationTime(path, int64_t{1000000000} * 1000000000);
+    const FileStatus before = StatOf(path);
     SourceRewrite rewrite(RealDisk());
     ASSERT_EQ(RewriteUnchanged(rewrite, path, c.extra), 0);
     EXPECT_EQ(rewrite.unchanged(), c.unchanged);
     EXPECT_TRUE(Holds(dir, "main.prg", c.result));
     EXPECT_TRUE(TempNames(dir).empty());
-    const struct stat after = StatOf(path);
+    const FileStatus after = StatOf(path);
     if (c.unchanged) {
       EXPECT_EQ(dir.Read("main.bak"), "older\r\n");
-      EXPECT_EQ(after.st_ino, before.st_ino);
-      EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+      EXPECT_EQ(after.id, before.id);
+      EXPECT_EQ(after.mtime_ns, before.mtime_ns);
       EXPECT_EQ(rewrite.rewritten().id.index, rewrite.original().id.index);
       EXPECT_EQ(rewrite.rewritten().id.volume, rewrite.original().id.volume);
     } else {
       EXPECT_TRUE(Holds(dir, "main.bak", c.source));
-      EXPECT_NE(after.st_ino, before.st_ino);
-      EXPECT_EQ(rewrite.rewritten().id.index, after.st_ino);
+      EXPECT_NE(after.id, before.id);
+      EXPECT_EQ(rewrite.rewritten().id, after.id);
     }
   }
 }
@@ -578,6 +605,11 @@ TEST(SourceRewriteTest, SourceChangedByAnotherProgramIsLeftToIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+#ifdef _WIN32
+    // Windows refuses to replace a name whose file is open: an editor cannot
+    // save so while the source is being read.
+    if (c.when == DiskOp::kClose && c.how == Change::kReplaced) continue;
+#endif
     TempDir dir;
     dir.Write("main.prg", "line 0\r\n");
     dir.Write("main.bak", "older\r\n");
@@ -607,8 +639,8 @@ class BackupLinkedMeanwhileDisk : public ForwardingDisk {
   int Rename(const std::string& from, const std::string& to) override {
     if (to == backup_ && !done_) {
       done_ = true;
-      ::unlink(backup_.c_str());
-      EXPECT_EQ(::link(source_.c_str(), backup_.c_str()), 0);
+      inner_.Unlink(backup_);
+      EXPECT_EQ(inner_.Link(source_, backup_), 0);
     }
     return ForwardingDisk::Rename(from, to);
   }
@@ -678,6 +710,9 @@ TEST(SourceRewriteTest, TakesAnotherNameWhenTheTemporaryNameIsTaken) {
 // ends the process by that signal; a signal ignored from the start stays
 // ignored.
 TEST(SourceRewriteSignalTest, SignalRemovesTemporaryFileAndEndsTheProcess) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no signals on Windows; tests/windows/console_events_test.cc sends Ctrl-C";
+#else
   const struct {
     int signal_number;
     bool ignored_before;
@@ -717,6 +752,7 @@ TEST(SourceRewriteSignalTest, SignalRemovesTemporaryFileAndEndsTheProcess) {
     EXPECT_EQ(dir.Read("main.prg"), Lines(3, false));
     EXPECT_FALSE(dir.Exists("main.bak"));
   }
+#endif
 }
 
 }  // namespace
