@@ -124,7 +124,6 @@ std::string_view RejectionText(RejectedHeader::Reason reason) {
 
 TranslationReader::TranslationReader(LineSource& lines, TranslationStart start)
     : lines_(lines), offset_(start.offset) {
-  entry_.ReserveForLongestLine();
   line_number_ = start.line_number - 1;
 }
 
@@ -170,14 +169,16 @@ bool TranslationReader::Judge(uint64_t first, uint64_t count, uint64_t header_li
 }
 
 void TranslationReader::TakeGroupLine(std::string_view line) {
-  MakeLineEntry(line, &entry_);
-  const std::string_view tag = entry_.tag;
+  // Taken apart where it joins the group.
+  LineEntry& entry = group_.lines.staged();
+  MakeLineEntry(line, &entry);
+  const std::string_view tag = entry.tag;
   if (tag.empty()) {
     if (group_.untagged_line == 0) group_.untagged_line = line_number_;
   } else if (!SameTag(tag, kNeutralTag) && group_.repeated_line == 0 && group_.lines.FindTag(tag)) {
     group_.repeated_line = line_number_;
   }
-  group_.lines.Add(std::move(entry_), group_.first);
+  group_.lines.AddStaged(group_.first);
 }
 
 TranslationReader::Item TranslationReader::Next() {

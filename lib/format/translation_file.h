@@ -107,7 +107,6 @@ class TranslationReader {
 
   LineSource& lines_;
   TranslationGroup group_;
-  LineEntry entry_;  // the group line in hand
   std::string file_name_;
   std::string pending_name_;  // a file header's name, also scratch for parsing
   TranslationStart section_start_;
