@@ -177,6 +177,16 @@ std::wstring SearchPattern(const std::wstring& dir) {
   return pattern;
 }
 
+// Whether `dir`, given with or without a separator at its end, names a file
+// that is no directory.
+bool IsFile(std::wstring dir) {
+  while (dir.size() > 1 && (dir.back() == L'/' || dir.back() == L'\\') &&
+         dir[dir.size() - 2] != L':')
+    dir.pop_back();
+  const DWORD attributes = GetFileAttributesW(dir.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 class Win32Disk final : public Disk {
  public:
   int OpenRead(const std::string& path, Fd* fd) override {
@@ -299,7 +309,11 @@ class Win32Disk final : public Disk {
     if (search == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       // A drive's empty root has not even "." and "..".
-      return error == ERROR_FILE_NOT_FOUND ? 0 : ErrnoFromWin32(error);
+      if (error == ERROR_FILE_NOT_FOUND) return 0;
+      // A file is no directory, as POSIX says, whatever reason the system
+      // gives for not searching it (wine: an invalid name).
+      if (IsFile(wide)) return ENOTDIR;
+      return ErrnoFromWin32(error);
     }
     int result = 0;
     do {

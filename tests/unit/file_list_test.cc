@@ -1,10 +1,12 @@
 #include "file_list.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -12,9 +14,12 @@
 #include <vector>
 
 #include "faulty_disk.h"
+#include "in_directory.h"
 #include "memory_output.h"
 #include "output_file.h"
+#include "paths.h"
 #include "reporter.h"
+#include "skip_on_windows.h"
 #include "temp_dir.h"
 
 namespace vox {
@@ -22,6 +27,14 @@ namespace {
 
 using testing::MemoryOutput;
 using testing::TempDir;
+
+// Windows file systems find a name in any ASCII case themselves: a directory
+// typed in another case is used as typed.
+#ifdef _WIN32
+constexpr bool kCaseBlind = true;
+#else
+constexpr bool kCaseBlind = false;
+#endif
 
 TEST(MatchesWildcard, Table) {
   const struct {
@@ -93,12 +106,8 @@ class FileListTest : public ::testing::Test {
   }
   // Patterns relative to the temporary directory, typed as the user would.
   std::vector<FileNode> BuildIn(const std::vector<std::string>& patterns) {
-    char previous[4096];
-    EXPECT_NE(::getcwd(previous, sizeof previous), nullptr);
-    EXPECT_EQ(::chdir(tmp_.path().c_str()), 0);
-    std::vector<FileNode> files = Build(patterns);
-    EXPECT_EQ(::chdir(previous), 0);
-    return files;
+    InDirectory in(tmp_.path());
+    return Build(patterns);
   }
 
   TempDir tmp_;
@@ -107,6 +116,7 @@ class FileListTest : public ::testing::Test {
 };
 
 TEST_F(FileListTest, UpperCasePatternFindsEverySpelling) {
+  VOX_SKIP_ON_WINDOWS("names that differ only in case are one file on a case-blind file system");
   tmp_.Write("main.prg", "");
   tmp_.Write("MAIN.PRG", "");
   tmp_.Write("Other.Prg", "");
@@ -144,8 +154,9 @@ TEST_F(FileListTest, DirectoryIsMatchedInAnyCaseAndShownAsTyped) {
     EXPECT_EQ(files[0].FullName(), std::string(c.shown_dir) + "main.prg");
     EXPECT_EQ(files[1].name, "util.prg");
     const std::string dot = std::string(c.pattern).substr(0, 2) == "./" ? "./" : "";
-    EXPECT_EQ(files[0].path, dot + "src/main.prg") << c.pattern;
-    EXPECT_EQ(files[1].path, dot + "src/util.prg") << c.pattern;
+    const std::string dir = kCaseBlind ? NormalizeSeparators(c.shown_dir) : dot + "src/";
+    EXPECT_EQ(files[0].path, dir + "main.prg") << c.pattern;
+    EXPECT_EQ(files[1].path, dir + "util.prg") << c.pattern;
   }
 }
 
@@ -154,7 +165,7 @@ TEST_F(FileListTest, AbsoluteDirectoryPatterns) {
   const std::vector<FileNode> files = Build({tmp_ / "SRC/*.prg"});
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].pattern_dir, tmp_ / "SRC/");
-  EXPECT_EQ(files[0].path, tmp_ / "Src/a.prg");
+  EXPECT_EQ(files[0].path, tmp_ / (kCaseBlind ? "SRC/a.prg" : "Src/a.prg"));
 }
 
 TEST_F(FileListTest, OnlyRegularVisibleFilesAndLinksToThem) {
@@ -162,6 +173,12 @@ TEST_F(FileListTest, OnlyRegularVisibleFilesAndLinksToThem) {
   tmp_.Write(".hidden.prg", "");
   tmp_.Write("elsewhere/target.txt", "");
   tmp_.MakeDir("dir.prg");
+#ifdef _WIN32
+  // No FIFOs, sockets or links to make there.
+  const std::vector<std::string> expected = {tmp_ / "file.prg"};
+#else
+  const std::vector<std::string> expected = {tmp_ / "file.prg", tmp_ / "tofile.prg",
+                                             tmp_ / "tohidden.prg"};
   ASSERT_EQ(::mkfifo((tmp_ / "fifo.prg").c_str(), 0600), 0);
   ASSERT_EQ(::symlink("elsewhere/target.txt", (tmp_ / "tofile.prg").c_str()), 0);
   ASSERT_EQ(::symlink("dir.prg", (tmp_ / "todir.prg").c_str()), 0);
@@ -178,9 +195,9 @@ TEST_F(FileListTest, OnlyRegularVisibleFilesAndLinksToThem) {
     ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(s);
   }
+#endif
   const std::vector<FileNode> files = Build({tmp_ / "*.*"});
-  EXPECT_EQ(Names(files), (std::vector<std::string>{tmp_ / "file.prg", tmp_ / "tofile.prg",
-                                                    tmp_ / "tohidden.prg"}));
+  EXPECT_EQ(Names(files), expected);
   EXPECT_EQ(console_.Contents(), "");  // none of the left-out names is a failure
   EXPECT_FALSE(reporter_.failed());
 }
@@ -192,8 +209,11 @@ TEST_F(FileListTest, AscendingByteOrderWhateverTheCreationOrder) {
   const std::vector<FileNode> files = Build({tmp_ / "*.prg"});
   std::vector<std::string> names;
   for (const FileNode& f : files) names.push_back(f.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"A.prg", "B.prg", "_x.prg", "a10.prg", "a2.prg",
-                                             "b.prg", "~z.prg", "\xE4.prg"}));
+  std::vector<std::string> expected = {"A.prg",  "B.prg", "_x.prg", "a10.prg",
+                                       "a2.prg", "b.prg", "~z.prg", "\xE4.prg"};
+  // There "B.prg" was written into the b.prg made before it.
+  if (kCaseBlind) expected.erase(expected.begin() + 1);
+  EXPECT_EQ(names, expected);
 }
 
 TEST_F(FileListTest, PatternsAreConcatenatedEachFileOnce) {
@@ -212,13 +232,15 @@ TEST_F(FileListTest, AFileReachedByTwoNamesIsListedAtItsFirstName) {
   tmp_.Write("src/main.prg", "");
   tmp_.Write("src/util.prg", "");
   tmp_.MakeDir("src/sub");
-  ASSERT_EQ(::symlink("main.prg", (tmp_ / "src/alias.prg").c_str()), 0);
-  ASSERT_EQ(::link((tmp_ / "src/util.prg").c_str(), (tmp_ / "src/zz.prg").c_str()), 0);
-  ASSERT_EQ(::symlink("src", (tmp_ / "code").c_str()), 0);
+  ASSERT_EQ(RealDisk().Link(tmp_ / "src/util.prg", tmp_ / "src/zz.prg"), 0);
+  // Without symbolic links (wine) only the hard link and the other spellings.
+  const bool links =
+      tmp_.MakeSymlink("main.prg", "src/alias.prg") && tmp_.MakeSymlink("src", "code");
   const std::vector<FileNode> files =
       BuildIn({"src/*.prg", "./src/main.prg", "code/*.prg", "src/sub/../*.prg"});
-  EXPECT_EQ(Names(files), (std::vector<std::string>{"src/alias.prg", "src/util.prg"}));
-  EXPECT_EQ(files[0].path, "src/alias.prg");  // the name listed is the one opened
+  const std::string first = links ? "src/alias.prg" : "src/main.prg";
+  EXPECT_EQ(Names(files), (std::vector<std::string>{first, "src/util.prg"}));
+  EXPECT_EQ(files[0].path, first);  // the name listed is the one opened
 }
 
 TEST_F(FileListTest, NothingForMissingOrNonDirectories) {
@@ -240,7 +262,7 @@ TEST_F(FileListTest, AnUnreadableDirectoryIsReportedAndTheOthersListed) {
   const std::string src = tmp_ / "src/";
   disk.FailWhen(
       [&](DiskOp op, const std::string& path) {
-        return op == DiskOp::kListDirectory && path == src;
+        return op == DiskOp::kListDirectory && EqualFoldingAscii(path, src);
       },
       EACCES);
   const std::vector<FileNode> files = Build({tmp_ / "SRC/*.prg", tmp_ / "lib/*.prg"}, disk);
