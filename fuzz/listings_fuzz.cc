@@ -1,7 +1,8 @@
 // VOXclean and VOXrep, run in-process over arbitrary sources in a scratch
 // directory: they end normally and never change, create or remove a file,
 // whatever the sources hold (read-only files, links, backups, long lines,
-// overflowing groups included).
+// overflowing groups included); a line of 210 characters or more in a source
+// that they read is reported under its number.
 //
 // Input: byte 0 chooses the language, the switches and the pattern; the rest
 // is split at its first two NUL bytes into three sources.
@@ -43,6 +44,30 @@ std::vector<std::string_view> SplitSources(std::string_view bytes) {
   return parts;
 }
 
+// The number of the first line of 210 characters or more in `source`, by
+// the line rule, or 0 when there is none or when a byte of the source would
+// be refused (an LF without CR or a CR without LF in a file with a CR; NUL
+// bytes never reach a source here).
+uint64_t FirstLongLine(std::string_view source) {
+  const bool cr_file = source.find('\r') != std::string_view::npos;
+  if (cr_file) {
+    for (size_t i = 0; i < source.size(); ++i) {
+      if (source[i] == '\r' && (i + 1 == source.size() || source[i + 1] != '\n')) return 0;
+      if (source[i] == '\n' && (i == 0 || source[i - 1] != '\r')) return 0;
+    }
+  }
+  const std::string_view end = cr_file ? "\r\n" : "\n";
+  uint64_t number = 0;
+  while (!source.empty()) {
+    ++number;
+    const size_t at = source.find(end);
+    if ((at == std::string_view::npos ? source.size() : at) >= 210) return number;
+    if (at == std::string_view::npos) break;
+    source.remove_prefix(at + end.size());
+  }
+  return 0;
+}
+
 void Check(uint8_t options, std::string_view bytes) {
   const std::vector<std::string_view> sources = SplitSources(bytes);
   const testing::ScratchDir& dir = Scratch();
@@ -80,6 +105,15 @@ void Check(uint8_t options, std::string_view bytes) {
     };
     FUZZ_CHECK(exit_code == 0 || exit_code == 1 || exit_code == 201, context());
     FUZZ_CHECK(after == before, "files changed; " + context());
+    // Every pattern but sub/* takes a.prg first; a group overflow ends the
+    // run before it gets that far.
+    const uint64_t long_line = FirstLongLine(sources[0]);
+    if (long_line != 0 && ((options >> 4) & 3) != 2 && exit_code != 201) {
+      const std::string report = std::string(clean ? "VOXclean" : "VOXrep") + ": a.prg: line " +
+                                 std::to_string(long_line) + ": 210 characters or more";
+      FUZZ_CHECK(sandbox.console().find(report) != std::string::npos,
+                 "no \"" + report + "\"; " + context());
+    }
   }
 }
 
