@@ -26,7 +26,7 @@ endfunction()
 # build for Windows yet.
 set(VOX_POSIX_ONLY_TESTS
     disk_test faulty_disk_test
-    line_reader_test program_frame_test)
+    program_frame_test)
 
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*_test.cc)
 file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/*_test.cc)

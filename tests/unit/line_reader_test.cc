@@ -1,8 +1,12 @@
 #include "line_reader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <random>
 
@@ -14,6 +18,13 @@
 
 namespace vox {
 namespace {
+
+// The file opened for reading through the real disk.
+Fd OpenForReading(const std::string& path) {
+  Fd fd = -1;
+  EXPECT_EQ(RealDisk().OpenRead(path, &fd), 0) << path;
+  return fd;
+}
 
 // Hands out at most `chunk` bytes per read.
 class ChoppyReads : public ForwardingDisk {
@@ -42,7 +53,7 @@ class ReaderFixture : public ::testing::Test {
  protected:
   std::vector<Read> ReadAll(const std::string& content, Disk& disk = RealDisk()) {
     dir_.Write("f", content);
-    Fd fd = ::open((dir_ / "f").c_str(), O_RDONLY);
+    Fd fd = OpenForReading(dir_ / "f");
     LineReader reader(disk, fd);
     std::vector<Read> reads;
     for (;;) {
@@ -57,7 +68,7 @@ class ReaderFixture : public ::testing::Test {
       reads.push_back(r);
     }
     line_end_ = reader.line_end();
-    ::close(fd);
+    RealDisk().Close(fd);
     return reads;
   }
   testing::TempDir dir_;
@@ -103,7 +114,7 @@ TEST(SourceCheckTest, RefusesAtTheFirstByteTheRuleWouldLose) {
       SCOPED_TRACE(chunk);
       testing::TempDir dir;
       dir.Write("f", c.content);
-      Fd fd = ::open((dir / "f").c_str(), O_RDONLY);
+      Fd fd = OpenForReading(dir / "f");
       FaultyDisk plain(RealDisk());
       ChoppyReads choppy(RealDisk(), chunk);
       Disk& disk = chunk == 0 ? static_cast<Disk&>(plain) : choppy;
@@ -117,31 +128,31 @@ TEST(SourceCheckTest, RefusesAtTheFirstByteTheRuleWouldLose) {
         EXPECT_EQ(lines, c.line - 1);
       }
       EXPECT_EQ(reader.ReadSourceLine(&line), ReadResult::kEnd);
-      ::close(fd);
+      RealDisk().Close(fd);
     }
   }
   // Unchecked, the same bytes are read by the rule, without a refusal.
   testing::TempDir dir;
   dir.Write("f", "a\rb\n\r\n");
-  Fd fd = ::open((dir / "f").c_str(), O_RDONLY);
+  Fd fd = OpenForReading(dir / "f");
   LineReader reader(RealDisk(), fd);
   std::string line;
   while (reader.ReadSourceLine(&line) != ReadResult::kEnd) {
   }
   EXPECT_EQ(reader.error(), 0);
-  ::close(fd);
+  RealDisk().Close(fd);
 }
 
 TEST(SourceCheckTest, ErrorTextNamesTheLine) {
   testing::TempDir dir;
   dir.Write("f", "a\r\nb\rc");
-  Fd fd = ::open((dir / "f").c_str(), O_RDONLY);
+  Fd fd = OpenForReading(dir / "f");
   LineReader reader(RealDisk(), fd, LineCheck::kSource);
   std::string line;
   while (reader.ReadSourceLine(&line) != ReadResult::kEnd) {
   }
   EXPECT_EQ(reader.ErrorText(), "line 2: CR not followed by LF (line ends must be CR LF or LF)");
-  ::close(fd);
+  RealDisk().Close(fd);
 }
 
 TEST_F(ReaderFixture, LineEndsTable) {
@@ -190,7 +201,7 @@ TEST_F(ReaderFixture, LongLines) {
 TEST_F(ReaderFixture, LongLineRestIsPassedOn) {
   const std::string line = std::string(210, 'a') + std::string(500000, 'b') + "c";
   dir_.Write("f", line + "\r\nnext\r\n");
-  Fd fd = ::open((dir_ / "f").c_str(), O_RDONLY);
+  Fd fd = OpenForReading(dir_ / "f");
   LineReader reader(RealDisk(), fd);
   testing::MemoryOutput rest;
   std::string first;
@@ -198,7 +209,7 @@ TEST_F(ReaderFixture, LongLineRestIsPassedOn) {
   EXPECT_EQ(first + rest.Contents(), line);
   EXPECT_EQ(reader.ReadSourceLine(&first), kLine);
   EXPECT_EQ(first, "next");
-  ::close(fd);
+  RealDisk().Close(fd);
 }
 
 TEST_F(ReaderFixture, LineEndOfTheFile) {
@@ -292,28 +303,35 @@ TEST_F(ReaderFixture, ReadErrorEndsTheFileAndIsKept) {
   dir_.Write("f", content);
   FaultyDisk disk(RealDisk());
   disk.FailNthOf(DiskOp::kRead, 2, EIO);
-  Fd fd = ::open((dir_ / "f").c_str(), O_RDONLY);
+  Fd fd = OpenForReading(dir_ / "f");
   LineReader reader(disk, fd);
   std::string line;
   size_t lines = 0;
   while (reader.ReadSourceLine(&line) != ReadResult::kEnd) ++lines;
   EXPECT_LT(lines, content.size() / 6);
   EXPECT_EQ(reader.error(), EIO);
-  ::close(fd);
+  RealDisk().Close(fd);
 }
 
 // Reads every line of `content` through a pipe, which cannot be read ahead.
 std::vector<Read> ReadAllFromPipe(const std::string& content, int* error) {
   int fds[2];
+#ifdef _WIN32
+  EXPECT_EQ(_pipe(fds, 65536, _O_BINARY), 0);
+  EXPECT_EQ(_write(fds[1], content.data(), static_cast<unsigned>(content.size())),
+            static_cast<int>(content.size()));
+  _close(fds[1]);
+#else
   EXPECT_EQ(::pipe(fds), 0);
   EXPECT_EQ(::write(fds[1], content.data(), content.size()), static_cast<ssize_t>(content.size()));
   ::close(fds[1]);
+#endif
   LineReader reader(RealDisk(), fds[0]);
   std::vector<Read> reads;
   Read r;
   while ((r.result = reader.ReadSourceLine(&r.line)) != ReadResult::kEnd) reads.push_back(r);
   *error = reader.error();
-  ::close(fds[0]);
+  RealDisk().Close(fds[0]);
   return reads;
 }
 
@@ -349,8 +367,8 @@ TEST(ReadLineWithMark, AgreesWithReadSourceLineAtEveryLength) {
     }
     dir.Write("f", content);
     for (const LineCheck check : {LineCheck::kNone, LineCheck::kSource}) {
-      const Fd plain_fd = ::open((dir / "f").c_str(), O_RDONLY);
-      const Fd marked_fd = ::open((dir / "f").c_str(), O_RDONLY);
+      const Fd plain_fd = OpenForReading(dir / "f");
+      const Fd marked_fd = OpenForReading(dir / "f");
       LineReader plain(RealDisk(), plain_fd, check);
       LineReader marked(RealDisk(), marked_fd, check);
       for (size_t n = 0;; ++n) {
@@ -365,8 +383,8 @@ TEST(ReadLineWithMark, AgreesWithReadSourceLineAtEveryLength) {
         ASSERT_EQ(last, expected.rfind('&')) << "line " << n;
       }
       EXPECT_EQ(marked.error(), 0);
-      ::close(plain_fd);
-      ::close(marked_fd);
+      RealDisk().Close(plain_fd);
+      RealDisk().Close(marked_fd);
     }
   }
 }
