@@ -25,8 +25,7 @@ endfunction()
 # symlink, sockets, setrlimit, utimensat in FileFaultDisk) and so do not
 # build for Windows yet.
 set(VOX_POSIX_ONLY_TESTS
-    disk_test faulty_disk_test
-    program_frame_test)
+    disk_test faulty_disk_test)
 
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*_test.cc)
 file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/*_test.cc)

@@ -1,11 +1,16 @@
 #include "program_frame.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <string>
@@ -15,6 +20,7 @@
 #include "faulty_disk.h"
 #include "line_group.h"
 #include "safe_rewrite.h"
+#include "skip_on_windows.h"
 #include "temp_dir.h"
 
 namespace vox {
@@ -249,6 +255,24 @@ TEST(ProgramFrameTest, FailedStandardOutputEndsTheRun) {
 
 // SIGPIPE and SIGXFSZ are ignored, so that a closed pipe and the file size
 // limit arrive as write errors instead of ending the process.
+#ifdef _WIN32
+// Windows has no such signals: a write to a pipe whose reading end is closed
+// fails, and the run goes on to its end. There is no file size limit.
+TEST(ProgramFrameTest, WriteSignalsBecomeErrors) {
+  int ends[2];
+  ASSERT_EQ(_pipe(ends, 4096, _O_BINARY), 0);
+  _close(ends[0]);
+  int error = 0;
+  ConsoleDisk disk;
+  const int code = RunProgram(disk, Info(false), {"x"}, [&](RunContext& ctx) {
+    const std::string block(8192, 'a');
+    error = ctx.disk.Write(ends[1], block.data(), block.size());
+  });
+  _close(ends[1]);
+  EXPECT_EQ(code, kExitOk);
+  EXPECT_EQ(error, EPIPE);
+}
+#else
 TEST(ProgramFrameTest, WriteSignalsBecomeErrors) {
   enum class Kind { kClosedPipe, kFileSizeLimit };
   for (Kind kind : {Kind::kClosedPipe, Kind::kFileSizeLimit}) {
@@ -282,6 +306,7 @@ TEST(ProgramFrameTest, WriteSignalsBecomeErrors) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
 }
+#endif
 
 // The file frame: the patterns' files in order, each once, and the output
 // file itself skipped when the channel is on standard output.
@@ -369,6 +394,7 @@ TEST_F(FileFrameTest, SkipsTheOutputFileItself) {
 }
 
 TEST(ArgumentsTest, DropsTheProgramName) {
+  VOX_SKIP_ON_WINDOWS("the parameters come from the wide command line there, not from argv");
   char program[] = "VOXtest";
   char first[] = "*.prg";
   char second[] = "VOX(de)";
