@@ -28,15 +28,17 @@ void ApplyAll(RunContext& ctx) {
   const ApplyOptions options = TakeApplySwitches(ctx.command_line.patterns);
   // A dry run reads everything and changes nothing on disk.
   DryRunDisk dry_run(ctx.disk);
-  Disk& disk = options.check ? static_cast<Disk&>(dry_run) : ctx.disk;
-  ApplyRun run(ctx, options, disk);
+  FoldedNames dry_run_names(dry_run);
+  FoldedNames& names = options.check ? dry_run_names : ctx.names;
+  Disk& disk = names.disk();
+  ApplyRun run(ctx, options, names);
   if (options.translation_files.empty()) {
     ApplyTranslationFile(run, kStandardInput, kStandardInputName);
     return;
   }
   for (const std::string& name : options.translation_files) {
     std::string path;
-    const int resolve_error = ResolvePathChecked(disk, NormalizeSeparators(name), &path);
+    const int resolve_error = ResolvePathChecked(names, NormalizeSeparators(name), &path);
     Fd fd = -1;
     if (const int error = disk.OpenRead(path, &fd); error != 0) {
       ctx.reporter.Fail(name, ReasonForResolved(error, resolve_error));

@@ -40,16 +40,16 @@ std::string Signed(int64_t n) { return (n > 0 ? "+" : "") + std::to_string(n); }
 
 }  // namespace
 
-CheckedSection::CheckedSection(Disk& disk, Reporter& reporter, std::string display,
+CheckedSection::CheckedSection(FoldedNames& names, Reporter& reporter, std::string display,
                                std::string_view vox_name, std::string_view tag,
                                int64_t window_reach)
-    : disk_(disk),
+    : disk_(names.disk()),
       reporter_(reporter),
       display_(std::move(display)),
       vox_name_(vox_name),
       tag_(tag),
       window_reach_(window_reach),
-      rewrite_(disk) {}
+      rewrite_(names) {}
 
 int CheckedSection::Begin(const std::string& path) {
   path_ = path;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "disk.h"
+#include "folded_names.h"
 #include "line_group.h"
 #include "reporter.h"
 #include "safe_rewrite.h"
@@ -37,8 +38,9 @@ class CheckedSection {
   // file's. `window_reach` is how far around the place it expects a group the
   // source is kept at hand (SourceWindow); beyond it the whole source is
   // indexed. Only tests change it.
-  CheckedSection(Disk& disk, Reporter& reporter, std::string display, std::string_view vox_name,
-                 std::string_view tag, int64_t window_reach = SourceWindow::kReach);
+  CheckedSection(FoldedNames& names, Reporter& reporter, std::string display,
+                 std::string_view vox_name, std::string_view tag,
+                 int64_t window_reach = SourceWindow::kReach);
   CheckedSection(const CheckedSection&) = delete;
   CheckedSection& operator=(const CheckedSection&) = delete;
 

@@ -63,8 +63,4 @@ int DryRunDisk::ChangeMode(Fd, uint32_t) { return 0; }
 
 int DryRunDisk::ChangeOwner(Fd, uint32_t, uint32_t) { return 0; }
 
-int DryRunDisk::FindFoldedEntry(const std::string& dir, std::string_view name, std::string* entry) {
-  return inner_.FindFoldedEntry(dir, name, entry);
-}
-
 }  // namespace vox

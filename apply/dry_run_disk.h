@@ -5,7 +5,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "forwarding_disk.h"
 
@@ -26,7 +25,6 @@ class DryRunDisk final : public ForwardingDisk {
   int Unlink(const std::string& path) override;
   int ChangeMode(Fd fd, uint32_t mode) override;
   int ChangeOwner(Fd fd, uint32_t uid, uint32_t gid) override;
-  int FindFoldedEntry(const std::string& dir, std::string_view name, std::string* entry) override;
 
  private:
   // Descriptors handed out for files that were not created; far above any

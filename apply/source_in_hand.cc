@@ -8,8 +8,8 @@
 
 namespace vox {
 
-SourceInHand::SourceInHand(Disk& disk, std::string display, std::string_view tag)
-    : rewrite_(disk), display_(std::move(display)), tag_(tag) {
+SourceInHand::SourceInHand(FoldedNames& names, std::string display, std::string_view tag)
+    : rewrite_(names), display_(std::move(display)), tag_(tag) {
   line_.reserve(kLongLine + 1);
 }
 

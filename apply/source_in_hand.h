@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "disk.h"
+#include "folded_names.h"
 #include "line_group.h"
 #include "safe_rewrite.h"
 
@@ -22,7 +23,7 @@ inline constexpr uint64_t kMaxLinesBeyondEnd = 65535;
 class SourceInHand {
  public:
   // `display` is the name that messages show; `tag` the language made active.
-  SourceInHand(Disk& disk, std::string display, std::string_view tag);
+  SourceInHand(FoldedNames& names, std::string display, std::string_view tag);
 
   // Opens the resolved `path` for rewriting; 0 or an errno.
   int Begin(const std::string& path) { return rewrite_.Begin(path); }

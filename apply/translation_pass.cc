@@ -221,7 +221,7 @@ void Pass::OpenSource(const std::string& header_name) {
   }
   const std::string normalized = NormalizeSeparators(header_name);
   std::string path;
-  const int resolve_error = ResolvePathChecked(disk, normalized, &path);
+  const int resolve_error = ResolvePathChecked(run_.names, normalized, &path);
   const std::string display = DisplayName(header_name, normalized, path);
 
   // The backup of a backup is the file itself.
@@ -255,11 +255,11 @@ void Pass::OpenSource(const std::string& header_name) {
   int error = 0;
   const SourceRewrite* rewrite = nullptr;
   if (force_) {
-    s.by_number.emplace(disk, display, tag_);
+    s.by_number.emplace(run_.names, display, tag_);
     error = s.by_number->Begin(path);
     rewrite = &s.by_number->rewrite();
   } else {
-    s.by_content.emplace(disk, reporter_, display, vox_name_, tag_);
+    s.by_content.emplace(run_.names, reporter_, display, vox_name_, tag_);
     error = s.by_content->Begin(path);
     rewrite = &s.by_content->rewrite();
     s.collecting = !rereadable_;

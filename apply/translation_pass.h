@@ -6,6 +6,7 @@
 
 #include "apply_options.h"
 #include "disk.h"
+#include "folded_names.h"
 #include "program_frame.h"
 #include "rewritten_sources.h"
 
@@ -13,11 +14,12 @@ namespace vox {
 
 // What the passes over several translation files share.
 struct ApplyRun {
-  ApplyRun(RunContext& context, const ApplyOptions& apply_options, Disk& files)
-      : ctx(context), options(apply_options), disk(files) {}
+  ApplyRun(RunContext& context, const ApplyOptions& apply_options, FoldedNames& files)
+      : ctx(context), options(apply_options), names(files), disk(files.disk()) {}
   RunContext& ctx;
   const ApplyOptions& options;
-  Disk& disk;  // for every file the run reads or writes
+  FoldedNames& names;  // the names of the files below
+  Disk& disk;          // for every file the run reads or writes
   RewrittenSources rewritten;
 };
 

@@ -19,7 +19,7 @@ void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher) {
   if (IsBackupName(node.name)) return;
 
   // Abandoned by its destructor on every way out but a successful Commit.
-  SourceRewrite rewrite(ctx.disk);
+  SourceRewrite rewrite(ctx.names);
   if (const int error = rewrite.Begin(node.path); error != 0) {
     ctx.reporter.Fail(rewrite.ShownName(node.FullName()), error);
     return;

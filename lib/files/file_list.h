@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "disk.h"
+#include "folded_names.h"
 #include "list_failures.h"
 
 namespace vox {
@@ -31,7 +32,7 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name);
 // is a pattern without "*" and "?" that names no file (ENOENT; a link that
 // leads nowhere or into a loop with its reason); a directory named so lists
 // nothing, silently.
-std::vector<FileNode> BuildFileList(Disk& disk, const std::vector<std::string>& patterns,
+std::vector<FileNode> BuildFileList(FoldedNames& names, const std::vector<std::string>& patterns,
                                     ListFailures& reporter);
 
 }  // namespace vox

@@ -1,11 +1,15 @@
 #include "folded_name_index.h"
 
-#include "paths.h"
+#include <algorithm>
+
+#include "ascii_fold.h"
 
 namespace vox {
 namespace {
 
 constexpr size_t kFirstSlots = 64;
+constexpr size_t kMostSlots = size_t{1} << 31;
+constexpr size_t kCompactBytes = 4096;
 
 // FNV-1a over the folded bytes.
 uint32_t FoldedHash(std::string_view name) {
@@ -18,47 +22,169 @@ uint32_t FoldedHash(std::string_view name) {
 
 void FoldedNameIndex::Clear() {
   names_.clear();
+  entries_.clear();
+  free_.clear();
+  removed_bytes_ = 0;
   slots_.clear();
-  used_ = 0;
+  chains_ = 0;
+  gone_ = 0;
+  live_ = 0;
 }
 
-size_t FoldedNameIndex::Probe(std::string_view name) const {
+void FoldedNameIndex::Reserve(size_t count, size_t bytes) {
+  entries_.reserve(entries_.size() + count);
+  names_.reserve(names_.size() + bytes);
+}
+
+size_t FoldedNameIndex::Probe(std::string_view name, bool for_insert) const {
   const size_t mask = slots_.size() - 1;
+  size_t gone = SIZE_MAX;
   for (size_t i = FoldedHash(name) & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (slot.length == 0 || EqualFoldingAscii(NameAt(slot), name)) return i;
+    const uint32_t slot = slots_[i];
+    if (slot == kNone) return for_insert && gone != SIZE_MAX ? gone : i;
+    if (slot == kGone) {
+      if (gone == SIZE_MAX) gone = i;
+    } else if (EqualFoldingAscii(NameAt(slot), name)) {
+      return i;
+    }
   }
 }
 
-bool FoldedNameIndex::Grow() {
-  const size_t size = slots_.empty() ? kFirstSlots : slots_.size() * 2;
-  if (size > (size_t{1} << 31)) return false;
-  std::vector<Slot> old(size);
+bool FoldedNameIndex::Rehash(size_t size) {
+  if (size > kMostSlots) return false;
+  std::vector<uint32_t> old(size, kNone);
   old.swap(slots_);
-  for (const Slot& slot : old) {
-    if (slot.length != 0) slots_[Probe(NameAt(slot))] = slot;
+  gone_ = 0;
+  for (const uint32_t head : old) {
+    if (head != kNone && head != kGone) slots_[Probe(NameAt(head), true)] = head;
   }
   return true;
+}
+
+void FoldedNameIndex::Compact() {
+  // The live entries keep their order, so every chain keeps its byte order.
+  std::vector<uint32_t> moved(entries_.size(), kNone);
+  std::string names;
+  names.reserve(names_.size() - removed_bytes_);
+  std::vector<Entry> entries;
+  entries.reserve(live_);
+  for (uint32_t e = 0; e < entries_.size(); ++e) {
+    if (entries_[e].length == 0) continue;
+    moved[e] = static_cast<uint32_t>(entries.size());
+    entries.push_back(Entry{names.size(), entries_[e].length, entries_[e].next});
+    names.append(NameAt(e));
+  }
+  for (Entry& entry : entries)
+    if (entry.next != kNone) entry.next = moved[entry.next];
+  for (uint32_t& slot : slots_)
+    if (slot != kNone && slot != kGone) slot = moved[slot];
+  names_.swap(names);
+  entries_.swap(entries);
+  free_.clear();
+  removed_bytes_ = 0;
+  // Without the slots of removed chains.
+  Rehash(slots_.size());
 }
 
 bool FoldedNameIndex::Insert(std::string_view name) {
   if (name.empty()) return true;
-  if (names_.size() + name.size() > UINT32_MAX) return false;
-  if ((used_ + 1) * 2 > slots_.size() && !Grow()) return false;
-  Slot& slot = slots_[Probe(name)];
-  if (slot.length != 0 && !(name < NameAt(slot))) return true;
-  if (slot.length == 0) ++used_;
-  // A replaced name's bytes stay unused in names_; replacements are rare.
-  slot.offset = static_cast<uint32_t>(names_.size());
-  slot.length = static_cast<uint32_t>(name.size());
+  if (entries_.size() >= kGone && free_.empty()) return false;
+  // At most half of the slots in use, counting those of removed chains.
+  if ((chains_ + gone_ + 1) * 2 > slots_.size()) {
+    size_t size = kFirstSlots;
+    if (!slots_.empty())
+      size = (chains_ + 1) * 4 > slots_.size() ? slots_.size() * 2 : slots_.size();
+    if (!Rehash(size)) return false;
+  }
+  const size_t i = Probe(name, true);
+  const bool new_chain = slots_[i] == kNone || slots_[i] == kGone;
+  // The place in byte order: after `before`, ahead of `at`.
+  uint32_t before = kNone;
+  uint32_t at = new_chain ? kNone : slots_[i];
+  while (at != kNone && NameAt(at) < name) {
+    before = at;
+    at = entries_[at].next;
+  }
+  if (at != kNone && NameAt(at) == name) return true;
+  // The entry of a removed name is taken again: names come and go during a
+  // run (its temporary names) without the entries growing.
+  const Entry entry{names_.size(), static_cast<uint32_t>(name.size()), at};
+  uint32_t added = static_cast<uint32_t>(entries_.size());
+  if (free_.empty()) {
+    entries_.push_back(entry);
+  } else {
+    added = free_.back();
+    free_.pop_back();
+    entries_[added] = entry;
+  }
   names_.append(name);
+  if (before != kNone) {
+    entries_[before].next = added;
+  } else {
+    if (slots_[i] == kGone) --gone_;
+    if (new_chain) ++chains_;
+    slots_[i] = added;
+  }
+  ++live_;
   return true;
+}
+
+void FoldedNameIndex::Remove(std::string_view name) {
+  if (slots_.empty() || name.empty()) return;
+  const size_t i = Probe(name, false);
+  if (slots_[i] == kNone) return;
+  uint32_t before = kNone;
+  uint32_t at = slots_[i];
+  while (at != kNone && NameAt(at) != name) {
+    before = at;
+    at = entries_[at].next;
+  }
+  if (at == kNone) return;
+  const uint32_t next = entries_[at].next;
+  if (before != kNone) {
+    entries_[before].next = next;
+  } else if (next != kNone) {
+    slots_[i] = next;
+  } else {
+    // The chain is gone; later probes must still pass this slot.
+    slots_[i] = kGone;
+    --chains_;
+    ++gone_;
+  }
+  removed_bytes_ += entries_[at].length;
+  entries_[at].length = 0;
+  free_.push_back(at);
+  --live_;
+  // The bytes of removed names stay until they outweigh the others.
+  if (removed_bytes_ > names_.size() - removed_bytes_ + kCompactBytes) Compact();
+}
+
+bool FoldedNameIndex::Contains(std::string_view name) const {
+  if (slots_.empty() || name.empty()) return false;
+  const uint32_t head = slots_[Probe(name, false)];
+  for (uint32_t at = head; at != kNone; at = entries_[at].next)
+    if (NameAt(at) == name) return true;
+  return false;
 }
 
 std::string_view FoldedNameIndex::Find(std::string_view name) const {
   if (slots_.empty() || name.empty()) return {};
-  const Slot& slot = slots_[Probe(name)];
-  return slot.length == 0 ? std::string_view() : NameAt(slot);
+  const uint32_t head = slots_[Probe(name, false)];
+  return head == kNone ? std::string_view() : NameAt(head);
+}
+
+void FoldedNameIndex::Matches(std::string_view name, std::vector<std::string_view>* matches) const {
+  if (slots_.empty() || name.empty()) return;
+  for (uint32_t at = slots_[Probe(name, false)]; at != kNone; at = entries_[at].next)
+    matches->push_back(NameAt(at));
+}
+
+void FoldedNameIndex::Sorted(std::vector<std::string_view>* names) const {
+  names->clear();
+  names->reserve(live_);
+  for (uint32_t e = 0; e < entries_.size(); ++e)
+    if (entries_[e].length != 0) names->push_back(NameAt(e));
+  std::sort(names->begin(), names->end());
 }
 
 }  // namespace vox

@@ -1,7 +1,8 @@
 // The names of one directory, found by their spelling with ASCII letters
-// folded: per folded spelling only the first name in ascending byte order is
-// kept. Compact (the names back to back, slots of two numbers), so that a
-// directory of many thousands of files costs little memory.
+// folded. Names can be added and removed one at a time, so that the index
+// follows the changes a run makes. Compact (the names back to back, entries
+// of three numbers, slots of one), so that a directory of many thousands of
+// files costs little memory.
 #pragma once
 
 #include <cstdint>
@@ -14,29 +15,53 @@ namespace vox {
 class FoldedNameIndex {
  public:
   void Clear();
-  // Adds `name`; it replaces a kept name of the same folded spelling when it
-  // comes first in byte order. False when the index cannot grow any more.
+  // Adds `name`; nothing when it is there already. False when the index
+  // cannot grow any more.
   bool Insert(std::string_view name);
-  // The kept name equal to `name` when ASCII letters are folded; empty when
-  // there is none.
+  // Removes `name`; nothing when it is not there.
+  void Remove(std::string_view name);
+  // Whether `name` is there, spelled exactly so.
+  bool Contains(std::string_view name) const;
+  // The first name in ascending byte order equal to `name` when ASCII
+  // letters are folded; empty when there is none.
   std::string_view Find(std::string_view name) const;
-  size_t size() const { return used_; }
+  // Appends every name equal to `name` when ASCII letters are folded, in
+  // ascending byte order.
+  void Matches(std::string_view name, std::vector<std::string_view>* matches) const;
+  // Every name, in ascending byte order; valid until the next change.
+  void Sorted(std::vector<std::string_view>* names) const;
+  // Room for `count` more names of `bytes` bytes together.
+  void Reserve(size_t count, size_t bytes);
+  size_t size() const { return live_; }
 
  private:
-  struct Slot {
-    uint32_t offset = 0;
-    uint32_t length = 0;  // 0: free; names are never empty
+  static constexpr uint32_t kNone = UINT32_MAX;      // a free slot; the end of a chain
+  static constexpr uint32_t kGone = UINT32_MAX - 1;  // a slot whose names were all removed
+
+  // One name; the names of one folded spelling are chained in byte order.
+  struct Entry {
+    uint64_t offset = 0;
+    uint32_t length = 0;  // 0: removed; names are never empty
+    uint32_t next = kNone;
   };
-  std::string_view NameAt(const Slot& slot) const {
-    return std::string_view(names_).substr(slot.offset, slot.length);
+  std::string_view NameAt(uint32_t entry) const {
+    return std::string_view(names_).substr(entries_[entry].offset, entries_[entry].length);
   }
-  // The slot holding `name`'s folded spelling, or the free slot where it goes.
-  size_t Probe(std::string_view name) const;
-  bool Grow();
+  // The slot that chains `name`'s folded spelling; else, when `for_insert`,
+  // the slot where a new chain goes, or else a free slot.
+  size_t Probe(std::string_view name, bool for_insert) const;
+  bool Rehash(size_t size);
+  // Drops what removed names left behind.
+  void Compact();
 
   std::string names_;
-  std::vector<Slot> slots_;  // a power of two in size, at most half in use
-  size_t used_ = 0;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> free_;   // entries of removed names, to be taken again
+  std::vector<uint32_t> slots_;  // the first entry of a chain; a power of two in size
+  size_t chains_ = 0;            // slots that hold a chain
+  size_t gone_ = 0;              // slots marked kGone
+  size_t live_ = 0;              // names kept
+  size_t removed_bytes_ = 0;     // of removed names, still in names_
 };
 
 }  // namespace vox

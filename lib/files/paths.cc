@@ -42,14 +42,10 @@ size_t UncRootLength(std::string_view path) {
 // the first folded match in byte order. Empty when there is none, or when
 // `dir` cannot be listed; *error is set when that is for another reason than
 // its absence.
-std::string FindEntry(Disk& disk, const std::string& dir, std::string_view component, int* error) {
-  std::string candidate = dir;
-  candidate += component;
-  FileStatus status;
-  if (disk.LinkStat(candidate, &status) == 0) return std::string(component);
-
+std::string FindEntry(FoldedNames& names, const std::string& dir, std::string_view component,
+                      int* error) {
   std::string entry;
-  if (const int list_error = disk.FindFoldedEntry(dir, component, &entry); list_error != 0) {
+  if (const int list_error = names.Find(dir, component, &entry); list_error != 0) {
     if (list_error != ENOENT && list_error != ENOTDIR && *error == 0) *error = list_error;
     return {};
   }
@@ -90,7 +86,7 @@ std::string BackupName(std::string_view path) {
 
 bool IsBackupName(std::string_view name) { return EqualFoldingAscii(Extension(name), ".bak"); }
 
-int ResolvePathChecked(Disk& disk, std::string_view path, std::string* resolved_path) {
+int ResolvePathChecked(FoldedNames& names, std::string_view path, std::string* resolved_path) {
   std::string& resolved = *resolved_path;
   resolved.reserve(path.size());
   size_t start = UncRootLength(path);
@@ -104,7 +100,7 @@ int ResolvePathChecked(Disk& disk, std::string_view path, std::string* resolved_
     if (!searching || component.empty() || component == "." || component == "..") {
       resolved += component;
     } else {
-      const std::string entry = FindEntry(disk, resolved, component, &error);
+      const std::string entry = FindEntry(names, resolved, component, &error);
       if (entry.empty()) {
         // A new name; nothing can exist below it.
         resolved += component;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "ascii_fold.h"
-#include "disk.h"
+#include "folded_names.h"
 
 namespace vox {
 
@@ -27,13 +27,14 @@ std::string BackupName(std::string_view path);
 // The extension is ".BAK" in any ASCII case.
 bool IsBackupName(std::string_view name);
 
-// Resolves `path` one component at a time: an entry spelled exactly so wins;
-// else the first entry, in ascending byte order, equal when ASCII letters are
-// folded; else the component as given (a new name). "/" separates components.
+// Resolves `path` one component at a time through `names`: an entry spelled
+// exactly so wins; else the first entry, in ascending byte order, equal when
+// ASCII letters are folded; else the component as given (a new name). "/"
+// separates components.
 // Returns 0, or the errno of a directory it had to search and could not read
 // (the spelling of the rest is then unknown; *resolved holds it as given). A
 // directory that does not exist is no error.
-int ResolvePathChecked(Disk& disk, std::string_view path, std::string* resolved);
+int ResolvePathChecked(FoldedNames& names, std::string_view path, std::string* resolved);
 // The reason to give when an operation on a path resolved by
 // ResolvePathChecked failed with `error`: a name that seems not to exist
 // because a directory could not be listed fails for the listing's reason.

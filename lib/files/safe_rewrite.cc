@@ -110,7 +110,7 @@ class SourceRewrite::Comparison final : public ForwardingDisk {
   std::unique_ptr<char[]> buffer_;
 };
 
-SourceRewrite::SourceRewrite(Disk& disk) : disk_(disk) {}
+SourceRewrite::SourceRewrite(FoldedNames& names) : names_(names), disk_(names.disk()) {}
 
 SourceRewrite::~SourceRewrite() { Abandon(); }
 
@@ -182,7 +182,7 @@ int SourceRewrite::Begin(const std::string& path) {
 
   // An existing backup spelled differently is replaced under its own spelling;
   // a directory that cannot be searched would leave that spelling unknown.
-  error = ResolvePathChecked(disk_, BackupName(target_), &backup_);
+  error = ResolvePathChecked(names_, BackupName(target_), &backup_);
   if (error != 0) return Fail(target_, error);
   // A source that is its own backup name could not keep its previous content.
   if (backup_ == target_) return Fail(target_, EINVAL);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "disk.h"
+#include "folded_names.h"
 #include "line_reader.h"
 #include "output_file.h"
 
@@ -25,7 +26,8 @@ void InstallRewriteSignalCleanup();
 
 class SourceRewrite {
  public:
-  explicit SourceRewrite(Disk& disk);
+  // Works through names.disk(); the backup's spelling is found through `names`.
+  explicit SourceRewrite(FoldedNames& names);
   ~SourceRewrite();  // abandons an uncommitted rewrite
   SourceRewrite(const SourceRewrite&) = delete;
   SourceRewrite& operator=(const SourceRewrite&) = delete;
@@ -88,6 +90,7 @@ class SourceRewrite {
   int CopySourceTo(std::string_view dir);
   void RemoveTemps();
 
+  FoldedNames& names_;
   Disk& disk_;
   std::string target_;
   std::string backup_;

@@ -96,7 +96,8 @@ int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::strin
   }
   OutputFile& out = standard_output ? *standard_output : console;
   if (standard_output) reporter.FlushFirst(&*standard_output);
-  RunContext ctx{disk, out, console, reporter, command_line, out_identity};
+  FoldedNames names(disk);
+  RunContext ctx{names.disk(), names, out, console, reporter, command_line, out_identity};
   const int exit_code = RunBody(ctx, body);
   reporter.FlushFirst(nullptr);
   console.Flush();
@@ -107,7 +108,7 @@ int RunFileFrame(Disk& disk, const ProgramInfo& info, const std::vector<std::str
                  const PerFileRoutine& per_file, const FileListRoutine& before) {
   return RunProgram(disk, info, args, [&](RunContext& ctx) {
     const std::vector<FileNode> files =
-        BuildFileList(ctx.disk, ctx.command_line.patterns, ctx.reporter);
+        BuildFileList(ctx.names, ctx.command_line.patterns, ctx.reporter);
     if (before) before(ctx, files);
     for (const FileNode& node : files) {
       // The identity found when the file was listed: the output was opened

@@ -12,6 +12,7 @@
 #include "command_line.h"
 #include "disk.h"
 #include "file_list.h"
+#include "folded_names.h"
 #include "output_file.h"
 #include "process_setup.h"
 #include "reporter.h"
@@ -34,7 +35,8 @@ struct ProgramInfo {
 };
 
 struct RunContext {
-  Disk& disk;
+  Disk& disk;           // names.disk(): every change of names goes through it
+  FoldedNames& names;   // the run's one lookup of names by folded spelling
   OutputFile& out;      // the output channel: the console or standard output
   OutputFile& console;  // always standard error
   Reporter& reporter;
@@ -49,7 +51,8 @@ using PerFileRoutine = std::function<void(RunContext&, const FileNode&)>;
 using FileListRoutine = std::function<void(RunContext&, const std::vector<FileNode>&)>;
 
 // Parses the command line, shows the usage screen, moves the output channel,
-// runs `body`, and turns its end into the exit code. Never calls exit().
+// runs `body` over one FoldedNames on `disk`, and turns its end into the exit
+// code. Never calls exit().
 int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::string>& args,
                const ProgramBody& body);
 

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform.h"
@@ -59,11 +58,6 @@ class Disk {
   virtual int ReadLink(const std::string& path, std::string* target) = 0;
   // The names in a directory, without "." and "..", in no particular order.
   virtual int ListDirectory(const std::string& dir, std::vector<std::string>* names) = 0;
-  // The entry of `dir` ("" is the current directory) that equals `name` when
-  // ASCII letters are folded, the first in ascending byte order; empty when
-  // there is none. 0 or the errno of listing `dir`. This one lists `dir` with
-  // ListDirectory each time; a Disk that keeps listings may answer from them.
-  virtual int FindFoldedEntry(const std::string& dir, std::string_view name, std::string* entry);
 
   virtual int Link(const std::string& from, const std::string& to) = 0;
   virtual int Rename(const std::string& from, const std::string& to) = 0;

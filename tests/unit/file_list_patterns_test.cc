@@ -60,7 +60,8 @@ std::vector<std::string> Listed(Disk& disk, const std::vector<std::string>& patt
   MemoryOutput console(LineEnd::kLf);
   Reporter reporter("VOXtest", console);
   std::vector<std::string> listed;
-  for (const FileNode& node : BuildFileList(disk, patterns, reporter)) listed.push_back(node.name);
+  FoldedNames names(disk);
+  for (const FileNode& node : BuildFileList(names, patterns, reporter)) listed.push_back(node.name);
   EXPECT_EQ(reporter.failed(), reported) << console.Contents();
   return listed;
 }

@@ -102,7 +102,8 @@ class FileListTest : public ::testing::Test {
   FileListTest() : reporter_("VOXtest", console_) {}
 
   std::vector<FileNode> Build(const std::vector<std::string>& patterns, Disk& disk = RealDisk()) {
-    return BuildFileList(disk, patterns, reporter_);
+    FoldedNames names(disk);
+    return BuildFileList(names, patterns, reporter_);
   }
   // Patterns relative to the temporary directory, typed as the user would.
   std::vector<FileNode> BuildIn(const std::vector<std::string>& patterns) {

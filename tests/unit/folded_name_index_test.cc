@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "paths.h"
+#include "ascii_fold.h"
 
 namespace vox {
 namespace {
@@ -38,6 +39,15 @@ TEST(FoldedNameIndexTest, KeepsTheFirstNameInByteOrderPerFoldedSpelling) {
   }
 }
 
+// A name of 1 to `longest` bytes of `alphabet`: a small alphabet gives many
+// names of one folded spelling.
+template <size_t N>
+std::string RandomName(std::mt19937& random, const char (&alphabet)[N], size_t longest) {
+  std::string name(1 + random() % longest, ' ');
+  for (char& c : name) c = alphabet[random() % N];
+  return name;
+}
+
 // The smallest name equal to `name` with letters folded, by looking at all.
 std::string Reference(const std::vector<std::string>& names, const std::string& name) {
   const std::string* best = nullptr;
@@ -51,11 +61,7 @@ TEST(FoldedNameIndexTest, AgreesWithLookingAtEveryNameThroughGrowth) {
   // names to make the table grow several times.
   const char alphabet[] = {'a', 'A', 'b', 'B', '.', '\x81', '\x9A', 'z'};
   std::mt19937 random(7);
-  auto random_name = [&] {
-    std::string name(1 + random() % 6, ' ');
-    for (char& c : name) c = alphabet[random() % sizeof alphabet];
-    return name;
-  };
+  auto random_name = [&] { return RandomName(random, alphabet, 6); };
   for (int round = 0; round < 20; ++round) {
     FoldedNameIndex index;
     std::vector<std::string> names;
@@ -67,6 +73,45 @@ TEST(FoldedNameIndexTest, AgreesWithLookingAtEveryNameThroughGrowth) {
     for (int probe = 0; probe < 2000; ++probe) {
       const std::string name = probe % 2 == 0 ? names[random() % names.size()] : random_name();
       ASSERT_EQ(index.Find(name), Reference(names, name)) << "round " << round << " " << name;
+    }
+  }
+}
+
+// Names added and removed at random, as a run's temporary names and backups
+// come and go: every answer is the one of the names kept, looked at one by one.
+TEST(FoldedNameIndexTest, FollowsNamesAddedAndRemoved) {
+  const char alphabet[] = {'a', 'A', 'b', 'B', '.', '\x81'};
+  std::mt19937 random(11);
+  auto random_name = [&] { return RandomName(random, alphabet, 4); };
+  for (int round = 0; round < 10; ++round) {
+    FoldedNameIndex index;
+    std::set<std::string> kept;
+    for (int step = 0; step < 4000; ++step) {
+      const std::string name = random_name();
+      // Removal as often as insertion in the second half: the table empties again.
+      if (random() % 4 < (step < 2000 ? 1u : 2u)) {
+        index.Remove(name);
+        kept.erase(name);
+      } else {
+        ASSERT_TRUE(index.Insert(name));
+        kept.insert(name);
+      }
+      ASSERT_EQ(index.size(), kept.size());
+      const std::string probe = random_name();
+      std::vector<std::string_view> expected;
+      for (const std::string& k : kept)
+        if (EqualFoldingAscii(k, probe)) expected.push_back(k);
+      std::vector<std::string_view> matches;
+      index.Matches(probe, &matches);
+      ASSERT_EQ(matches, expected) << "round " << round << " step " << step << " " << probe;
+      ASSERT_EQ(index.Find(probe), expected.empty() ? std::string_view() : expected.front());
+      ASSERT_EQ(index.Contains(probe), kept.count(probe) == 1);
+      if (step % 100 == 0) {
+        const std::vector<std::string_view> all(kept.begin(), kept.end());
+        std::vector<std::string_view> sorted;
+        index.Sorted(&sorted);
+        ASSERT_EQ(sorted, all);
+      }
     }
   }
 }

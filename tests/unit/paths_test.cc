@@ -111,7 +111,8 @@ TEST(EqualFoldingAscii, OnlyAsciiLettersFold) {
 // The path as ResolvePathChecked spells it on the real disk.
 std::string Resolved(std::string_view path) {
   std::string resolved;
-  ResolvePathChecked(RealDisk(), path, &resolved);
+  FoldedNames names(RealDisk());
+  ResolvePathChecked(names, path, &resolved);
   return resolved;
 }
 
@@ -191,7 +192,8 @@ TEST_F(ResolvePathTest, AnUnreadableDirectoryLeavesTheNameAsGiven) {
       },
       EACCES);
   std::string resolved;
-  EXPECT_EQ(ResolvePathChecked(disk, tmp_ / "SRC/ONLY.PRG", &resolved), kCaseBlind ? 0 : EACCES);
+  FoldedNames names(disk);
+  EXPECT_EQ(ResolvePathChecked(names, tmp_ / "SRC/ONLY.PRG", &resolved), kCaseBlind ? 0 : EACCES);
   EXPECT_EQ(resolved, tmp_ / (kCaseBlind ? "SRC/ONLY.PRG" : "src/ONLY.PRG"));
   EXPECT_EQ(disk.fired(), !kCaseBlind);
   // A new name is looked for in the listing everywhere.
@@ -201,7 +203,7 @@ TEST_F(ResolvePathTest, AnUnreadableDirectoryLeavesTheNameAsGiven) {
         return op == DiskOp::kListDirectory && path == tmp_ / "src/";
       },
       EACCES);
-  EXPECT_EQ(ResolvePathChecked(disk, tmp_ / "src/NEW.PRG", &resolved), EACCES);
+  EXPECT_EQ(ResolvePathChecked(names, tmp_ / "src/NEW.PRG", &resolved), EACCES);
   EXPECT_EQ(resolved, tmp_ / "src/NEW.PRG");
   EXPECT_TRUE(disk.fired());
 }
@@ -235,7 +237,8 @@ TEST(ResolveUncPath, TheRootIsNeverSearched) {
         },
         ENOENT);
     std::string resolved;
-    EXPECT_EQ(ResolvePathChecked(disk, c.path, &resolved), 0);
+    FoldedNames names(disk);
+    EXPECT_EQ(ResolvePathChecked(names, c.path, &resolved), 0);
     EXPECT_EQ(resolved, c.path);
     for (const std::string& path : looked_at) {
       EXPECT_EQ(path.substr(0, root.size()), root) << path;

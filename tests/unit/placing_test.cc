@@ -53,7 +53,8 @@ Outcome Apply(const std::string& source, const std::string& vox, int64_t reach) 
         stored.Add(reader.group());
     }
   }
-  CheckedSection section(RealDisk(), reporter, "S.PRG", "t.vox", "VOX(it)", reach);
+  FoldedNames names(RealDisk());
+  CheckedSection section(names, reporter, "S.PRG", "t.vox", "VOX(it)", reach);
   Outcome outcome;
   EXPECT_EQ(section.Begin(dir / "S.PRG"), 0);
   EXPECT_EQ(section.Place(stored), 0);

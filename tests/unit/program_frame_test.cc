@@ -195,7 +195,7 @@ TEST(ProgramFrameTest, GroupOverflowAbandonsTheRewriteInProgress) {
   const ProgramInfo info{"VOXtest", kUsage, false, true};
   EXPECT_EQ(RunProgram(disk, info, {"x"},
                        [&](RunContext& ctx) {
-                         SourceRewrite rewrite(ctx.disk);
+                         SourceRewrite rewrite(ctx.names);
                          ASSERT_EQ(rewrite.Begin(dir / "main.prg"), 0);
                          rewrite.writer().WriteLine("half");
                          throw GroupOverflow{};

@@ -33,7 +33,8 @@ using testing::TempDir;
 // Reads the source through the rewrite and writes every line back with an
 // "X" in front: the new content differs from the old one in every line.
 int RewriteWithPrefix(Disk& disk, const std::string& path) {
-  SourceRewrite rewrite(disk);
+  FoldedNames names(disk);
+  SourceRewrite rewrite(names);
   const int error = rewrite.Begin(path);
   if (error != 0) return error;
   std::string line;
@@ -108,7 +109,8 @@ TEST(SourceRewriteTest, ReplacesSourceAndKeepsPreviousContentAsBackup) {
   dir.Write("main.prg", Lines(3, false));
   dir.Write("main.bak", "older backup\r\n");
   const std::string path = dir / "main.prg";
-  SourceRewrite rewrite(RealDisk());
+  FoldedNames names(RealDisk());
+  SourceRewrite rewrite(names);
   ASSERT_EQ(rewrite.Begin(path), 0);
   EXPECT_EQ(rewrite.target_path(), path);
   std::string line;
@@ -128,7 +130,8 @@ TEST(SourceRewriteTest, ReplacesSourceAndKeepsPreviousContentAsBackup) {
 TEST(SourceRewriteTest, TemporaryFileIsHiddenPrivateAndBesideTheTarget) {
   TempDir dir;
   dir.Write("sub/main.prg", "a\r\n");
-  SourceRewrite rewrite(RealDisk());
+  FoldedNames names(RealDisk());
+  SourceRewrite rewrite(names);
   ASSERT_EQ(rewrite.Begin(dir / "sub/main.prg"), 0);
   const std::vector<std::string> temps = TempNames(dir, "sub");
   ASSERT_EQ(temps.size(), 1u);
@@ -362,7 +365,8 @@ TEST(SourceRewriteTest, RefusesSourcesThatMayNotBeWritten) {
     SetMode(dir / "main.prg", c.mode);
     FaultyDisk disk(RealDisk());
     if (c.access_error != 0) disk.FailNthOf(DiskOp::kAccess, 1, c.access_error);
-    SourceRewrite rewrite(disk);
+    FoldedNames names(disk);
+    SourceRewrite rewrite(names);
     EXPECT_EQ(rewrite.Begin(dir / "main.prg"), c.access_error != 0 ? c.access_error : EACCES);
     EXPECT_EQ(rewrite.failed_path(), dir / "main.prg");
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
@@ -397,7 +401,8 @@ TEST(SourceRewriteTest, RefusesWhatIsNoRegularFile) {
 #ifdef _WIN32
     if (c.name == "pipe.prg") continue;  // no named pipes among files
 #endif
-    SourceRewrite rewrite(RealDisk());
+    FoldedNames names(RealDisk());
+    SourceRewrite rewrite(names);
     EXPECT_EQ(rewrite.Begin(dir / c.name), c.error);
     EXPECT_FALSE(rewrite.failed_path().empty());
     EXPECT_EQ(dir.List(), before);
@@ -426,7 +431,8 @@ TEST(SourceRewriteTest, FollowsSymbolicLinksToTheTarget) {
       if (to.starts_with("/ABS/")) to = dir.path() + to.substr(4);
       if (!dir.MakeSymlink(to, name)) GTEST_SKIP() << "no symbolic links to make here";
     }
-    SourceRewrite rewrite(RealDisk());
+    FoldedNames names(RealDisk());
+    SourceRewrite rewrite(names);
     ASSERT_EQ(rewrite.Begin(dir / c.link), 0);
     rewrite.writer().WriteLine("new");
     ASSERT_EQ(rewrite.Commit(), 0);
@@ -471,7 +477,8 @@ TEST(SourceRewriteTest, UncommittedRewriteLeavesEverythingAsItWas) {
     dir.Write("main.prg", Lines(3, false));
     dir.Write("main.bak", "older\r\n");
     try {
-      SourceRewrite rewrite(RealDisk());
+      FoldedNames names(RealDisk());
+      SourceRewrite rewrite(names);
       ASSERT_EQ(rewrite.Begin(dir / "main.prg"), 0);
       rewrite.writer().WriteLine("half");
       ASSERT_EQ(TempNames(dir).size(), 1u);
@@ -546,7 +553,8 @@ TEST(SourceRewriteTest, ContentThatStaysTheSameIsNotPutInPlace) {
     // An old time, so that a rewrite could not keep it by chance.
     testing::SetModificationTime(path, int64_t{1000000000} * 1000000000);
     const FileStatus before = StatOf(path);
-    SourceRewrite rewrite(RealDisk());
+    FoldedNames names(RealDisk());
+    SourceRewrite rewrite(names);
     ASSERT_EQ(RewriteUnchanged(rewrite, path, c.extra), 0);
     EXPECT_EQ(rewrite.unchanged(), c.unchanged);
     EXPECT_TRUE(Holds(dir, "main.prg", c.result));
@@ -575,7 +583,8 @@ TEST(SourceRewriteTest, FailedComparisonReadLeavesEverythingAsItWas) {
   FaultyDisk disk(RealDisk());
   // The line end is decided without ReadAt here: the only one is the comparison's.
   disk.FailWhen([](DiskOp op, const std::string&) { return op == DiskOp::kReadAt; }, EIO);
-  SourceRewrite rewrite(disk);
+  FoldedNames names(disk);
+  SourceRewrite rewrite(names);
   EXPECT_EQ(RewriteUnchanged(rewrite, dir / "main.prg"), EIO);
   EXPECT_TRUE(disk.fired());
   EXPECT_EQ(dir.Read("main.prg"), "a\r\n");
@@ -682,7 +691,8 @@ TEST(SourceRewriteTest, SourceTheLineRuleWouldChangeIsRefused) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     dir.Write("main.prg", c.source);
-    SourceRewrite rewrite(RealDisk());
+    FoldedNames names(RealDisk());
+    SourceRewrite rewrite(names);
     ASSERT_EQ(rewrite.Begin(dir / "main.prg"), 0);
     std::string line;
     while (rewrite.reader().ReadSourceLine(&line) != ReadResult::kEnd)
@@ -729,7 +739,8 @@ TEST(SourceRewriteSignalTest, SignalRemovesTemporaryFileAndEndsTheProcess) {
       ::setrlimit(RLIMIT_CORE, &no_core);
       if (c.ignored_before) ::signal(c.signal_number, SIG_IGN);
       InstallRewriteSignalCleanup();
-      SourceRewrite rewrite(RealDisk());
+      FoldedNames names(RealDisk());
+      SourceRewrite rewrite(names);
       if (rewrite.Begin(dir / "main.prg") != 0) ::_exit(10);
       rewrite.writer().WriteLine("half");
       rewrite.writer().Flush();

@@ -1,0 +1,113 @@
+#include "folded_names.h"
+
+#include <cerrno>
+
+#include "paths.h"
+
+namespace vox {
+
+int FoldedNames::List(const std::string& dir) {
+  if (kept_ && dir == dir_) return 0;
+  std::vector<std::string> names;
+  if (const int error = disk_.ListDirectory(dir.empty() ? "." : dir, &names); error != 0)
+    return error;
+  Drop();
+  size_t bytes = 0;
+  for (const std::string& name : names) bytes += name.size();
+  index_.Reserve(names.size(), bytes);
+  for (const std::string& name : names) {
+    if (!index_.Insert(name)) {
+      // More names than the index can hold.
+      Drop();
+      return ENOMEM;
+    }
+  }
+  dir_ = dir;
+  kept_ = true;
+  return 0;
+}
+
+int FoldedNames::Find(const std::string& dir, std::string_view name, std::string* entry) {
+  entry->clear();
+  bool looked = false;  // at the name as spelled
+  if (!kept_ || dir != dir_) {
+    if (ExistsAsSpelled(dir, name)) {
+      entry->assign(name);
+      return 0;
+    }
+    looked = true;
+    if (const int error = List(dir); error != 0) return error;
+  }
+  if (index_.Contains(name)) {
+    entry->assign(name);
+    return 0;
+  }
+  const std::string_view folded = index_.Find(name);
+  // Listed under another spelling: a file system that ignores case finds it
+  // under this one as well, and then this spelling stands.
+  if (!folded.empty() && !looked && ExistsAsSpelled(dir, name)) {
+    entry->assign(name);
+  } else {
+    entry->assign(folded);
+  }
+  return 0;
+}
+
+bool FoldedNames::ExistsAsSpelled(const std::string& dir, std::string_view name) {
+  std::string path = dir;
+  path += name;
+  FileStatus status;
+  return disk_.LinkStat(path, &status) == 0;
+}
+
+void FoldedNames::Drop() {
+  kept_ = false;
+  dir_.clear();
+  index_.Clear();
+}
+
+void FoldedNames::Added(const std::string& path) {
+  if (!kept_) return;
+  const std::string_view dir = DirectoryPart(path);
+  // Possibly the same directory under another spelling.
+  if (dir != dir_ || !index_.Insert(std::string_view(path).substr(dir.size()))) Drop();
+}
+
+void FoldedNames::Removed(const std::string& path) {
+  if (!kept_) return;
+  const std::string_view dir = DirectoryPart(path);
+  if (dir != dir_) {
+    Drop();
+  } else {
+    index_.Remove(std::string_view(path).substr(dir.size()));
+  }
+}
+
+int FoldedNames::Changed(int error, const std::string* removed, const std::string* added) {
+  if (error != 0) {
+    // What a failed change left is not known.
+    Drop();
+  } else {
+    if (removed != nullptr) Removed(*removed);
+    if (added != nullptr) Added(*added);
+  }
+  return error;
+}
+
+int FoldedNames::Follower::CreateExclusive(const std::string& path, uint32_t mode, Fd* fd) {
+  return names_.Changed(inner_.CreateExclusive(path, mode, fd), nullptr, &path);
+}
+
+int FoldedNames::Follower::Link(const std::string& from, const std::string& to) {
+  return names_.Changed(inner_.Link(from, to), nullptr, &to);
+}
+
+int FoldedNames::Follower::Rename(const std::string& from, const std::string& to) {
+  return names_.Changed(inner_.Rename(from, to), &from, &to);
+}
+
+int FoldedNames::Follower::Unlink(const std::string& path) {
+  return names_.Changed(inner_.Unlink(path), &path, nullptr);
+}
+
+}  // namespace vox
