@@ -51,10 +51,14 @@ CheckedSection::CheckedSection(FoldedNames& names, Reporter& reporter, std::stri
       window_reach_(window_reach),
       rewrite_(names) {}
 
-int CheckedSection::Begin(const std::string& path) {
+int CheckedSection::Begin(const std::string& path, const LocatedSource* source) {
   path_ = path;
+  return Open(source);
+}
+
+int CheckedSection::Open(const LocatedSource* source) {
   cursor_.reset();
-  const int error = rewrite_.Begin(path);
+  const int error = rewrite_.Begin(path_, source);
   if (error == 0) cursor_.emplace(rewrite_.reader(), &rewrite_.writer());
   return error;
 }
@@ -543,7 +547,7 @@ int CheckedSection::Place(SectionGroups& groups) {
   // Written anew from the first line: the source must still be the file
   // that was read to place the groups.
   const FileStatus indexed = rewrite_.original();
-  if (const int error = Begin(path_); error != 0) {
+  if (const int error = Open(nullptr); error != 0) {
     Fail(rewrite_.ShownName(display_), error);
     return 0;
   }

@@ -44,8 +44,9 @@ class CheckedSection {
   CheckedSection(const CheckedSection&) = delete;
   CheckedSection& operator=(const CheckedSection&) = delete;
 
-  // Opens the resolved `path` for rewriting; 0 or an errno.
-  int Begin(const std::string& path);
+  // Opens the resolved `path` for rewriting, from `source` when it is what
+  // LocateSource has just found for it; 0 or an errno.
+  int Begin(const std::string& path, const LocatedSource* source = nullptr);
   const SourceRewrite& rewrite() const { return rewrite_; }
   const std::string& display() const { return display_; }
 
@@ -84,6 +85,10 @@ class CheckedSection {
     std::vector<uint8_t> counts_;  // 0: not placed
     std::vector<std::pair<size_t, int64_t>> far_;
   };
+  // Begins the rewrite of path_: from `source`, or with its links followed
+  // anew when that is null (the source is written anew after its groups
+  // were placed).
+  int Open(const LocatedSource* source);
 
   // Places the groups (the first reading of the section). Returns the error
   // met reading them, or 0; *in_order tells whether the places follow each

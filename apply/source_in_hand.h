@@ -25,8 +25,10 @@ class SourceInHand {
   // `display` is the name that messages show; `tag` the language made active.
   SourceInHand(FoldedNames& names, std::string display, std::string_view tag);
 
-  // Opens the resolved `path` for rewriting; 0 or an errno.
-  int Begin(const std::string& path) { return rewrite_.Begin(path); }
+  // Opens the resolved `path`, found at `source`, for rewriting; 0 or an errno.
+  int Begin(const std::string& path, const LocatedSource& source) {
+    return rewrite_.Begin(path, &source);
+  }
 
   // Copies the source up to line `first` - 1 (the error marker for each line
   // beyond its end), drops `count` lines and writes `group` with the tag

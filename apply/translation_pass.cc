@@ -229,11 +229,13 @@ void Pass::OpenSource(const std::string& header_name) {
     reporter_.Fail(display, "is a backup file, section skipped");
     return;
   }
-  FileStatus status;
-  if (const int error = disk.Stat(path, &status); error != 0) {
+  // Its links followed once, here: the rewrite begins from what is found.
+  LocatedSource source;
+  if (const int error = LocateSource(disk, path, &source); error != 0) {
     reporter_.Fail(display, ReasonForResolved(error, resolve_error));
     return;
   }
+  const FileStatus& status = source.status;
   if (status.is_directory) {
     reporter_.Fail(display, EISDIR);
     return;
@@ -256,11 +258,11 @@ void Pass::OpenSource(const std::string& header_name) {
   const SourceRewrite* rewrite = nullptr;
   if (force_) {
     s.by_number.emplace(run_.names, display, tag_);
-    error = s.by_number->Begin(path);
+    error = s.by_number->Begin(path, source);
     rewrite = &s.by_number->rewrite();
   } else {
     s.by_content.emplace(run_.names, reporter_, display, vox_name_, tag_);
-    error = s.by_content->Begin(path);
+    error = s.by_content->Begin(path, &source);
     rewrite = &s.by_content->rewrite();
     s.collecting = !rereadable_;
   }

@@ -120,21 +120,21 @@ int SourceRewrite::Fail(const std::string& path, int error) {
   return error;
 }
 
-int SourceRewrite::FollowLinks(const std::string& path, std::string* target, FileStatus* status) {
+int LocateSource(Disk& disk, const std::string& path, LocatedSource* source) {
   std::string current = path;
   for (int hops = 0;; ++hops) {
-    int error = disk_.LinkStat(current, status);
+    int error = disk.LinkStat(current, &source->status);
     if (error != 0) return error;
-    if (!status->is_symlink) break;
+    if (!source->status.is_symlink) break;
     if (hops == kMaxLinkHops) return ELOOP;
     std::string link;
-    error = disk_.ReadLink(current, &link);
+    error = disk.ReadLink(current, &link);
     if (error != 0) return error;
     if (link.empty()) return ENOENT;
     // A relative target is relative to the directory that holds the link.
     current = link.front() == '/' ? link : std::string(DirectoryPart(current)) + link;
   }
-  *target = std::move(current);
+  source->target = std::move(current);
   return 0;
 }
 
@@ -158,7 +158,7 @@ std::string SourceRewrite::ShownName(const std::string& source_name) const {
   return the_source ? source_name : failed_path_;
 }
 
-int SourceRewrite::Begin(const std::string& path) {
+int SourceRewrite::Begin(const std::string& path, const LocatedSource* located) {
   Abandon();
   failed_path_.clear();
   path_ = path;
@@ -169,8 +169,17 @@ int SourceRewrite::Begin(const std::string& path) {
   unchanged_ = false;
 
   // The status of the last name of the chain is the target's own.
-  int error = FollowLinks(path, &target_, &original_);
-  if (error != 0) return Fail(path, error);
+  int error = 0;
+  if (located != nullptr) {
+    target_ = located->target;
+    original_ = located->status;
+  } else {
+    LocatedSource found;
+    error = LocateSource(disk_, path, &found);
+    if (error != 0) return Fail(path, error);
+    target_ = std::move(found.target);
+    original_ = found.status;
+  }
   if (original_.is_directory) return Fail(target_, EISDIR);
   // A device or FIFO is no source; opening one could block as well.
   if (!original_.is_regular) return Fail(target_, EINVAL);
@@ -227,14 +236,27 @@ int SourceRewrite::Commit() {
     return 0;
   }
 
-  // Owner first: a change of owner may clear the set-id bits that the mode
-  // then restores.
-  error = disk_.ChangeOwner(temp_fd_, original_.uid, original_.gid);
-  if (error != 0 && error != EPERM) return Fail(target_, error);
-  error = disk_.ChangeMode(temp_fd_, original_.mode);
-  if (error != 0) return Fail(target_, error);
+  // The new file's identity, and the owner and mode it was created with:
+  // each is set only where it differs from the source's.
   error = disk_.FdStat(temp_fd_, &rewritten_);
   if (error != 0) return Fail(target_, error);
+  // Owner first: a change of owner may clear the set-id bits that the mode
+  // then restores.
+  const bool owner_differs = rewritten_.uid != original_.uid || rewritten_.gid != original_.gid;
+  if (owner_differs) {
+    error = disk_.ChangeOwner(temp_fd_, original_.uid, original_.gid);
+    if (error == 0) {
+      rewritten_.uid = original_.uid;
+      rewritten_.gid = original_.gid;
+    } else if (error != EPERM) {
+      return Fail(target_, error);
+    }
+  }
+  if (owner_differs || rewritten_.mode != original_.mode) {
+    error = disk_.ChangeMode(temp_fd_, original_.mode);
+    if (error != 0) return Fail(target_, error);
+    rewritten_.mode = original_.mode;
+  }
   error = disk_.Close(temp_fd_);
   temp_fd_ = -1;
   if (error != 0) return Fail(target_, error);
@@ -283,9 +305,15 @@ int SourceRewrite::ReplaceBackup() {
   // A backup that is another name of the source already holds its content;
   // renaming a link to it over it would do nothing and leave the link behind.
   if (error == 0 && existing.id == original_.id) return 0;
+  if (error == ENOENT) {
+    // No older backup to replace: the link is the backup. One made meanwhile
+    // is replaced as any older one.
+    error = disk_.Link(target_, backup_);
+    if (error == 0 || !(error == EEXIST || HardLinksUnsupported(error))) return error;
+  }
 
   const std::string_view dir = DirectoryPart(target_);
-  error = EEXIST;
+  if (!HardLinksUnsupported(error)) error = EEXIST;
   for (int attempt = 0; attempt < kMaxNameAttempts && error == EEXIST; ++attempt) {
     std::string candidate = UniqueName(dir);
     error = disk_.Link(target_, candidate);

@@ -24,6 +24,16 @@ inline constexpr std::string_view kTempPrefix = ".vox-";
 // temporary files of a rewrite in progress and then re-raise the signal.
 void InstallRewriteSignalCleanup();
 
+// A name with its symbolic links followed, and the status of the file at
+// their end.
+struct LocatedSource {
+  std::string target;
+  FileStatus status;
+};
+// Follows the chain of symbolic links from `path` (a relative target is
+// relative to the directory that holds the link); 0 or an errno.
+int LocateSource(Disk& disk, const std::string& path, LocatedSource* source);
+
 class SourceRewrite {
  public:
   // Works through names.disk(); the backup's spelling is found through `names`.
@@ -36,8 +46,9 @@ class SourceRewrite {
   // refuses with EACCES a source whose owner write bit is clear or that the
   // user may not write, opens it for reading and creates the temporary file in
   // its directory. Returns 0 or an errno; on failure nothing is left behind and
-  // failed_path() names the file concerned.
-  int Begin(const std::string& path);
+  // failed_path() names the file concerned. `located`, when given, is what
+  // LocateSource has just found for `path`: its links are not followed again.
+  int Begin(const std::string& path, const LocatedSource* located = nullptr);
 
   // The source's lines, read with the source checks of LineReader on: a file
   // whose bytes the line rule would not give back ends early with a failure
@@ -81,8 +92,6 @@ class SourceRewrite {
   // 0 when the source's name still holds the file that was read, else
   // kChangedMeanwhile or the errno of looking.
   int CheckSourceUnchanged();
-  // The end of the symbolic link chain from `path`, and its status.
-  int FollowLinks(const std::string& path, std::string* target, FileStatus* status);
   // Creates a new file with a unique temporary name in `dir`, registered for
   // the signal clean-up.
   int CreateTemp(std::string_view dir, std::string* name, int* slot, Fd* fd);

@@ -14,6 +14,7 @@
 #endif
 
 #include <cerrno>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -338,14 +339,68 @@ TEST(SourceRewriteTest, KeepsOwnerAndGroupWhereAllowed) {
 #endif
 }
 
+// Shows every file as owned by another user than the one running the test.
+class OtherOwnerDisk final : public ForwardingDisk {
+ public:
+  using ForwardingDisk::ForwardingDisk;
+  int LinkStat(const std::string& path, FileStatus* status) override {
+    const int error = inner_.LinkStat(path, status);
+    if (error == 0) ++status->uid;
+    return error;
+  }
+};
+
 TEST(SourceRewriteTest, OwnerMayNotChangeIsNoFailure) {
   TempDir dir;
   dir.Write("main.prg", "a\r\n");
   FaultyDisk disk(RealDisk());
   disk.FailNthOf(DiskOp::kChangeOwner, 1, EPERM);
-  EXPECT_EQ(RewriteWithPrefix(disk, dir / "main.prg"), 0);
+  OtherOwnerDisk other_owner(disk);
+  EXPECT_EQ(RewriteWithPrefix(other_owner, dir / "main.prg"), 0);
   EXPECT_TRUE(disk.fired());
   EXPECT_EQ(dir.Read("main.prg"), "Xa\r\n");
+}
+
+// The owner and the permission bits are set only where the new file's differ
+// from the source's, and without an older backup the backup is one link.
+TEST(SourceRewriteTest, SetsOnlyWhatDiffersAndLinksTheBackupOnce) {
+  const struct {
+    uint32_t mode;
+    bool other_owner;
+    bool older_backup;
+    int owner_changes, mode_changes, links, renames;
+  } cases[] = {
+      {0600, false, false, 0, 0, 1, 1},  // the temporary file's own mode
+      {0644, false, false, 0, 1, 1, 1},
+      {0600, true, false, 1, 1, 1, 1},  // a change of owner may clear set-id bits
+      {0644, false, true, 0, 1, 1, 2},  // the older backup replaced by a rename
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.mode << " " << c.other_owner << " " << c.older_backup);
+    TempDir dir;
+    dir.Write("main.prg", "a\r\n");
+    SetMode(dir / "main.prg", c.mode);
+    if (c.older_backup) dir.Write("main.bak", "older\r\n");
+    std::map<DiskOp, int> seen;
+    FaultyDisk counting(RealDisk());
+    counting.FailWhen(
+        [&](DiskOp op, const std::string&) {
+          ++seen[op];
+          return op == DiskOp::kChangeOwner;  // never given away for real
+        },
+        EPERM);
+    OtherOwnerDisk other_owner(counting);
+    Disk& disk = c.other_owner ? static_cast<Disk&>(other_owner) : counting;
+    ASSERT_EQ(RewriteWithPrefix(disk, dir / "main.prg"), 0);
+    EXPECT_EQ(dir.Read("main.prg"), "Xa\r\n");
+    EXPECT_EQ(dir.Read("main.bak"), "a\r\n");
+    EXPECT_EQ(ModeOf(dir / "main.prg"), c.mode);
+    EXPECT_EQ(seen[DiskOp::kChangeOwner], c.owner_changes);
+    EXPECT_EQ(seen[DiskOp::kChangeMode], c.mode_changes);
+    // The predicate sees Link and Rename once per path.
+    EXPECT_EQ(seen[DiskOp::kLink], 2 * c.links);
+    EXPECT_EQ(seen[DiskOp::kRename], 2 * c.renames);
+  }
 }
 
 // A source whose owner write bit is clear is refused, also for root; so is

@@ -175,12 +175,13 @@ TEST(SwitcherFailureTest, FailedFileOperationLeavesTheSourceAndGoesOn) {
       {"permission bits cannot be set",
        [](ConsoleDisk& d, const TempDir&) { d.FailNthOf(DiskOp::kChangeMode, 1, EPERM); }, EPERM,
        "A.PRG"},
+      // Without an older backup, the backup is a link made under its name.
       {"backup cannot be made",
        [](ConsoleDisk& d, const TempDir& dir) {
          const std::string backup = dir / "A.bak";
          d.FailWhen(
              [backup](DiskOp op, const std::string& path) {
-               return op == DiskOp::kRename && path == backup;
+               return (op == DiskOp::kLink || op == DiskOp::kRename) && path == backup;
              },
              EROFS);
        },
