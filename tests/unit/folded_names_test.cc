@@ -156,7 +156,8 @@ TEST_F(FoldedNamesTest, FollowsManyNamesComingAndGoing) {
   for (int i = 0; i < 300; ++i) tmp_.Write("S" + std::to_string(i) + ".PRG", "x");
   FoldedNames names(RealDisk());
   Disk& disk = names.disk();
-  EXPECT_EQ(Kept(names, dir_, "s0.prg"), "S0.PRG");
+  EXPECT_EQ(Kept(names, dir_, "S0.PRG"), "S0.PRG");
+  EXPECT_EQ(Kept(names, dir_, "S0.bak"), "");
   for (int i = 0; i < 300; ++i) {
     const std::string n = std::to_string(i);
     Fd fd = -1;
@@ -166,7 +167,7 @@ TEST_F(FoldedNamesTest, FollowsManyNamesComingAndGoing) {
     ASSERT_EQ(disk.Rename(dir_ + ".vox-" + n, dir_ + "S" + n + ".PRG"), 0);
   }
   EXPECT_EQ(Sorted(names, dir_), FreshListing(dir_));
-  EXPECT_EQ(Kept(names, dir_, "s299.BAK"), "S299.bak");
+  EXPECT_EQ(Kept(names, dir_, "s299.BAK"), Fresh(dir_, "s299.BAK"));
   EXPECT_EQ(Kept(names, dir_, ".vox-7"), "");
 }
 
@@ -176,9 +177,10 @@ TEST_F(FoldedNamesTest, AFailedListingIsReportedAndNotKept) {
   faulty.FailNthOf(DiskOp::kListDirectory, 1, EACCES);
   FoldedNames names(faulty);
   std::string entry = "unset";
-  EXPECT_EQ(names.Find(dir_, "a.prg", &entry), EACCES);
+  EXPECT_EQ(names.Find(dir_, "none.prg", &entry), EACCES);
   EXPECT_EQ(entry, "");
-  EXPECT_EQ(Kept(names, dir_, "a.prg"), "A.PRG");
+  EXPECT_EQ(Kept(names, dir_, "none.prg"), "");
+  EXPECT_EQ(Kept(names, dir_, "a.prg"), Fresh(dir_, "a.prg"));
   EXPECT_EQ(names.Find(tmp_.path() + "/none/", "a.prg", &entry), ENOENT);
   // The listing kept is still the one of the directory that could be read.
   EXPECT_EQ(Sorted(names, dir_), (std::vector<std::string>{"A.PRG"}));

@@ -364,6 +364,9 @@ TEST(SourceRewriteTest, OwnerMayNotChangeIsNoFailure) {
 // The owner and the permission bits are set only where the new file's differ
 // from the source's, and without an older backup the backup is one link.
 TEST(SourceRewriteTest, SetsOnlyWhatDiffersAndLinksTheBackupOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no owner to hand over and no permission bits but the read-only attribute";
+#endif
   const struct {
     uint32_t mode;
     bool other_owner;

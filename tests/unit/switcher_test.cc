@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console_disk.h"
@@ -197,6 +198,10 @@ TEST(SwitcherFailureTest, FailedFileOperationLeavesTheSourceAndGoesOn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+#ifdef _WIN32
+    // A new file there has the writable source's attributes already: none is set.
+    if (std::string_view(c.name) == "permission bits cannot be set") continue;
+#endif
     TempDir dir;
     dir.Write("A.PRG", kHelloUs);
     dir.Write("B.PRG", kHelloUs);
