@@ -497,6 +497,24 @@ TEST_F(ApplyTest, SkippedSections) {
   }
 }
 
+// A header naming the backup that an earlier section of the run makes, under
+// another spelling: a dry run foretells the real run's message, which names
+// the backup as it stands on disk.
+TEST_F(ApplyTest, BackupMadeEarlierInTheRunIsReportedAsOnDisk) {
+  const std::string vox = Lines({FileHeader("a.prg"), GroupHeader(1, 1), "? 'A1'  && VOX(de)",
+                                 FileHeader("A.BAK"), GroupHeader(1, 1), "? 'X'  && VOX(de)"});
+  for (const char* mode : {"/CHECK", "VOX(de)"}) {
+    SCOPED_TRACE(mode);
+    dir_.Write("a.prg", Lines({"? 'a1'"}));
+    dir_.Write("t.vox", vox);
+    const RunResult r = Apply({"t.vox", "VOX(de)", mode});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "VOXapply: a.bak: is a backup file, section skipped\n");
+  }
+  EXPECT_EQ(dir_.Read("a.prg"), Lines({"? 'A1'  && VOX(de)"}));
+  EXPECT_EQ(dir_.Read("a.bak"), Lines({"? 'a1'"}));
+}
+
 // A source named a second time, by any spelling or link, from the same or a
 // later translation file, is not rewritten again.
 TEST_F(ApplyTest, SameSourceIsRewrittenOnce) {
