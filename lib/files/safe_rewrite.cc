@@ -1,6 +1,6 @@
 #include "safe_rewrite.h"
 
-#include <unistd.h>
+#include <unistd.h>  // W_OK, the access the seam's Access asks about
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include "failure_text.h"
 #include "forwarding_disk.h"
 #include "paths.h"
+#include "process_setup.h"
 #include "temp_registry.h"
 
 namespace vox {
@@ -21,7 +22,7 @@ constexpr size_t kCompareChunk = 64 * 1024;
 std::string UniqueName(std::string_view dir) {
   static unsigned long counter = 0;
   // Asked once: the programs never fork.
-  static const long pid = static_cast<long>(getpid());
+  static const long pid = ProcessId();
   std::string name(dir);
   name += kTempPrefix;
   name += std::to_string(pid);

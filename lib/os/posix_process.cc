@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ void SetUpProcess() {
   IgnoreSignal(SIGPIPE);
   IgnoreSignal(SIGXFSZ);
 }
+
+long ProcessId() { return static_cast<long>(getpid()); }
 
 std::vector<std::string> Arguments(int argc, char** argv) {
   std::vector<std::string> args;

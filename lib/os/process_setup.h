@@ -16,4 +16,7 @@ void SetUpProcess();
 // them (on Windows, in the code page of the sources' names).
 std::vector<std::string> Arguments(int argc, char** argv);
 
+// The number the system knows this process by.
+long ProcessId();
+
 }  // namespace vox

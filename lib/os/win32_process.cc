@@ -33,6 +33,8 @@ void SetUpProcess() {
 
 // The parameters as the user typed them, in the name code page: the C
 // runtime's argv is in the ANSI code page, which is not the console's.
+long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
+
 std::vector<std::string> Arguments(int, char**) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
