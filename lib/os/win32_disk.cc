@@ -12,17 +12,12 @@
 
 #include "disk.h"
 #include "disk_failure.h"
+#include "win32_errors.h"
 #include "win32_names.h"
 
 namespace vox {
-namespace {
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr DWORD kMaxChunk = DWORD{1} << 30;  // bytes per ReadFile or WriteFile
-// 100-nanosecond intervals between 1601-01-01 and 1970-01-01.
-constexpr int64_t kEpochDifference = 116444736000000000;
-
-int ErrnoFromWin32(DWORD error) {
+int ErrnoFromWin32(unsigned long error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -78,6 +73,13 @@ int ErrnoFromWin32(DWORD error) {
       return EIO;
   }
 }
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kMaxChunk = DWORD{1} << 30;  // bytes per ReadFile or WriteFile
+// 100-nanosecond intervals between 1601-01-01 and 1970-01-01.
+constexpr int64_t kEpochDifference = 116444736000000000;
 
 int LastErrno() { return ErrnoFromWin32(GetLastError()); }
 
