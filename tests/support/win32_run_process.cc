@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "run_process.h"
@@ -136,9 +137,19 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
   startup.hStdError = err_write.get();
   PROCESS_INFORMATION process{};
   const std::wstring cwd = options.cwd.empty() ? std::wstring() : Wide(options.cwd);
-  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      cwd.empty() ? nullptr : cwd.c_str(), &startup, &process))
-    throw std::runtime_error("cannot start " + program);
+  // A start that fails has run nothing: under a busy wine one can, now and
+  // then, so it is tried again.
+  bool started = false;
+  DWORD start_error = 0;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200 * static_cast<DWORD>(attempt));
+    started = CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             cwd.empty() ? nullptr : cwd.c_str(), &startup, &process) != 0;
+    if (!started) start_error = GetLastError();
+  }
+  if (!started)
+    throw std::runtime_error("cannot start " + program + " (error " + std::to_string(start_error) +
+                             ")");
   Handle child(process.hProcess);
   CloseHandle(process.hThread);
   // Only the child holds these ends now, so that the pipes end with it.
