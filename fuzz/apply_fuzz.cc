@@ -10,8 +10,9 @@
 //   it belongs to, and a rewritten source that has its backup to itself finds
 //   its previous content there.
 //
-// With /CHECK nothing at all changes. Groups are applied by content, or with
-// /FORCE by their line numbers.
+// With /CHECK nothing at all changes, and the real run that follows writes
+// the same messages and ends with the same exit code. Groups are applied by
+// content, or with /FORCE by their line numbers.
 //
 // Input: byte 0 chooses the language (bits 0 and 1), /FORCE (bit 2) and
 // /CHECK (bit 3); the rest is the translation file.
@@ -152,7 +153,7 @@ void Check(uint8_t options, std::string_view translation) {
   SandboxDisk sandbox;
   const char* tag = kTags[options & 3];
   const bool force = (options & 4) != 0;
-  const bool check = (options & 8) != 0;
+  bool check = (options & 8) != 0;
   std::vector<std::string> args = {"t.vox", tag};
   if (force) args.push_back("/FORCE");
   if (check) args.push_back("/CHECK");
@@ -161,7 +162,7 @@ void Check(uint8_t options, std::string_view translation) {
     InDirectory in_dir(Scratch().path());
     exit_code = RunApplier(sandbox, args);
   }
-  const Tree after = Snapshot(Scratch().path());
+  Tree after = Snapshot(Scratch().path());
   std::string named_list;
   for (const std::string& key : named) named_list += " " + Escape(key);
   const auto context = [&]() -> std::string {
@@ -171,7 +172,22 @@ void Check(uint8_t options, std::string_view translation) {
            Escape(translation) + "\"\n    files after:\n" + Describe(after);
   };
   FUZZ_CHECK(exit_code == 0 || exit_code == 1 || exit_code == 201, context());
-  if (check) FUZZ_CHECK(after == before, "a dry run changed files; " + context());
+  if (check) {
+    FUZZ_CHECK(after == before, "a dry run changed files; " + context());
+    const std::string foretold = sandbox.console();
+    const int foretold_exit_code = exit_code;
+    sandbox.ClearOutputs();
+    args.pop_back();
+    check = false;
+    {
+      InDirectory in_dir(Scratch().path());
+      exit_code = RunApplier(sandbox, args);
+    }
+    after = Snapshot(Scratch().path());
+    FUZZ_CHECK(exit_code == foretold_exit_code && sandbox.console() == foretold,
+               "the dry run wrote \"" + Escape(foretold) + "\", exit code " +
+                   std::to_string(foretold_exit_code) + "; the real run " + context());
+  }
 
   for (const auto& [path, entry] : before) {
     const std::string key = Key(path);
