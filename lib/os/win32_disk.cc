@@ -156,7 +156,9 @@ int Adopt(HANDLE handle, int flags, Fd* fd) {
 // A path to open, or the reason it has no wide form.
 int Wide(const std::string& path, std::wstring* wide) {
   if (path.find('\0') != std::string::npos) return EINVAL;
-  return WideName(path, wide);
+  if (const int error = WideName(path, wide); error != 0) return error;
+  *wide = LongPathForm(*wide);
+  return 0;
 }
 
 int StatPath(const std::string& path, bool link_itself, FileStatus* status) {

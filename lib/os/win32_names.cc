@@ -62,4 +62,28 @@ int NarrowName(std::wstring_view wide, std::string* bytes) {
   return 0;
 }
 
+std::wstring LongPathForm(std::wstring_view wide) {
+  constexpr size_t kMaxPath = 260;  // MAX_PATH, the NUL included
+  auto separator = [](wchar_t c) { return c == L'/' || c == L'\\'; };
+  const bool drive = wide.size() >= 3 && wide[1] == L':' && separator(wide[2]) &&
+                     ((wide[0] >= L'A' && wide[0] <= L'Z') || (wide[0] >= L'a' && wide[0] <= L'z'));
+  const bool unc = wide.size() >= 3 && separator(wide[0]) && separator(wide[1]) &&
+                   wide[2] != L'?' && wide[2] != L'.';
+  if (wide.size() < kMaxPath || (!drive && !unc)) return std::wstring(wide);
+  std::wstring result = drive ? L"\\\\?\\" : L"\\\\?\\UNC\\";
+  const size_t start = result.size();
+  result.append(drive ? wide : wide.substr(2));
+  size_t component = start;
+  for (size_t i = start; i <= result.size(); ++i) {
+    if (i < result.size() && !separator(result[i])) continue;
+    const std::wstring_view part = std::wstring_view(result).substr(component, i - component);
+    // Without the system's rewriting these would name other files, or none.
+    if (part == L"." || part == L".." || (part.empty() && i < result.size()))
+      return std::wstring(wide);
+    if (i < result.size()) result[i] = L'\\';
+    component = i + 1;
+  }
+  return result;
+}
+
 }  // namespace vox

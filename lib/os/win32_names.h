@@ -20,4 +20,12 @@ int WideName(std::string_view bytes, std::wstring* wide);
 // character of it: such a name is reported, never replaced by a look-alike.
 int NarrowName(std::wstring_view wide, std::string* bytes);
 
+// The form of a wide path that the Win32 calls take beyond MAX_PATH: an
+// absolute drive path (C:\...) of 260 characters or more gets the prefix
+// \\?\, a UNC path \\?\UNC\, with every "/" made "\" (the prefix turns
+// off the system's own rewriting of names). Shorter paths, relative ones,
+// ones with ".", ".." or empty components and ones already in a device form
+// stay.
+std::wstring LongPathForm(std::wstring_view wide);
+
 }  // namespace vox

@@ -44,7 +44,9 @@ BOOL WINAPI RemoveTempsOnControl(DWORD event) {
 
 int RegisterTemp(const std::string& path) {
   std::wstring wide;
-  if (WideName(path, &wide) != 0 || wide.size() >= kMaxWidePath) return -1;
+  if (WideName(path, &wide) != 0) return -1;
+  wide = LongPathForm(wide);
+  if (wide.size() >= kMaxWidePath) return -1;
   for (int i = 0; i < kSlots; ++i) {
     if (InterlockedCompareExchange(&temp_in_use[i], 0, 0) != 0) continue;
     wide.copy(temp_paths[i], wide.size());
