@@ -1,4 +1,4 @@
-// Taking lines apart: FindCommentMarker, FindAnnotation and SplitSourceLine
+// Taking lines apart: FindCommentMarker, FindAnnotation and MakeLineEntry
 // over arbitrary lines, each compared with a direct reading of the rule, and
 // the invariants that the writers rely on: the code is the line's start with
 // its marker blanked, the tag is in normal form and short, and a line written

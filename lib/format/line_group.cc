@@ -138,6 +138,14 @@ void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry) {
   entry->tag = std::string_view(tag, tag_size);
 }
 
+void SplitSourceLine(std::string_view line, std::string* code, bool* commented, LanguageTag* tag) {
+  LineEntry entry;
+  MakeLineEntry(line, &entry);
+  code->assign(entry.code);
+  *commented = entry.commented;
+  tag->assign(entry.tag);
+}
+
 LineGroup::LineGroup() {
   for (LineEntry& e : entries_) e.ReserveForLongestLine();
 }

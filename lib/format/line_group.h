@@ -67,6 +67,9 @@ class LineEntry {
 void MakeLineEntry(std::string_view line, LineEntry* entry);
 // The same for a line whose LastAmpersandPair (source_line.h) is known.
 void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry);
+// MakeLineEntry's parts as strings. Code: the line with its marker blanked
+// and its annotation (with up to two blanks before it) cut off.
+void SplitSourceLine(std::string_view line, std::string* code, bool* commented, LanguageTag* tag);
 
 class LineGroup {
  public:

@@ -57,10 +57,6 @@ size_t LastAmpersandPair(std::string_view s, size_t last_ampersand) {
   return std::string_view::npos;
 }
 
-bool MayHaveAnnotation(std::string_view s) {
-  return LastAmpersandPair(s) != std::string_view::npos;
-}
-
 namespace {
 
 // Where the annotation of `s` stands: the "&&", and the "VOX(" and the ")"
@@ -146,22 +142,6 @@ bool FindAnnotation(std::string_view s, size_t* position, LanguageTag* tag) {
   const size_t length = FindAnnotationAt(s, LastAmpersandPair(s), position, text);
   tag->assign(text, length);
   return length > 0;
-}
-
-void SplitSourceLine(std::string_view line, std::string* code, bool* commented, LanguageTag* tag) {
-  code->assign(line.data(), line.size());
-  size_t marker = 0;
-  *commented = FindCommentMarker(*code, &marker);
-  if (*commented) {
-    (*code)[marker - 1] = ' ';
-    if (line[marker - 1] == '&') (*code)[marker] = ' ';
-  }
-  size_t position = 0;
-  if (!FindAnnotation(*code, &position, tag)) return;
-  // Cut at the "&&" and drop at most two blanks right before it.
-  size_t end = position - 1;
-  for (int blanks = 0; blanks < 2 && end > 0 && (*code)[end - 1] == ' '; ++blanks) --end;
-  code->resize(end);
 }
 
 }  // namespace vox

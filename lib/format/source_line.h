@@ -20,9 +20,6 @@ bool FindCommentMarker(std::string_view s, size_t* position);
 size_t LastAmpersandPair(std::string_view s);
 // The same when the index of the last "&" of `s` (npos when it has none) is known.
 size_t LastAmpersandPair(std::string_view s, size_t last_ampersand);
-// False when `s` holds no "&&" at all: it then has no annotation, and
-// SplitSourceLine would give it no tag. A quick test before taking a line apart.
-bool MayHaveAnnotation(std::string_view s);
 // The last "&&" whose 20 characters hold "VOX(" ... ")". On false, position 0 and tag empty.
 bool FindAnnotation(std::string_view s, size_t* position, LanguageTag* tag);
 // FindAnnotation for a line whose LastAmpersandPair is known: writes the tag
@@ -35,8 +32,5 @@ size_t FindAnnotationAt(std::string_view s, size_t last_pair, size_t* position, 
 // "  && " and the tag, would drop characters other than blanks: after the
 // ")" that closes the tag, or between the "&&" and "VOX(".
 bool AnnotationHidesText(std::string_view line);
-// Code: the line with its marker blanked and its annotation (with up to two
-// blanks before it) cut off.
-void SplitSourceLine(std::string_view line, std::string* code, bool* commented, LanguageTag* tag);
 
 }  // namespace vox

@@ -65,7 +65,7 @@ TEST(AnnotationReferenceTest, AgreesOnRandomLines) {
     const Annotation expected = Reference(line);
     ASSERT_EQ(Found(line), expected) << line;
     // No "&&" at all: nothing to take apart.
-    if (!MayHaveAnnotation(line)) {
+    if (LastAmpersandPair(line) == std::string_view::npos) {
       ASSERT_EQ(line.find("&&"), std::string::npos) << line;
     } else {
       ASSERT_NE(line.find("&&"), std::string::npos) << line;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "line_group.h"
 #include "memory_output.h"
 #include "source_line.h"
 #include "text.h"

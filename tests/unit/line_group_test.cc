@@ -180,34 +180,38 @@ TEST(LineEntry, TextsStayTheirOwnThroughCopiesMovesAndRefills) {
   EXPECT_TRUE(moved.code.empty() && moved.tag.empty());
 }
 
-// What MakeLineEntry finds in one look agrees with the routines that take a
-// line apart one question at a time.
-TEST(LineEntry, AgreesWithSplitSourceLineAndAnnotationHidesText) {
-  const char* const lines[] = {
-      "? 'a'  && VOX(de)",
-      "*? 'a'  && VOX(de)",
-      "&&  VOX(de)",
-      "&&&  VOX(de)",
-      "&& && VOX(de)",
-      "? 'a' && vox(DE)",
-      "? 'a' &&VOX(de) x",
-      "? 'a' && x VOX(de)",
-      "  *  && VOX()",
-      "no annotation",
-      "&&",
-      "? 'a'  && VOX(de",
+// What MakeLineEntry finds in one look: the marker, the annotation and
+// whether writing the line anew would lose text, also where a "&&" comment
+// marker is part of the line's last "&&".
+TEST(LineEntry, TakesALineApartInOneLook) {
+  const struct {
+    const char* line;
+    const char* code;
+    bool commented;
+    const char* tag;
+    bool hides_text;
+  } cases[] = {
+      {"? 'a'  && VOX(de)", "? 'a'", false, "VOX(de)", false},
+      {"*? 'a'  && VOX(de)", " ? 'a'", true, "VOX(de)", false},
+      {"&&  VOX(de)", "    VOX(de)", true, "", false},
+      {"&&&  VOX(de)", "  &  VOX(de)", true, "", false},
+      {"&& && VOX(de)", " ", true, "VOX(de)", false},
+      {"? 'a' && vox(DE)", "? 'a'", false, "VOX(de)", false},
+      {"? 'a' &&VOX(de) x", "? 'a'", false, "VOX(de)", true},
+      {"? 'a' && x VOX(de)", "? 'a'", false, "VOX(de)", true},
+      {"  *  && VOX()", "   ", true, "VOX()", false},
+      {"no annotation", "no annotation", false, "", false},
+      {"&&", "  ", true, "", false},
+      {"? 'a'  && VOX(de", "? 'a'  && VOX(de", false, "", false},
   };
-  for (const char* line : lines) {
+  for (const auto& c : cases) {
     LineEntry entry;
-    MakeLineEntry(line, &entry);
-    std::string code;
-    bool commented = false;
-    LanguageTag tag;
-    SplitSourceLine(line, &code, &commented, &tag);
-    EXPECT_EQ(entry.code, code) << line;
-    EXPECT_EQ(entry.commented, commented) << line;
-    EXPECT_EQ(entry.tag, tag) << line;
-    EXPECT_EQ(entry.hides_text, !tag.empty() && AnnotationHidesText(line)) << line;
+    MakeLineEntry(c.line, &entry);
+    EXPECT_EQ(entry.code, c.code) << c.line;
+    EXPECT_EQ(entry.commented, c.commented) << c.line;
+    EXPECT_EQ(entry.tag, c.tag) << c.line;
+    EXPECT_EQ(entry.hides_text, c.hides_text) << c.line;
+    EXPECT_EQ(entry.hides_text, !entry.tag.empty() && AnnotationHidesText(c.line)) << c.line;
   }
 }
 

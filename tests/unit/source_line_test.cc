@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "line_group.h"
+
 namespace vox {
 namespace {
 
