@@ -78,7 +78,7 @@ bool LineReader::Fill() {
   size_t got = 0;
   const int error = disk_.Read(fd_, buffer_.get(), kBufferSize, &got);
   if (error != 0) {
-    error_ = error;
+    if (error_ == 0) error_ = error;
     got = 0;
   }
   begin_ = 0;
@@ -232,9 +232,10 @@ bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result, char 
   size_t line_end;
   if (mode_ == Mode::kLf) {
     if (last_mark != nullptr) {
-      // An LF file holds no CR at all.
+      // The search stops at a CR too: one that a pipe's LF file holds after
+      // its first line end is an ordinary byte, left to the long way.
       length = FindLineEnd(start, window, available, mark, last_mark);
-      if (length == window) return false;
+      if (length == window || start[length] != kLf) return false;
     } else {
       const void* hit = std::memchr(start, kLf, window);
       if (hit == nullptr) return false;

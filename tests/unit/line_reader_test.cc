@@ -313,8 +313,9 @@ TEST_F(ReaderFixture, ReadErrorEndsTheFileAndIsKept) {
   RealDisk().Close(fd);
 }
 
-// Reads every line of `content` through a pipe, which cannot be read ahead.
-std::vector<Read> ReadAllFromPipe(const std::string& content, int* error) {
+// Reads every line of `content` through a pipe, which cannot be read ahead;
+// with `marked`, by ReadLine with a mark (whose index is checked here).
+std::vector<Read> ReadAllFromPipe(const std::string& content, int* error, bool marked = false) {
   int fds[2];
 #ifdef _WIN32
   EXPECT_EQ(_pipe(fds, 65536, _O_BINARY), 0);
@@ -328,8 +329,22 @@ std::vector<Read> ReadAllFromPipe(const std::string& content, int* error) {
 #endif
   LineReader reader(RealDisk(), fds[0]);
   std::vector<Read> reads;
-  Read r;
-  while ((r.result = reader.ReadSourceLine(&r.line)) != ReadResult::kEnd) reads.push_back(r);
+  for (;;) {
+    Read r;
+    if (marked) {
+      std::string_view view;
+      size_t last = 0;
+      r.result = reader.ReadLine(&view, '&', &last);
+      r.line.assign(view);
+      if (r.result != ReadResult::kEnd) {
+        EXPECT_EQ(last, r.line.rfind('&')) << r.line;
+      }
+    } else {
+      r.result = reader.ReadSourceLine(&r.line);
+    }
+    if (r.result == ReadResult::kEnd) break;
+    reads.push_back(r);
+  }
   *error = reader.error();
   RealDisk().Close(fds[0]);
   return reads;
@@ -342,12 +357,15 @@ TEST(PipeReader, TheFirstLineEndDecidesWhateverArrivesWithIt) {
   } cases[] = {
       {"a\nb\n", {{kLine, "a"}, {kLine, "b"}}},            // an LF file
       {"a\nb\r\n", {{kLine, "a"}, {kLine, "b\r"}}},        // a later CR does not change that
+      {"a\nb&\rc\n", {{kLine, "a"}, {kLine, "b&\rc"}}},    // nor one inside a line
       {"a\r\nb\nc\r\n", {{kLine, "a"}, {kLine, "b\nc"}}},  // a CR first: a CR file
   };
   for (const auto& c : cases) {
-    int error = -1;
-    EXPECT_EQ(ReadAllFromPipe(c.content, &error), c.reads) << c.content;
-    EXPECT_EQ(error, 0) << c.content;
+    for (const bool marked : {false, true}) {
+      int error = -1;
+      EXPECT_EQ(ReadAllFromPipe(c.content, &error, marked), c.reads) << c.content << marked;
+      EXPECT_EQ(error, 0) << c.content;
+    }
   }
 }
 
