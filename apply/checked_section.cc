@@ -514,6 +514,10 @@ void CheckedSection::WritePlaced(SectionGroups& groups, const Places& places, bo
            g = groups.Next(), ++ordinal) {
         if (ordinal == kept_groups[kept.size()]) kept.Add(*g);
       }
+      if (const int error = groups.error(); error != 0) {
+        Fail(vox_name_, error);
+        return;
+      }
     }
     groups.Rewind();
     for (size_t k = 0; k < placements.size(); ++k) {
@@ -525,7 +529,12 @@ void CheckedSection::WritePlaced(SectionGroups& groups, const Places& places, bo
         const auto at = std::lower_bound(kept_groups.begin(), kept_groups.end(), p.group);
         g = kept.At(static_cast<size_t>(at - kept_groups.begin()));
       }
-      if (g == nullptr) break;
+      if (g == nullptr) {
+        // The section gave fewer groups than when their places were found.
+        const int error = groups.error();
+        Fail(vox_name_, error != 0 ? error : kChangedMeanwhile);
+        return;
+      }
       WritePlacedGroup(*g, p.start, p.count);
       if (error_ != 0) return;
     }
