@@ -12,7 +12,6 @@
 #include "safe_rewrite.h"
 
 namespace vox {
-namespace {}  // namespace
 
 void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher) {
   // Backups are skipped without a trace.

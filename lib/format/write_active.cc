@@ -33,17 +33,14 @@ size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag) {
     if (!code.empty() && code[0] != ' ') shifted = true;
   }
 
-  const auto put_line = [&out](char first, std::string_view code, std::string_view line_tag) {
-    return WriteTaggedLine(out, first, code, line_tag);
-  };
-  size_t longest = put_line(shifted ? ' ' : 0, a.code, active_tag);
+  size_t longest = WriteTaggedLine(out, shifted ? ' ' : 0, a.code, active_tag);
   for (uint32_t i = 0; i < count; ++i) {
     const LineEntry& e = group.entry(i);
     if (i == active || SameTag(e.tag, kNeutralTag)) continue;
     // The "*" is put in front of the code when shifted, else over its first character.
-    const size_t length = shifted          ? put_line('*', e.code, e.tag)
-                          : e.code.empty() ? put_line(0, e.code, e.tag)
-                                           : put_line('*', e.code.substr(1), e.tag);
+    const size_t length = shifted          ? WriteTaggedLine(out, '*', e.code, e.tag)
+                          : e.code.empty() ? WriteTaggedLine(out, 0, e.code, e.tag)
+                                           : WriteTaggedLine(out, '*', e.code.substr(1), e.tag);
     longest = std::max(longest, length);
   }
   group.Clear();
