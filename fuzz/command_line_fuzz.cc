@@ -44,6 +44,10 @@ ParseOutcome Reference(const std::vector<std::string>& args, CommandLine* want) 
       want->tag = "VOX(" + LowCaseCp437(code) + ")";
     } else if (IsOneOf(p, {"-H", "/H", "-?", "/?"})) {
       return ParseOutcome::kUsage;
+    } else if (p == "--HELP") {
+      return ParseOutcome::kHelp;
+    } else if (p == "--VERSION") {
+      return ParseOutcome::kVersion;
     } else if (IsOneOf(p, {"/ADD", "+ADD", "-ADD"})) {
       want->add_flag = true;
     } else if (IsOneOf(p, {"/NEW", "+NEW", "-NEW"})) {

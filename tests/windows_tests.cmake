@@ -17,6 +17,7 @@ function(vox_runs_programs target)
     VOXAPPLY_PATH="${VOX_TEST_PATH_PREFIX}$<TARGET_FILE:VOXapply>"
     VOXSWAP_PATH="${VOX_TEST_PATH_PREFIX}$<TARGET_FILE:VOXswap>"
     VOXCLEAN_PATH="${VOX_TEST_PATH_PREFIX}$<TARGET_FILE:VOXclean>"
+    VOX_VERSION="${PROJECT_VERSION}"
     VOX_SOURCE_DIR="${VOX_TEST_PATH_PREFIX}${PROJECT_SOURCE_DIR}")
   add_dependencies(${target} VOXrep VOXapply VOXswap VOXclean)
 endfunction()

@@ -40,6 +40,10 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, OutputFile& 
       result->tag = CutTag("VOX(" + LowCaseCp437(p.substr(4, close - 4)) + ")");
     } else if (IsOneOf(p, {"-H", "/H", "-?", "/?"})) {
       return ParseOutcome::kUsage;
+    } else if (p == "--HELP") {
+      return ParseOutcome::kHelp;
+    } else if (p == "--VERSION") {
+      return ParseOutcome::kVersion;
     } else if (IsOneOf(p, {"/ADD", "+ADD", "-ADD"})) {
       result->add_flag = true;
     } else if (IsOneOf(p, {"/NEW", "+NEW", "-NEW"})) {

@@ -18,9 +18,11 @@ struct CommandLine {
 };
 
 enum class ParseOutcome {
-  kRun,    // run with the parsed values
-  kUsage,  // no parameter, or a help switch: the usage screen, exit 0
-  kError,  // bad language parameter: message written, then the usage screen, exit 2
+  kRun,      // run with the parsed values
+  kUsage,    // no parameter, or a help switch: the usage screen on the console, exit 0
+  kHelp,     // --help: the usage screen on standard output, exit 0
+  kVersion,  // --version: the version on standard output, exit 0
+  kError,    // bad language parameter: message written, then the usage screen, exit 2
 };
 
 // Longest language code accepted; a longer one could not be read back after

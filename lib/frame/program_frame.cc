@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::string_view kStandardOutput = "(standard output)";
 constexpr std::string_view kSkippedOutput = ": skipped, it is the output file";
+constexpr std::string_view kCopyright = "Copyright (c) 2026 the VOX authors, under the MIT licence";
 
 // The usage screen: each "\n"-separated line ended by the console's line end.
 void WriteUsage(OutputFile& console, std::string_view usage) {
@@ -23,6 +24,25 @@ void WriteUsage(OutputFile& console, std::string_view usage) {
     usage.remove_prefix(end + 1);
   }
   console.Flush();
+}
+
+// --help and --version answer on standard output, in the console's line
+// ends; a failed write there is reported as for any other output.
+int AnswerOnStandardOutput(Disk& disk, Reporter& reporter, std::string_view text) {
+  OutputFile standard_output(disk, 1, kConsoleCrLf ? LineEnd::kCrLf : LineEnd::kLf,
+                             OutputFile::OnError::kRecord);
+  WriteUsage(standard_output, text);
+  const int error = standard_output.Flush();
+  if (error == 0) return kExitOk;
+  if (error != EPIPE) reporter.Fail(kStandardOutput, error);
+  return kExitFailure;
+}
+
+std::string VersionText(std::string_view program) {
+  std::string text(program);
+  text += " " VOX_VERSION "\n";
+  text += kCopyright;
+  return text;
 }
 
 // A failed write on standard output: a broken pipe ends the run silently,
@@ -79,6 +99,10 @@ int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::strin
     case ParseOutcome::kUsage:
       WriteUsage(console, info.usage);
       return kExitOk;
+    case ParseOutcome::kHelp:
+      return AnswerOnStandardOutput(disk, reporter, info.usage);
+    case ParseOutcome::kVersion:
+      return AnswerOnStandardOutput(disk, reporter, VersionText(info.name));
     case ParseOutcome::kError:
       // The message has no line end: the usage screen continues its line.
       WriteUsage(console, info.usage);

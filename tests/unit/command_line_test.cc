@@ -82,6 +82,33 @@ TEST(ParseCommandLine, UsageWithoutMessage) {
   }
 }
 
+TEST(ParseCommandLine, HelpAndVersionSwitches) {
+  const struct {
+    std::vector<std::string> args;
+    ParseOutcome outcome;
+  } cases[] = {
+      {{"--help"}, ParseOutcome::kHelp},
+      {{"*.PRG", "--Help", "VOX(de)"}, ParseOutcome::kHelp},
+      {{"--version"}, ParseOutcome::kVersion},
+      {{"VOX(de)", "--VERSION"}, ParseOutcome::kVersion},
+      // The first deciding parameter wins.
+      {{"--help", "--version"}, ParseOutcome::kHelp},
+      {{"--version", "-h"}, ParseOutcome::kVersion},
+      {{"/?", "--version"}, ParseOutcome::kUsage},
+      {{"VOX()", "--help"}, ParseOutcome::kError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Parsed p = Parse(c.args);
+    EXPECT_EQ(p.outcome, c.outcome);
+    EXPECT_EQ(p.console, c.outcome == ParseOutcome::kError ? std::string(kLanguageError) : "");
+  }
+  // Near misses stay names.
+  Parsed p = Parse({"-help", "--h", "--versions", "--"});
+  EXPECT_EQ(p.outcome, ParseOutcome::kRun);
+  EXPECT_EQ(p.line.patterns, (std::vector<std::string>{"-help", "--h", "--versions", "--"}));
+}
+
 TEST(ParseCommandLine, ManyParametersAreNoError) {
   std::vector<std::string> args;
   for (int i = 0; i < 1000; ++i) args.push_back("f" + std::to_string(i) + ".prg");

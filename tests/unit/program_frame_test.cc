@@ -19,6 +19,7 @@
 #include "console_disk.h"
 #include "faulty_disk.h"
 #include "line_group.h"
+#include "platform.h"
 #include "safe_rewrite.h"
 #include "skip_on_windows.h"
 #include "temp_dir.h"
@@ -63,6 +64,53 @@ TEST(ProgramFrameTest, UsageScreenAndCommandLineErrors) {
       EXPECT_FALSE(ran);
       EXPECT_EQ(disk.err, c.console);
       EXPECT_EQ(disk.out, "");  // never on standard output
+    }
+  }
+}
+
+// --help and --version answer on standard output, in the console's line ends,
+// whether it is a terminal or not; a failed write there is reported, a
+// broken pipe ends the run silently.
+TEST(ProgramFrameTest, HelpAndVersionOnStandardOutput) {
+  const std::string end = kConsoleCrLf ? "\r\n" : "\n";
+  const struct {
+    std::vector<std::string> args;
+    int stdout_error;
+    int exit_code;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"--help"},
+       0,
+       kExitOk,
+       "Usage: VOXtest pattern [VOX(language)]" + end + "  second line" + end,
+       ""},
+      {{"x", "--version"},
+       0,
+       kExitOk,
+       "VOXtest " VOX_VERSION + end + "Copyright (c) 2026 the VOX authors, under the MIT licence" +
+           end,
+       ""},
+      {{"--help"},
+       ENOSPC,
+       kExitFailure,
+       "",
+       "VOXtest: (standard output): No space left on device\n"},
+      {{"--version"}, EPIPE, kExitFailure, "", ""},
+  };
+  for (const auto& c : cases) {
+    for (bool terminal : {true, false}) {
+      SCOPED_TRACE(::testing::PrintToString(c.args) + (terminal ? " terminal" : " redirected") +
+                   std::to_string(c.stdout_error));
+      ConsoleDisk disk;
+      disk.stdout_is_terminal = terminal;
+      disk.stdout_error = c.stdout_error;
+      bool ran = false;
+      EXPECT_EQ(RunProgram(disk, Info(true), c.args, [&](RunContext&) { ran = true; }),
+                c.exit_code);
+      EXPECT_FALSE(ran);
+      EXPECT_EQ(disk.out, c.out);
+      EXPECT_EQ(disk.err, c.err);
     }
   }
 }
