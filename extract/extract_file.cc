@@ -13,6 +13,7 @@
 #include "source_line.h"
 #include "string_groups.h"
 #include "translation_file.h"
+#include "translation_file_skip.h"
 #include "write_for_translation.h"
 
 namespace vox {
@@ -58,24 +59,29 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
   if (!source.readable()) return;
   LineReader& reader = source.reader();
 
+  // Blank lines hold no string; the first other line tells a translation
+  // file, which gets no section.
+  std::string_view line;
+  size_t last_ampersand = 0;
+  uint64_t line_number = 0;
+  ReadResult read;
+  while ((read = reader.ReadLine(&line, '&', &last_ampersand)) == ReadResult::kLine &&
+         IsBlankLine(line))
+    ++line_number;
+  if (read == ReadResult::kLine && StartsTranslationFile(line, line_number == 0)) {
+    ReportTranslationFile(ctx.reporter, node);
+    return;
+  }
+
   const CommandLine& cl = ctx.command_line;
   WriteFileHeader(ctx.out, full_name, cl.tag);
   group.Clear();
   bool group_written = false;
-  bool too_long = false;
-  uint64_t line_number = 0;
-  for (;;) {
-    std::string_view line;
-    size_t last_ampersand = 0;
-    const ReadResult read = reader.ReadLine(&line, '&', &last_ampersand);
-    if (read == ReadResult::kEnd) break;
-    if (read == ReadResult::kTooLong) {
-      too_long = true;
-      break;
-    }
+  for (; read == ReadResult::kLine; read = reader.ReadLine(&line, '&', &last_ampersand)) {
     ++line_number;
     HandleLine(ctx, group, line, last_ampersand, line_number, &group_written);
   }
+  const bool too_long = read == ReadResult::kTooLong;
   group_written |= WriteForTranslation(group, ctx.out, {cl.tag, cl.add_flag, cl.new_flag});
   if (group_written) WriteGroupHeader(ctx.out, 0, 0);
   if (too_long) WriteLineTooLong(ctx.out, node.name, line_number, kScanningAborted);

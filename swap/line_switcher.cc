@@ -4,6 +4,7 @@
 
 #include "group_rule.h"
 #include "source_line.h"
+#include "translation_file.h"
 #include "write_active.h"
 
 namespace vox {
@@ -17,8 +18,17 @@ SwitchEnd LineSwitcher::Switch(LineReader& in, LineSink& out, std::string_view t
   ReadResult result;
   std::string_view line;
   size_t last_ampersand = 0;
+  // Until a line that is not blank tells whether this is a translation file.
+  bool before_content = true;
   while ((result = in.ReadLine(&line, '&', &last_ampersand)) == ReadResult::kLine) {
     ++line_no;
+    if (before_content && !IsBlankLine(line)) [[unlikely]] {
+      before_content = false;
+      if (StartsTranslationFile(line, line_no == 1)) {
+        end_.reason = SwitchEnd::Reason::kTranslationFile;
+        break;
+      }
+    }
     const size_t last_pair = LastAmpersandPair(line, last_ampersand);
     if (last_pair == std::string_view::npos) {
       // No annotation: ends a group and is copied, without taking it apart.

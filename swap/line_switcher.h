@@ -15,10 +15,11 @@ namespace vox {
 // Why Switch stopped, and where.
 struct SwitchEnd {
   enum class Reason {
-    kDone,        // the end of the file (or a read failure, in the reader's error())
-    kTooLong,     // a line of 210 characters or more was read
-    kLongOutput,  // a group would be written with a line of 210 characters or more
-    kHiddenText,  // a group line holds text in or after its annotation, which it would lose
+    kDone,             // the end of the file (or a read failure, in the reader's error())
+    kTooLong,          // a line of 210 characters or more was read
+    kLongOutput,       // a group would be written with a line of 210 characters or more
+    kHiddenText,       // a group line holds text in or after its annotation, which it would lose
+    kTranslationFile,  // the first line that is not blank is a translation file's file header
   };
   Reason reason = Reason::kDone;
   uint64_t lines = 0;  // lines read before the stop
@@ -35,7 +36,8 @@ class LineSwitcher {
   // every other line goes out unchanged with the output's line end. Stops at
   // the end of the file or at the first line that makes the output unusable
   // (a line too long, read or to be written; a group line whose annotation
-  // hides text); the output is then incomplete and must be abandoned.
+  // hides text), or at once when the file is a translation file; the output
+  // is then incomplete and must be abandoned.
   // Throws GroupOverflow when a group would exceed its capacity.
   SwitchEnd Switch(LineReader& in, LineSink& out, std::string_view tag);
 

@@ -10,6 +10,7 @@
 #include "paths.h"
 #include "reporter.h"
 #include "safe_rewrite.h"
+#include "translation_file_skip.h"
 
 namespace vox {
 
@@ -42,6 +43,9 @@ void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher) {
       return;
     case SwitchEnd::Reason::kHiddenText:
       ctx.reporter.Fail(node.FullName(), AtLine(end.line, kHiddenText));
+      return;
+    case SwitchEnd::Reason::kTranslationFile:
+      ReportTranslationFile(ctx.reporter, node);
       return;
   }
   if (const int error = rewrite.Commit(); error != 0)

@@ -11,7 +11,8 @@ namespace vox {
 // Leaves the source exactly as it was when it is a backup, when a line is too
 // long (two console lines, exit code 1), when its bytes or a group would not
 // survive the rewrite, or when a file operation fails (each reported on one
-// console line, exit code 1). A source whose content stays is not rewritten. A group overflow
+// console line, exit code 1), and when it is a translation file (one console
+// line). A source whose content stays is not rewritten. A group overflow
 // propagates as GroupOverflow; the rewrite in hand is then abandoned.
 void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher);
 

@@ -84,7 +84,7 @@ void ListPattern(FoldedNames& listing, const std::string& pattern, ListFailures&
     // Once per file, not per name: a rewriter that met a file a second time
     // through a link would replace the backup of its content before the run.
     if (!seen->insert(status.id).second) continue;
-    files->push_back(FileNode{typed_dir, std::string(name), std::move(path), status.id});
+    files->push_back(FileNode{typed_dir, std::string(name), std::move(path), status.id, names_one});
   }
 }
 

@@ -17,6 +17,7 @@ struct FileNode {
   std::string name;         // the file's name as on disk
   std::string path;         // resolved path to open
   FileId id;                // the file's identity when it was listed (links followed)
+  bool named = false;       // listed by a pattern without wildcards, not matched by one
   std::string FullName() const { return pattern_dir + name; }  // shown in headers and banners
 };
 

@@ -86,6 +86,12 @@ bool ParseFileHeader(std::string_view line, std::string* file_name) {
   return true;
 }
 
+bool StartsTranslationFile(std::string_view line, bool first_of_file) {
+  if (first_of_file && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+  std::string name;
+  return ParseFileHeader(line, &name);
+}
+
 bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
   size_t i = SkipSpaces(line) - 1;
   if (!At(line, i, '[') || !At(line, i + 1, ']')) return false;

@@ -25,6 +25,14 @@ void WriteFileHeader(LineSink& out, std::string_view file_name, std::string_view
 void WriteGroupHeader(LineSink& out, uint64_t first, uint64_t count);
 bool ParseFileHeader(std::string_view line, std::string* file_name);
 bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count);
+// Whether a file whose first line that is not blank is `line` is a
+// translation file, and so no source: that line is a file header, also after
+// a byte-order mark when it is the file's first line (`first_of_file`).
+bool StartsTranslationFile(std::string_view line, bool first_of_file);
+// Whether the line holds nothing but blanks (20h), or nothing.
+inline bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(' ') == std::string_view::npos;
+}
 
 // One accepted group of a translation file, as the reader hands it out.
 struct TranslationGroup {

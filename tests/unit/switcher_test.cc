@@ -113,6 +113,47 @@ TEST(LineSwitcherTest, StopsWhereTheOutputWouldBeUnusable) {
   }
 }
 
+// A file whose first line that is not blank is a file header is a
+// translation file: the switch stops there, before writing anything of it.
+TEST(LineSwitcherTest, StopsAtOnceInATranslationFile) {
+  const std::string header = "*==>  File  [A.PRG]  && VOX(it)\r\n";
+  const std::string group = "[]" + std::string(71, '-') + "[1:1]\r\n? 'x'  && VOX(it)\r\n";
+  const struct {
+    const char* name;
+    std::string source;
+    SwitchEnd::Reason end;
+    uint64_t lines;
+  } cases[] = {
+      {"a header first", header + group, SwitchEnd::Reason::kTranslationFile, 1},
+      {"after blank and empty lines", "\r\n   \r\n" + header + group,
+       SwitchEnd::Reason::kTranslationFile, 3},
+      {"indented, without a tag", "  *==>  File  [A.PRG]\r\n" + group,
+       SwitchEnd::Reason::kTranslationFile, 1},
+      {"after a byte-order mark", "\xEF\xBB\xBF" + header + group,
+       SwitchEnd::Reason::kTranslationFile, 1},
+      {"LF line ends", "*==> file [a.prg]\n? 'x'  && VOX(it)\n",
+       SwitchEnd::Reason::kTranslationFile, 1},
+      {"a byte-order mark only counts at the start", "\r\n\xEF\xBB\xBF" + header,
+       SwitchEnd::Reason::kDone, 2},
+      {"a header after the first line with content", "x := 1\r\n" + header + group,
+       SwitchEnd::Reason::kDone, 4},
+      {"a tab is no blank", "\t" + header, SwitchEnd::Reason::kDone, 1},
+      {"no bracket, no header", "*==>  File  A.PRG\r\n", SwitchEnd::Reason::kDone, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("A.PRG", c.source);
+    LineSwitcher switcher;
+    const SwitchRun run = SwitchText(switcher, dir, "A.PRG", "VOX(de)");
+    EXPECT_EQ(run.end, c.end);
+    EXPECT_EQ(run.lines, c.lines);
+    if (c.end == SwitchEnd::Reason::kTranslationFile) {
+      EXPECT_EQ(run.written.find("==>"), std::string::npos);
+    }
+  }
+}
+
 TEST(LineSwitcherTest, FullGroupLackingTheTargetLanguageOverflows) {
   const struct {
     const char* name;
