@@ -22,7 +22,8 @@
 # --only takes a comma-separated list of programs (VOXrep,VOXclean,VOXswap,
 # VOXapply); their baselines come along. --bin is the folder holding the
 # programs (default: build/release/bin of this tree); gen_corpus and
-# copy_baseline are taken from there too, or else compiled with ${CXX:-c++}.
+# copy_baseline are taken from bench/bin of the same build, or else compiled
+# with ${CXX:-c++}.
 set -euo pipefail
 # Bytes, not characters: sed must see code page 437 letters as plain bytes.
 export LC_ALL=C
@@ -99,8 +100,8 @@ trap 'exit 130' INT TERM
 
 tool() {
   local name=$1
-  if [ -x "$bin/$name" ]; then
-    echo "$bin/$name"
+  if [ -x "$bin/../bench/bin/$name" ]; then
+    echo "$bin/../bench/bin/$name"
   else
     "${CXX:-c++}" -std=c++20 -O2 -o "$work/$name" "$repo/bench/$name.cc"
     echo "$work/$name"

@@ -41,7 +41,7 @@ figures() { sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 \2/p' "$1"
 failed=()
 summary=()
 for t in "${targets[@]}"; do
-  fuzzer=$build/bin/fuzz_$t
+  fuzzer=$build/fuzz/bin/fuzz_$t
   seeds=$root/fuzz/corpus/$t
   dir=$out/$t
   mkdir -p "$dir/corpus"

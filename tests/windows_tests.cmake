@@ -42,5 +42,5 @@ foreach(source ${UNIT_TESTS} ${E2E_TESTS} ${WINDOWS_TESTS})
                         GTest::gtest_main)
   vox_runs_programs(${name})
   # Listed before each run rather than after the build: wine starts slowly.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST)
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST)
 endforeach()
