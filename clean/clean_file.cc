@@ -21,7 +21,7 @@ void WriteAsterisks(OutputFile& out, size_t count) {
 void WriteBanner(OutputFile& out, std::string_view full_name) {
   WriteAsterisks(out, full_name.size() + 4);
   out.Write("* ");
-  out.Write(full_name);
+  out.WriteBytes(full_name);
   out.WriteLine(" *");
   WriteAsterisks(out, full_name.size() + 4);
 }

@@ -29,6 +29,7 @@ int RunCleaner(Disk& disk, const std::vector<std::string>& args) {
       .usage = kUsage,
       .follows_redirection = true,
       .rewrites_sources = false,
+      .utf8_result = Utf8Result::kConverted,
   };
   // One group serves the whole run; it is large, so it lives on the heap.
   auto group = std::make_unique<LineGroup>();

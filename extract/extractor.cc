@@ -26,6 +26,7 @@ int RunExtractor(Disk& disk, const std::vector<std::string>& args) {
       .usage = kUsage,
       .follows_redirection = true,
       .rewrites_sources = false,
+      .utf8_result = Utf8Result::kWithByteOrderMark,
   };
   // One group serves the whole run; it is emptied at the start of every file.
   LineGroup group;

@@ -1,8 +1,13 @@
 // Buffered text output over a Disk descriptor, with the file's line end.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "code_page.h"
 #include "disk.h"
 #include "line_sink.h"
+#include "utf8.h"
 
 namespace vox {
 
@@ -25,17 +30,30 @@ class OutputFile final : public LineSink {
   // Writes out the buffer; returns the first error seen so far (0 if none).
   int Flush() {
     HandOver();
+    if (!converted_.empty()) WriteConverted();
     return error_;
   }
   int error() const { return error_; }
 
+  // From here on, text is written in UTF-8, converted from `page`; what was
+  // written before is handed over first as it is.
+  void ConvertToUtf8(const CodePage& page);
+  void WriteBytes(std::string_view bytes) override;
+  // Bytes written as U+FFFD so far: `page` defines no character for them.
+  size_t undefined_bytes() const { return undefined_bytes_; }
+
  private:
   void Drain(const char* data, size_t size) override;
+  void WriteOut(const char* data, size_t size);
+  void WriteConverted();
 
   Disk& disk_;
   Fd fd_;
   OnError on_error_;
   int error_ = 0;
+  std::unique_ptr<Utf8Encoder> utf8_;
+  std::string converted_;  // converted text and bytes not written out yet
+  size_t undefined_bytes_ = 0;
 };
 
 }  // namespace vox

@@ -47,6 +47,9 @@ class LineSink {
     EndLine();
   }
   LineEnd line_end() const { return end_; }
+  // Bytes that are no text of the sources' code page (names as the system
+  // gives them): written as they are where the sink converts text.
+  virtual void WriteBytes(std::string_view bytes) { Write(bytes); }
 
   // A line of known length written in one piece: room for `size` bytes (at
   // most kBufferSize), filled by the caller, then counted by Wrote(size).

@@ -11,7 +11,7 @@ void WriteLineTooLong(LineSink& out, std::string_view name, uint64_t lines_befor
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, lines_before).ptr;
   out.Write("VOXrep: line too long in file ");
-  out.Write(name);
+  out.WriteBytes(name);
   out.Write(" (");
   out.Write(std::string_view(digits, static_cast<size_t>(end - digits)));
   out.Write(')');

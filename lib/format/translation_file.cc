@@ -35,7 +35,7 @@ bool IsLetterIgnoringCase(char c, char upper) { return c == upper || c == upper 
 
 void WriteFileHeader(LineSink& out, std::string_view file_name, std::string_view tag) {
   out.Write(kFileHeaderStart);
-  out.Write(file_name);
+  out.WriteBytes(file_name);
   out.Write(']');
   out.Write(kSeparator);
   out.Write(tag);

@@ -21,6 +21,11 @@ bool CodeReadsBack(std::string_view code) {
          code.find_first_of("\r\n") == std::string_view::npos;
 }
 
+// "/WORD", "+WORD" or "-WORD" at the start of the upper-cased `p`.
+bool StartsWithSwitch(std::string_view p, std::string_view word) {
+  return !p.empty() && (p[0] == '/' || p[0] == '+' || p[0] == '-') && p.substr(1).starts_with(word);
+}
+
 }  // namespace
 
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, OutputFile& console,
@@ -48,6 +53,14 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, OutputFile& 
       result->add_flag = true;
     } else if (IsOneOf(p, {"/NEW", "+NEW", "-NEW"})) {
       result->new_flag = true;
+    } else if (IsOneOf(p, {"/UTF8", "+UTF8", "-UTF8", "/UTF-8", "+UTF-8", "-UTF-8"})) {
+      result->utf8 = true;
+    } else if (StartsWithSwitch(p, "CP=")) {
+      result->code_page = FindCodePage(std::string_view(p).substr(4));
+      if (result->code_page == nullptr) {
+        console.WriteLine(kCodePageError);
+        return ParseOutcome::kError;
+      }
     } else {
       result->patterns.push_back(arg);
     }

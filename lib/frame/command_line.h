@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "code_page.h"
 #include "text.h"
 
 namespace vox {
@@ -15,6 +16,10 @@ struct CommandLine {
   std::vector<std::string> patterns;  // every other parameter, as typed, in order
   bool add_flag = false;
   bool new_flag = false;
+  // /CP=nnn: the sources' code page (VOXswap moves bytes and needs none).
+  const CodePage* code_page = &DefaultCodePage();
+  // /UTF8: the result in UTF-8, converted from the code page (VOXrep, VOXclean).
+  bool utf8 = false;
 };
 
 enum class ParseOutcome {
@@ -22,16 +27,20 @@ enum class ParseOutcome {
   kUsage,    // no parameter, or a help switch: the usage screen on the console, exit 0
   kHelp,     // --help: the usage screen on standard output, exit 0
   kVersion,  // --version: the version on standard output, exit 0
-  kError,    // bad language parameter: message written, then the usage screen, exit 2
+  kError,    // bad language or code page parameter: message written, then the usage screen, exit 2
 };
 
 // Longest language code accepted; a longer one could not be read back after
 // the writers' separator.
 inline constexpr size_t kMaxCodeLength = 12;
 inline constexpr std::string_view kLanguageError = "VOX(): ERROR in language parameter";
+// Written with a line end, before the usage screen.
+inline constexpr std::string_view kCodePageError =
+    "ERROR in code page parameter; known pages: 437, 850, 852, 857, 858, 866, 1250, 1251, "
+    "1252, 8859-1, 8859-2, 8859-15";
 
 // `args` are the parameters without the program name. On kError the message
-// (without line end) has been written to `console`.
+// has been written to `console` (the language one without line end).
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, OutputFile& console,
                               CommandLine* result);
 

@@ -7,12 +7,15 @@
 #include "group_overflow.h"
 #include "process_setup.h"
 #include "safe_rewrite.h"
+#include "translation_file.h"
 
 namespace vox {
 namespace {
 
 constexpr std::string_view kStandardOutput = "(standard output)";
 constexpr std::string_view kSkippedOutput = ": skipped, it is the output file";
+constexpr std::string_view kUndefinedBytes = "holds bytes that code page ";
+constexpr std::string_view kWrittenAsReplacement = " does not define, written as U+FFFD";
 constexpr std::string_view kCopyright = "Copyright (c) 2026 the VOX authors, under the MIT licence";
 
 // The usage screen: each "\n"-separated line ended by the console's line end.
@@ -104,7 +107,7 @@ int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::strin
     case ParseOutcome::kVersion:
       return AnswerOnStandardOutput(disk, reporter, VersionText(info.name));
     case ParseOutcome::kError:
-      // The message has no line end: the usage screen continues its line.
+      // The language message has no line end: the usage screen continues its line.
       WriteUsage(console, info.usage);
       return kExitCommandLine;
     case ParseOutcome::kRun:
@@ -120,6 +123,11 @@ int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::strin
   }
   OutputFile& out = standard_output ? *standard_output : console;
   if (standard_output) reporter.FlushFirst(&*standard_output);
+  if (command_line.utf8 && info.utf8_result != Utf8Result::kIgnored) {
+    out.ConvertToUtf8(*command_line.code_page);
+    // Kept until the first write of the run.
+    if (info.utf8_result == Utf8Result::kWithByteOrderMark) out.WriteBytes(kByteOrderMark);
+  }
   FoldedNames names(disk);
   RunContext ctx{names.disk(), names, out, console, reporter, command_line, out_identity};
   const int exit_code = RunBody(ctx, body);
@@ -145,8 +153,15 @@ int RunFileFrame(Disk& disk, const ProgramInfo& info, const std::vector<std::str
           continue;
         }
       }
+      const size_t undefined_before = ctx.out.undefined_bytes();
       per_file(ctx, node);
       ctx.out.Flush();
+      if (ctx.out.undefined_bytes() != undefined_before) {
+        std::string reason(kUndefinedBytes);
+        reason += ctx.command_line.code_page->name;
+        reason += kWrittenAsReplacement;
+        ctx.reporter.Fail(node.FullName(), reason);
+      }
     }
   });
 }

@@ -27,11 +27,19 @@ inline constexpr int kExitCommandLine = 2;
 inline constexpr std::string_view kOutOfMemory = "*** OUT OF MEMORY ***";
 inline constexpr int kExitOverflow = 201;
 
+// What /UTF8 does to the output channel.
+enum class Utf8Result {
+  kIgnored,            // the switch is accepted and changes nothing
+  kConverted,          // converted from the sources' code page
+  kWithByteOrderMark,  // converted, after a byte-order mark
+};
+
 struct ProgramInfo {
   std::string_view name;     // "VOXswap"
   std::string_view usage;    // the usage screen, lines separated by "\n"
   bool follows_redirection;  // result moves to standard output when that is redirected
   bool rewrites_sources;     // install the signal clean-up of rewrites
+  Utf8Result utf8_result = Utf8Result::kIgnored;
 };
 
 struct RunContext {

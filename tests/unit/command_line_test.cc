@@ -72,6 +72,43 @@ TEST(ParseCommandLine, Switches) {
   }
 }
 
+TEST(ParseCommandLine, CodePageAndUtf8Switches) {
+  const struct {
+    std::vector<std::string> args;
+    const char* page;
+    bool utf8;
+  } cases[] = {
+      {{"*.prg"}, "437", false},
+      {{"/CP=850", "*.prg"}, "850", false},
+      {{"+cp=1252"}, "1252", false},
+      {{"-Cp=iso8859-15", "/utf8"}, "8859-15", true},
+      {{"/CP=852", "/CP=866"}, "866", false},  // the last one holds
+      {{"+UTF8"}, "437", true},
+      {{"-utf-8"}, "437", true},
+  };
+  for (const auto& c : cases) {
+    Parsed p = Parse(c.args);
+    ASSERT_EQ(p.outcome, ParseOutcome::kRun) << c.args[0];
+    EXPECT_EQ(p.line.code_page->name, c.page) << c.args[0];
+    EXPECT_EQ(p.line.utf8, c.utf8) << c.args[0];
+    EXPECT_EQ(p.console, "");
+  }
+  // Names that only look like the switches stay patterns.
+  Parsed names = Parse({"cp=850", "/CP", "/UTF", "UTF8"});
+  ASSERT_EQ(names.outcome, ParseOutcome::kRun);
+  EXPECT_EQ(names.line.patterns.size(), 4u);
+  EXPECT_EQ(names.line.code_page->name, "437");
+  EXPECT_FALSE(names.line.utf8);
+}
+
+TEST(ParseCommandLine, AnUnknownCodePageIsACommandLineError) {
+  for (const char* bad : {"/CP=", "/CP=999", "-cp=cp850", "+CP=850 "}) {
+    Parsed p = Parse({"*.prg", bad, "VOX(de)"});
+    EXPECT_EQ(p.outcome, ParseOutcome::kError) << bad;
+    EXPECT_EQ(p.console, std::string(kCodePageError) + "\n") << bad;
+  }
+}
+
 TEST(ParseCommandLine, UsageWithoutMessage) {
   const std::vector<std::vector<std::string>> cases = {
       {}, {"-h"}, {"/H"}, {"-?"}, {"*.PRG", "/?"}, {"a", "b", "c", "/?"}};
