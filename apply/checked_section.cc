@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "applied_group.h"
 #include "failure_text.h"
 #include "group_match.h"
 #include "line_reader.h"
@@ -16,6 +17,7 @@
 #include "source_line.h"
 #include "source_window.h"
 #include "stored_section.h"
+#include "translated_line_checks.h"
 #include "write_active.h"
 
 namespace vox {
@@ -42,12 +44,13 @@ std::string Signed(int64_t n) { return (n > 0 ? "+" : "") + std::to_string(n); }
 
 CheckedSection::CheckedSection(FoldedNames& names, Reporter& reporter, std::string display,
                                std::string_view vox_name, std::string_view tag,
-                               int64_t window_reach)
+                               std::string_view section_language, int64_t window_reach)
     : disk_(names.disk()),
       reporter_(reporter),
       display_(std::move(display)),
       vox_name_(vox_name),
       tag_(tag),
+      section_language_(section_language),
       window_reach_(window_reach),
       rewrite_(names) {}
 
@@ -74,27 +77,49 @@ int CheckedSection::Fail(const std::string& file, int error, uint64_t line) {
   return error;
 }
 
-bool CheckedSection::Refused(const LineGroup& translation, const LineGroup& source,
-                             uint64_t start) {
-  // The text after an annotation is lost when its line is replaced or written.
+std::string_view CheckedSection::LanguageOf(const TranslationGroup& group) const {
+  return section_language_.empty() ? MainLanguage(group.lines) : section_language_;
+}
+
+bool CheckedSection::Refused(const LineGroup& source, uint64_t start) {
+  // The text after an annotation is lost when its line is written anew.
+  // (A translation line that would lose text is refused as it is read.)
   for (uint32_t i = 0; i < source.count(); ++i) {
     if (source.entry(i).hides_text) {
       Fail(display_, kHiddenText, start + i);
       return true;
     }
   }
-  for (const LineEntry& e : EntriesOf(translation)) {
-    if (e.hides_text) {
-      Fail(display_, kHiddenText, start);
-      return true;
-    }
-  }
   return false;
 }
 
-void CheckedSection::WriteGroup(LineGroup& translation, uint64_t start) {
+void CheckedSection::WriteGroup(const TranslationGroup& group, uint64_t start) {
+  const std::string_view language = LanguageOf(group);
+  const uint32_t main = group.lines.IndexOfTag(language);
+  const LineEntry& translated = group.lines.entry(main);
+  const uint32_t from = TranslatedFrom(source_group_, language);
+  const std::string_view from_code = source_group_.entry(from).code;
+  const std::string at = "line " + std::to_string(group.line_numbers[main]) + ": ";
+  // A string left open could not compile (unless the line translated from
+  // has one too: a string in brackets, say); the source group stays.
+  if (!QuotesPair(translated.code) && QuotesPair(from_code)) {
+    for (const LineEntry& e : EntriesOf(source_group_)) rewrite_.writer().WriteLine(e.text);
+    source_group_.Clear();
+    remarks_.push_back({true, at + "a quote of the translated line has no pair, group " +
+                                  Numbers(group.first, group.count) + " for " + display_ +
+                                  " not applied"});
+    return;
+  }
+  // A translator may move a SAY to fit a longer text; anything else that
+  // differs outside the strings is worth a look.
+  if (!SameCodeOutsideStrings(translated.code, from_code)) {
+    remarks_.push_back({false, at + "its code outside the strings differs from " + display_ +
+                                   " line " + std::to_string(start + from) + ", applied"});
+  }
+  active_.assign(tag_.empty() ? ActiveLanguage(source_group_, kDefaultTag) : tag_);
+  PutTranslatedLine(source_group_, translated, language, &code_);
   // A line of kLongLine characters or more could not be read back.
-  if (WriteActive(translation, rewrite_.writer(), tag_) >= kLongLine)
+  if (WriteActive(source_group_, rewrite_.writer(), active_) >= kLongLine)
     Fail(display_, kLongOutput, start);
 }
 
@@ -122,21 +147,27 @@ bool CheckedSection::ApplyAtStatedPlace(TranslationGroup& group) {
   SourceCursor& cursor = *cursor_;
   const int64_t predicted = static_cast<int64_t>(group.first) + shift_;
   // The source group's lines are most likely the translation's after its
-  // main line, as the extraction wrote them.
-  const std::string_view main = MainLanguage(group.lines);
+  // main line, as the extraction wrote them (a language-independent line
+  // before it).
+  const std::string_view main = LanguageOf(group);
   std::span<const LineEntry> like = EntriesOf(group.lines);
-  while (!like.empty() && !SameTag(like.front().tag, main)) like = like.subspan(1);
+  bool as_extracted = true;
+  while (!like.empty() && !SameTag(like.front().tag, main)) {
+    if (!SameTag(like.front().tag, kNeutralTag)) as_extracted = false;
+    like = like.subspan(1);
+  }
   if (!like.empty()) like = like.subspan(1);
   if (predicted < 1 || !cursor.CopyUpTo(static_cast<uint64_t>(predicted)) ||
       !cursor.TakeGroup(&source_group_, like) || cursor.lost_line())
     return false;
-  // Lines taken apart as the translation's own lines match them by their
-  // making (the translation holds one line per language); the others are compared.
-  if (cursor.taken_as_offered() < source_group_.count() &&
+  // Translation lines that source lines were taken apart as stand in the
+  // source group by their making (the translation holds one line per
+  // language); when some were not met, the groups are compared.
+  if ((!as_extracted || cursor.taken_as_offered() < like.size()) &&
       MatchGroup(group.lines, main, EntriesOf(source_group_)).kind == GroupMatch::Kind::kNone)
     return false;
-  if (!Refused(group.lines, source_group_, static_cast<uint64_t>(predicted)))
-    WriteGroup(group.lines, static_cast<uint64_t>(predicted));
+  if (!Refused(source_group_, static_cast<uint64_t>(predicted)))
+    WriteGroup(group, static_cast<uint64_t>(predicted));
   tally_.Add(shift_);
   shift_ =
       ShiftAfter(static_cast<uint64_t>(predicted), source_group_.count(), group.first, group.count);
@@ -149,6 +180,25 @@ std::string CheckedSection::NotAppliedText(const TranslationGroup& group,
                      std::to_string(group.header_line) + ") not applied: ";
   text += why;
   return text;
+}
+
+std::string CheckedSection::WhyNotFound(const TranslationGroup& group, bool differs,
+                                        uint64_t there_start, const GroupMatch& there,
+                                        bool only_taken) const {
+  if (only_taken) return "its lines stand only at places that other groups of the section took";
+  if (differs) {
+    const LineEntry& line = group.lines.entry(there.line);
+    const std::string own = std::string(line.tag) + " line (" + vox_name_ + " line " +
+                            std::to_string(group.line_numbers[there.line]) + ")";
+    if (there.missing) {
+      return "the source group at line " + std::to_string(there_start) + " holds no " +
+             std::string(line.tag) + " line for its " + own +
+             ": deleted since, or a tag that is neither the section's nor the source's";
+    }
+    return "its " + own + " differs from source line " +
+           std::to_string(there_start + there.source_line) + ": changed since";
+  }
+  return "its lines stand nowhere in the source";
 }
 
 void CheckedSection::Places::Add(int64_t offset, uint32_t count) {
@@ -198,14 +248,31 @@ struct Choice {
   bool found = false;
   uint64_t start = 0;
   uint32_t count = 0;
-  std::string why;  // not found: the reason shown
+  // Not found: the source group at the predicted place and how it differs,
+  // when one starts there; whether its lines stand at places other groups took.
+  bool differs = false;
+  uint64_t there_start = 0;
+  GroupMatch there;
+  bool only_taken = false;
 };
 
-std::string Differs(const GroupMatch& there, uint64_t start, const std::string& tag) {
-  const uint64_t line = start + there.line;
-  return there.missing
-             ? "source line " + std::to_string(line) + " (" + tag + ") has no line in the group"
-             : "its " + tag + " line differs from source line " + std::to_string(line);
+Choice Found(uint64_t start, uint32_t count) {
+  Choice choice;
+  choice.decided = true;
+  choice.found = true;
+  choice.start = start;
+  choice.count = count;
+  return choice;
+}
+
+Choice NotFound(bool differs, uint64_t there_start, const GroupMatch& there, bool only_taken) {
+  Choice choice;
+  choice.decided = true;
+  choice.differs = differs;
+  choice.there_start = there_start;
+  choice.there = there;
+  choice.only_taken = only_taken;
+  return choice;
 }
 
 uint64_t Distance(uint64_t start, int64_t predicted) {
@@ -219,7 +286,7 @@ uint64_t Distance(uint64_t start, int64_t predicted) {
 // for away from its place. Decided from the window only when it holds every
 // group that could be nearer.
 Choice ChooseInWindow(const SourceWindow& window, const GroupKeys& keys, int64_t predicted,
-                      const TakenLines& taken, const LanguageIds& ids) {
+                      const TakenLines& taken) {
   Choice choice;
   if (!window.Holds(predicted, predicted)) return choice;
   const SourceWindow::Group* at = window.GroupAt(predicted);
@@ -227,10 +294,7 @@ Choice ChooseInWindow(const SourceWindow& window, const GroupKeys& keys, int64_t
   const bool at_free = at != nullptr && !taken.Has(at->start);
   if (at_free) {
     there = JudgeKeys(at->keys, keys);
-    if (there.kind != GroupMatch::Kind::kNone) {
-      choice = {true, true, at->start, at->count, {}};
-      return choice;
-    }
+    if (there.kind != GroupMatch::Kind::kNone) return Found(at->start, at->count);
   }
   const SourceWindow::Group* best = nullptr;
   uint64_t best_distance = UINT64_MAX;
@@ -243,46 +307,44 @@ Choice ChooseInWindow(const SourceWindow& window, const GroupKeys& keys, int64_t
   }
   if (best != nullptr) {
     const int64_t d = static_cast<int64_t>(best_distance);
-    if (window.Holds(predicted - d, predicted + d))
-      choice = {true, true, best->start, best->count, {}};
+    if (window.Holds(predicted - d, predicted + d)) return Found(best->start, best->count);
     return choice;
   }
   if (!window.HoldsAll()) return choice;
-  choice.decided = true;
-  choice.why = at_free ? Differs(there, at->start, ids.Tag(at->keys[there.line].language))
-                       : "its lines stand nowhere in the source";
-  return choice;
+  bool only_taken = false;
+  for (const SourceWindow::Group& c : window.groups())
+    if (taken.Has(c.start) && JudgeKeys(c.keys, keys).kind == GroupMatch::Kind::kByContent)
+      only_taken = true;
+  return NotFound(at_free, at_free ? at->start : 0, there, only_taken);
 }
 
 Choice ChooseInIndex(const SourceGroupIndex& index, const GroupKeys& keys, int64_t predicted,
-                     const TakenLines& taken, const LanguageIds& ids) {
-  Choice choice;
-  choice.decided = true;
+                     const TakenLines& taken) {
   const size_t at =
       predicted >= 1 ? index.GroupAt(static_cast<uint64_t>(predicted)) : SourceGroupIndex::kNone;
   const bool at_free = at != SourceGroupIndex::kNone && !taken.Has(index.start(at));
   GroupMatch there;
   if (at_free) {
     there = index.Judge(at, keys);
-    if (there.kind != GroupMatch::Kind::kNone) {
-      choice = {true, true, index.start(at), index.count(at), {}};
-      return choice;
-    }
+    if (there.kind != GroupMatch::Kind::kNone) return Found(index.start(at), index.count(at));
   }
+  Choice choice;
+  bool only_taken = false;
   uint64_t best = UINT64_MAX;
   for (const size_t c : index.Candidates(keys)) {
-    if (taken.Has(index.start(c)) || index.Judge(c, keys).kind != GroupMatch::Kind::kByContent)
+    if (index.Judge(c, keys).kind != GroupMatch::Kind::kByContent) continue;
+    if (taken.Has(index.start(c))) {
+      only_taken = true;
       continue;
+    }
     const uint64_t distance = Distance(index.start(c), predicted);
     if (distance < best) {
       best = distance;
-      choice = {true, true, index.start(c), index.count(c), {}};
+      choice = Found(index.start(c), index.count(c));
     }
   }
   if (choice.found) return choice;
-  choice.why = at_free ? Differs(there, index.start(at), ids.Tag(index.language(at, there.line)))
-                       : "its lines stand nowhere in the source";
-  return choice;
+  return NotFound(at_free, at_free ? index.start(at) : 0, there, only_taken);
 }
 
 // ChooseInIndex for one group, by reading the whole source once more.
@@ -290,9 +352,8 @@ Choice ChooseByReading(LineReader& in, const GroupKeys& keys, int64_t predicted,
                        const TakenLines& taken, LanguageIds& ids, LineGroup* group) {
   SourceCursor cursor(in, nullptr);
   std::vector<KeyLine> lines;
-  Choice choice;
-  choice.decided = true;
-  choice.why = "its lines stand nowhere in the source";
+  Choice choice = NotFound(false, 0, {}, false);
+  bool only_taken = false;
   uint64_t best = UINT64_MAX;
   for (;;) {
     if (!cursor.TakeGroup(group)) {
@@ -300,19 +361,23 @@ Choice ChooseByReading(LineReader& in, const GroupKeys& keys, int64_t predicted,
       continue;
     }
     const uint64_t start = group->first_line();
-    if (taken.Has(start)) continue;
     KeysOfSource(*group, ids, &lines);
     const GroupMatch match = JudgeKeys(lines, keys);
+    if (taken.Has(start)) {
+      if (match.kind == GroupMatch::Kind::kByContent) only_taken = true;
+      continue;
+    }
     if (predicted >= 1 && start == static_cast<uint64_t>(predicted)) {
-      if (match.kind != GroupMatch::Kind::kNone) return {true, true, start, group->count(), {}};
-      if (!choice.found) choice.why = Differs(match, start, ids.Tag(lines[match.line].language));
+      if (match.kind != GroupMatch::Kind::kNone) return Found(start, group->count());
+      if (!choice.found) choice = NotFound(true, start, match, false);
     }
     const uint64_t distance = Distance(start, predicted);
     if (match.kind == GroupMatch::Kind::kByContent && distance < best) {
       best = distance;
-      choice = {true, true, start, group->count(), {}};
+      choice = Found(start, group->count());
     }
   }
+  choice.only_taken = !choice.found && only_taken;
   return choice;
 }
 
@@ -402,14 +467,14 @@ int CheckedSection::FindPlaces(SectionGroups& groups, Places* places, bool* in_o
       places->AddNotPlaced();
       continue;
     }
-    KeysOfTranslation(g->lines, ids, &keys);
+    KeysOfTranslation(g->lines, LanguageOf(*g), ids, &keys);
     const int64_t predicted = static_cast<int64_t>(g->first) + shift;
     window->MoveTo(predicted);
     if (source_failed(*in)) {
       places->AddNotPlaced();
       continue;
     }
-    Choice choice = ChooseInWindow(*window, keys, predicted, taken, ids);
+    Choice choice = ChooseInWindow(*window, keys, predicted, taken);
     if (!choice.decided) {
       // A few groups are placed by reading the source once more each; past
       // them the whole source is indexed once.
@@ -426,7 +491,7 @@ int CheckedSection::FindPlaces(SectionGroups& groups, Places* places, bool* in_o
             return Choice{};
           });
         }
-        if (error_ == 0) choice = ChooseInIndex(*index, keys, predicted, taken, ids);
+        if (error_ == 0) choice = ChooseInIndex(*index, keys, predicted, taken);
       }
       if (error_ != 0) {
         places->AddNotPlaced();
@@ -434,7 +499,8 @@ int CheckedSection::FindPlaces(SectionGroups& groups, Places* places, bool* in_o
       }
     }
     if (!choice.found) {
-      not_applied.push_back(NotAppliedText(*g, choice.why));
+      not_applied.push_back(NotAppliedText(*g, WhyNotFound(*g, choice.differs, choice.there_start,
+                                                           choice.there, choice.only_taken)));
       places->AddNotPlaced();
       continue;
     }
@@ -464,14 +530,14 @@ void CheckedSection::WritePlacedGroup(TranslationGroup& group, uint64_t start, u
   cursor.CopyUpTo(start);
   cursor.DropLines(count, &source_group_);
   // The places were found by hashes; the lines themselves decide.
-  if (MatchGroup(group.lines, MainLanguage(group.lines), EntriesOf(source_group_)).kind ==
+  if (MatchGroup(group.lines, LanguageOf(group), EntriesOf(source_group_)).kind ==
       GroupMatch::Kind::kNone) {
     for (const LineEntry& e : EntriesOf(source_group_)) out.WriteLine(e.text);
     reporter_.Fail(display_, NotAppliedText(group, "its lines stand nowhere in the source"));
     return;
   }
-  if (Refused(group.lines, source_group_, start)) return;
-  WriteGroup(group.lines, start);
+  if (Refused(source_group_, start)) return;
+  WriteGroup(group, start);
 }
 
 void CheckedSection::WritePlaced(SectionGroups& groups, const Places& places, bool in_order) {
@@ -564,6 +630,8 @@ int CheckedSection::Place(SectionGroups& groups) {
     Fail(display_, kChangedMeanwhile);
     return 0;
   }
+  // What was noted while the groups were written as they came is noted anew.
+  remarks_.clear();
   WritePlaced(groups, places, in_order);
   return 0;
 }
@@ -584,6 +652,13 @@ int CheckedSection::Complete(std::string* failed_file, std::string* reason) {
   if (const int error = rewrite_.Commit(); error != 0) {
     *failed_file = rewrite_.ShownName(display_);
     return error;
+  }
+  for (const Remark& remark : remarks_) {
+    if (remark.fails) {
+      reporter_.Fail(vox_name_, remark.text);
+    } else {
+      reporter_.Note(vox_name_ + ": " + remark.text);
+    }
   }
   return 0;
 }

@@ -15,6 +15,7 @@
 
 #include "disk.h"
 #include "folded_names.h"
+#include "group_match.h"
 #include "line_group.h"
 #include "reporter.h"
 #include "safe_rewrite.h"
@@ -35,11 +36,14 @@ class CheckedSection {
   };
 
   // `display` is the source's name in messages, `vox_name` the translation
-  // file's. `window_reach` is how far around the place it expects a group the
-  // source is kept at hand (SourceWindow); beyond it the whole source is
-  // indexed. Only tests change it.
+  // file's. `tag` is the language made active, empty to keep each group's
+  // active language. `section_language` is the language the section was
+  // extracted for (its file header's tag); when empty, each group's main
+  // line tells. `window_reach` is how far around the place it expects a
+  // group the source is kept at hand (SourceWindow); beyond it the whole
+  // source is indexed. Only tests change it.
   CheckedSection(FoldedNames& names, Reporter& reporter, std::string display,
-                 std::string_view vox_name, std::string_view tag,
+                 std::string_view vox_name, std::string_view tag, std::string_view section_language,
                  int64_t window_reach = SourceWindow::kReach);
   CheckedSection(const CheckedSection&) = delete;
   CheckedSection& operator=(const CheckedSection&) = delete;
@@ -99,11 +103,18 @@ class CheckedSection {
   // Replaces the source group at `start` of `count` lines with `group`.
   void WritePlacedGroup(TranslationGroup& group, uint64_t start, uint32_t count);
   std::string NotAppliedText(const TranslationGroup& group, std::string_view why) const;
+  // Why a group was not placed: the source group at its predicted place
+  // differs (`there`), or its lines stand only at places taken, or nowhere.
+  std::string WhyNotFound(const TranslationGroup& group, bool differs, uint64_t there_start,
+                          const GroupMatch& there, bool only_taken) const;
   int Fail(const std::string& file, int error, uint64_t line = 0);
-  // Refuses to write what would lose text or could not be read back.
-  bool Refused(const LineGroup& translation, const LineGroup& source, uint64_t start);
-  // Writes `translation` in place of a source group that starts at `start`.
-  void WriteGroup(LineGroup& translation, uint64_t start);
+  // The language whose line a group brings.
+  std::string_view LanguageOf(const TranslationGroup& group) const;
+  // Refuses to write a source group that would lose text.
+  bool Refused(const LineGroup& source, uint64_t start);
+  // Writes the source group in hand, which starts at `start`, with the
+  // translated line of `group` put into it.
+  void WriteGroup(const TranslationGroup& group, uint64_t start);
 
   // How far the groups found away from their stated places moved.
   struct MoveTally {
@@ -119,6 +130,16 @@ class CheckedSection {
   std::string display_;
   std::string vox_name_;
   std::string tag_;
+  std::string section_language_;
+  std::string active_;  // the language made active in the group in hand
+  std::string code_;    // the translated line's code as written
+  // What was found while the groups were written, shown once the section is
+  // applied: notes, and groups refused (`fails`) with the translation file's name.
+  struct Remark {
+    bool fails;
+    std::string text;
+  };
+  std::vector<Remark> remarks_;
   std::string path_;
   int64_t window_reach_;
   SourceRewrite rewrite_;

@@ -16,12 +16,16 @@ uint32_t LanguageIds::Of(std::string_view tag) {
 
 uint64_t CodeHash(std::string_view code) { return std::hash<std::string_view>{}(TrimBlanks(code)); }
 
-void KeysOfTranslation(const LineGroup& translation, LanguageIds& ids, GroupKeys* keys) {
-  keys->main = ids.Of(MainLanguage(translation));
+void KeysOfTranslation(const LineGroup& translation, std::string_view section_language,
+                       LanguageIds& ids, GroupKeys* keys) {
+  keys->main = ids.Of(section_language);
   keys->lines.clear();
-  for (const LineEntry& e : EntriesOf(translation)) {
-    if (e.tag.empty() || SameTag(e.tag, kNeutralTag)) continue;
-    keys->lines.push_back({ids.Of(e.tag), CodeHash(e.code)});
+  keys->entries.clear();
+  const std::span<const LineEntry> lines = EntriesOf(translation);
+  for (uint32_t i = 0; i < lines.size(); ++i) {
+    if (!IsCompared(lines[i], section_language)) continue;
+    keys->lines.push_back({ids.Of(lines[i].tag), CodeHash(lines[i].code)});
+    keys->entries.push_back(i);
   }
 }
 

@@ -36,14 +36,16 @@ struct KeyLine {
 
 // A translation group as placing compares it.
 struct GroupKeys {
-  uint32_t main = LanguageIds::kNone;  // the main line's language
-  std::vector<KeyLine> lines;          // the lines with a language, in order
+  uint32_t main = LanguageIds::kNone;  // the section's language
+  std::vector<KeyLine> lines;          // the lines that are compared, in order
+  std::vector<uint32_t> entries;       // the index in the group of each of them
 };
 
 uint64_t CodeHash(std::string_view code);
 
-// Keys of a translation group (its language-independent lines left out).
-void KeysOfTranslation(const LineGroup& translation, LanguageIds& ids, GroupKeys* keys);
+// Keys of a translation group applied for `section_language`.
+void KeysOfTranslation(const LineGroup& translation, std::string_view section_language,
+                       LanguageIds& ids, GroupKeys* keys);
 // One key per line of a source group, untagged lines included.
 void KeysOfSource(const LineGroup& source, LanguageIds& ids, std::vector<KeyLine>* keys);
 
@@ -52,25 +54,19 @@ void KeysOfSource(const LineGroup& source, LanguageIds& ids, std::vector<KeyLine
 template <typename LineAt>
 GroupMatch JudgeKeysAt(uint32_t count, const LineAt& line_at, const GroupKeys& translation) {
   GroupMatch result;
-  bool compared = false;
-  for (uint32_t i = 0; i < count; ++i) {
-    const KeyLine s = line_at(i);
-    if (s.language == LanguageIds::kNone || s.language == translation.main) continue;
-    compared = true;
-    const KeyLine* same = nullptr;
-    for (const KeyLine& t : translation.lines) {
-      if (t.language == s.language) {
-        same = &t;
-        break;
-      }
-    }
-    if (same == nullptr || same->code != s.code) {
-      result.line = i;
-      result.missing = same == nullptr;
+  for (size_t k = 0; k < translation.lines.size(); ++k) {
+    const KeyLine& t = translation.lines[k];
+    uint32_t s = 0;
+    while (s < count && line_at(s).language != t.language) ++s;
+    if (s == count || line_at(s).code != t.code) {
+      result.line = translation.entries[k];
+      result.missing = s == count;
+      result.source_line = s;
       return result;
     }
   }
-  result.kind = compared ? GroupMatch::Kind::kByContent : GroupMatch::Kind::kNothingToCompare;
+  result.kind = translation.lines.empty() ? GroupMatch::Kind::kNothingToCompare
+                                          : GroupMatch::Kind::kByContent;
   return result;
 }
 

@@ -1,12 +1,17 @@
 #include "group_match.h"
 
 namespace vox {
+namespace {
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
 
 std::string_view TrimBlanks(std::string_view s) {
   size_t begin = 0;
   size_t end = s.size();
-  while (begin < end && s[begin] == ' ') ++begin;
-  while (end > begin && s[end - 1] == ' ') --end;
+  while (begin < end && IsBlankOrTab(s[begin])) ++begin;
+  while (end > begin && IsBlankOrTab(s[end - 1])) --end;
   return s.substr(begin, end - begin);
 }
 
@@ -16,25 +21,22 @@ std::string_view MainLanguage(const LineGroup& translation) {
   return {};
 }
 
-GroupMatch MatchGroup(const LineGroup& translation, std::string_view main_language,
+GroupMatch MatchGroup(const LineGroup& translation, std::string_view section_language,
                       std::span<const LineEntry> source) {
   GroupMatch result;
   bool compared = false;
-  for (uint32_t i = 0; i < source.size(); ++i) {
-    const LineEntry& s = source[i];
-    if (s.tag.empty() || SameTag(s.tag, main_language)) continue;
+  const std::span<const LineEntry> lines = EntriesOf(translation);
+  for (uint32_t i = 0; i < lines.size(); ++i) {
+    const LineEntry& t = lines[i];
+    if (!IsCompared(t, section_language)) continue;
     compared = true;
-    const LineEntry* same_language = nullptr;
-    for (const LineEntry& t : EntriesOf(translation)) {
-      if (SameTag(t.tag, s.tag)) {
-        same_language = &t;
-        break;
-      }
-    }
-    if (same_language == nullptr ||
-        (same_language->code != s.code && TrimBlanks(same_language->code) != TrimBlanks(s.code))) {
+    uint32_t s = 0;
+    while (s < source.size() && !SameTag(source[s].tag, t.tag)) ++s;
+    if (s == source.size() ||
+        (source[s].code != t.code && TrimBlanks(source[s].code) != TrimBlanks(t.code))) {
       result.line = i;
-      result.missing = same_language == nullptr;
+      result.missing = s == source.size();
+      result.source_line = s;
       return result;
     }
   }

@@ -2,20 +2,26 @@
 
 #include <utility>
 
+#include "failure_text.h"
 #include "line_reader.h"
 #include "output_file.h"
 #include "write_active.h"
 
 namespace vox {
 
-SourceInHand::SourceInHand(FoldedNames& names, std::string display, std::string_view tag)
-    : rewrite_(names), display_(std::move(display)), tag_(tag) {
+SourceInHand::SourceInHand(FoldedNames& names, std::string display, std::string_view vox_name,
+                           std::string_view tag)
+    : rewrite_(names), display_(std::move(display)), vox_name_(vox_name), tag_(tag) {
   line_.reserve(kLongLine + 1);
 }
 
-bool SourceInHand::ApplyGroup(LineGroup& group, uint64_t first, uint64_t count) {
-  // A group without lines stands for nothing: its source lines stay.
-  if (group.IsEmpty() || first == 0) return true;
+bool SourceInHand::ApplyGroup(TranslationGroup& translation) {
+  LineGroup& group = translation.lines;
+  const uint64_t first = translation.first;
+  const uint64_t count = translation.count;
+  // A group without lines stands for nothing: its source lines stay; nor is
+  // anything written once the source is refused.
+  if (group.IsEmpty() || first == 0 || error_ != 0) return true;
   LineReader& in = rewrite_.reader();
   OutputFile& out = rewrite_.writer();
 
@@ -41,11 +47,32 @@ bool SourceInHand::ApplyGroup(LineGroup& group, uint64_t first, uint64_t count) 
   }
   lines_done_ = first + count - 1;
 
-  WriteActive(group, out, tag_);
+  // Every group line is written anew: one whose annotation hides text would lose it.
+  for (uint32_t i = 0; i < group.count(); ++i) {
+    if (group.entry(i).hides_text && !SameTag(group.entry(i).tag, kNeutralTag)) {
+      Refuse(vox_name_, AtLine(translation.line_numbers[i], kHiddenText));
+      group.Clear();
+      return true;
+    }
+  }
+  // A line of kLongLine characters or more could not be read back.
+  if (WriteActive(group, out, tag_) >= kLongLine) Refuse(display_, AtLine(first, kLongOutput));
   return true;
 }
 
+void SourceInHand::Refuse(const std::string& file, std::string reason) {
+  error_ = kHiddenText;
+  failed_file_ = file;
+  reason_ = std::move(reason);
+  rewrite_.Abandon();
+}
+
 int SourceInHand::Complete(std::string* failed_file, std::string* reason) {
+  if (error_ != 0) {
+    *failed_file = failed_file_;
+    *reason = reason_;
+    return error_;
+  }
   LineReader& in = rewrite_.reader();
   OutputFile& out = rewrite_.writer();
   while (in.CopySourceLine(&line_, out) != ReadResult::kEnd) out.EndLine();

@@ -12,6 +12,7 @@
 #include "folded_names.h"
 #include "line_group.h"
 #include "safe_rewrite.h"
+#include "translation_file.h"
 
 namespace vox {
 
@@ -22,19 +23,24 @@ inline constexpr uint64_t kMaxLinesBeyondEnd = 65535;
 
 class SourceInHand {
  public:
-  // `display` is the name that messages show; `tag` the language made active.
-  SourceInHand(FoldedNames& names, std::string display, std::string_view tag);
+  // `display` is the name that messages show, `vox_name` the translation
+  // file's; `tag` the language made active.
+  SourceInHand(FoldedNames& names, std::string display, std::string_view vox_name,
+               std::string_view tag);
 
   // Opens the resolved `path`, found at `source`, for rewriting; 0 or an errno.
   int Begin(const std::string& path, const LocatedSource& source) {
     return rewrite_.Begin(path, &source);
   }
 
-  // Copies the source up to line `first` - 1 (the error marker for each line
-  // beyond its end), drops `count` lines and writes `group` with the tag
-  // active. False, with nothing of the group written and the group emptied,
-  // when `first` lies more than kMaxLinesBeyondEnd lines beyond the end.
-  bool ApplyGroup(LineGroup& group, uint64_t first, uint64_t count);
+  // Copies the source up to the group's first line - 1 (the error marker for
+  // each line beyond its end), drops as many lines as its header states and
+  // writes its lines with the tag active. False, with nothing of the group
+  // written and the group emptied, when its first line lies more than
+  // kMaxLinesBeyondEnd lines beyond the end. A group line that would lose
+  // the text after its annotation, or a line written that could not be read
+  // back, fails the source: Complete then leaves it as it was.
+  bool ApplyGroup(TranslationGroup& group);
 
   // Copies the rest of the source and puts the new content in place. Returns
   // 0, or an errno with *failed_file naming the file concerned; the source is
@@ -46,9 +52,17 @@ class SourceInHand {
   const SourceRewrite& rewrite() const { return rewrite_; }
 
  private:
+  // Fails the source: it is left as it was.
+  void Refuse(const std::string& file, std::string reason);
+
   SourceRewrite rewrite_;
   std::string display_;
+  std::string vox_name_;
   std::string tag_;
+  // The first refusal: the file it names, and why.
+  int error_ = 0;
+  std::string failed_file_;
+  std::string reason_;
   std::string line_;
   uint64_t lines_read_ = 0;  // lines taken from the source: copied or dropped
   uint64_t lines_done_ = 0;  // source line numbers dealt with, beyond its end included

@@ -145,7 +145,8 @@ class Pass {
   Pass(ApplyRun& run, Fd fd, std::string_view vox_name)
       : run_(run),
         reporter_(run.ctx.reporter),
-        tag_(run.ctx.command_line.tag),
+        tag_(run.ctx.command_line.tag_given ? std::string_view(run.ctx.command_line.tag)
+                                            : std::string_view()),
         force_(run.options.force),
         fd_(fd),
         vox_name_(vox_name),
@@ -174,6 +175,9 @@ class Pass {
   bool force_;
   Fd fd_;
   std::string vox_name_;
+  // The language of the section in hand (its file header's tag); empty when
+  // the header names none.
+  std::string section_language_;
   LineReader lines_;
   TranslationReader reader_;
   bool rereadable_ = false;
@@ -189,16 +193,37 @@ void Pass::NoteByteOrderMark() {
 }
 
 bool Pass::Fit(const TranslationGroup& group, std::string_view display) {
-  if (group.untagged_line == 0 && group.repeated_line == 0) return true;
-  const bool untagged = group.untagged_line != 0 &&
-                        (group.repeated_line == 0 || group.untagged_line < group.repeated_line);
-  const uint64_t line = untagged ? group.untagged_line : group.repeated_line;
-  std::string text = "line " + std::to_string(line) + ": ";
-  text += untagged ? "a group line without a language tag" : "a second line of one language";
-  text += ", group " + Numbers(group.first, group.count) + " for " + std::string(display) +
-          " not applied";
-  reporter_.Fail(vox_name_, text);
-  return false;
+  const auto refuse = [&](uint64_t line, std::string_view why) {
+    std::string text = "line " + std::to_string(line) + ": ";
+    text += why;
+    text += ", group " + Numbers(group.first, group.count) + " for " + std::string(display) +
+            " not applied";
+    reporter_.Fail(vox_name_, text);
+    return false;
+  };
+  if (group.untagged_line != 0 &&
+      (group.repeated_line == 0 || group.untagged_line < group.repeated_line))
+    return refuse(group.untagged_line, "a group line without a language tag");
+  if (group.repeated_line != 0) return refuse(group.repeated_line, "a second line of one language");
+  // The translated line: the one in the section's language.
+  const LineGroup& lines = group.lines;
+  const std::string_view language =
+      section_language_.empty() ? MainLanguage(lines) : std::string_view(section_language_);
+  const uint32_t main = lines.IndexOfTag(language);
+  if (main == lines.count()) {
+    // A mistyped tag on the translated line: name it.
+    uint32_t first = 0;
+    while (first < lines.count() && SameTag(lines.entry(first).tag, kNeutralTag)) ++first;
+    if (first == lines.count()) return refuse(group.line_numbers[0], "no translated line");
+    return refuse(group.line_numbers[first],
+                  "no line in " + std::string(language) + ", the section's language (" +
+                      std::string(lines.entry(first).tag) + " is not it)");
+  }
+  const LineEntry& translated = lines.entry(main);
+  if (translated.hides_text)
+    return refuse(group.line_numbers[main],
+                  "text in or after the language annotation would be lost");
+  return true;
 }
 
 void Pass::ReportRejected(const RejectedHeader& header, std::string_view display) {
@@ -257,11 +282,11 @@ void Pass::OpenSource(const std::string& header_name) {
   int error = 0;
   const SourceRewrite* rewrite = nullptr;
   if (force_) {
-    s.by_number.emplace(run_.names, display, tag_);
+    s.by_number.emplace(run_.names, display, vox_name_, run_.ctx.command_line.tag);
     error = s.by_number->Begin(path, source);
     rewrite = &s.by_number->rewrite();
   } else {
-    s.by_content.emplace(run_.names, reporter_, display, vox_name_, tag_);
+    s.by_content.emplace(run_.names, reporter_, display, vox_name_, tag_, section_language_);
     error = s.by_content->Begin(path, &source);
     rewrite = &s.by_content->rewrite();
     s.collecting = !rereadable_;
@@ -325,7 +350,7 @@ void Pass::TakeGroup(TranslationGroup& group) {
   if (!section_.has_value()) return;
   Section& s = *section_;
   if (s.by_number) {
-    if (!s.by_number->ApplyGroup(group.lines, group.first, group.count)) {
+    if (!s.by_number->ApplyGroup(group)) {
       reporter_.Fail(s.display, "group for line " + std::to_string(group.first) +
                                     " lies more than " + std::to_string(kMaxLinesBeyondEnd) +
                                     " lines beyond the end of the file, rest of section skipped");
@@ -351,6 +376,8 @@ void Pass::Run() {
     switch (item) {
       case TranslationReader::Item::kFileHeader:
         CompleteSource();
+        section_language_ =
+            SameTag(reader_.section_tag(), kNeutralTag) ? "" : reader_.section_tag();
         OpenSource(reader_.file_name());
         if (!section_.has_value()) reader_.SkipSection();
         break;

@@ -31,6 +31,19 @@ uint64_t ReadNumber(std::string_view line, size_t* i) {
 
 bool IsLetterIgnoringCase(char c, char upper) { return c == upper || c == upper + ('a' - 'A'); }
 
+// The annotation after the closing "]" of a file header, as a group line's
+// is read; empty when there is none.
+LanguageTag HeaderTag(std::string_view header) {
+  const size_t open = header.find('[');
+  const size_t close = open == std::string_view::npos ? open : header.find(']', open);
+  if (close == std::string_view::npos) return {};
+  std::string code;
+  bool commented = false;
+  LanguageTag tag;
+  SplitSourceLine(header.substr(close + 1), &code, &commented, &tag);
+  return tag;
+}
+
 }  // namespace
 
 void WriteFileHeader(LineSink& out, std::string_view file_name, std::string_view tag) {
@@ -141,6 +154,7 @@ uint64_t TranslationReader::LineEndSize() {
 
 void TranslationReader::StartSection() {
   file_name_.swap(pending_name_);
+  section_tag_.swap(pending_tag_);
   section_start_ = pending_start_;
   ignoring_ = false;
   collecting_ = false;
@@ -179,6 +193,8 @@ void TranslationReader::TakeGroupLine(std::string_view line) {
   LineEntry& entry = group_.lines.staged();
   MakeLineEntry(line, &entry);
   const std::string_view tag = entry.tag;
+  const uint32_t index = group_.lines.count();
+  if (index < LineGroup::kCapacity) group_.line_numbers[index] = line_number_;
   if (tag.empty()) {
     if (group_.untagged_line == 0) group_.untagged_line = line_number_;
   } else if (!SameTag(tag, kNeutralTag) && group_.repeated_line == 0 && group_.lines.FindTag(tag)) {
@@ -231,6 +247,7 @@ TranslationReader::Item TranslationReader::Next() {
       saw_file_header_ = true;
       saw_content_ = true;
       pending_start_ = {line_offset, line_number_};
+      pending_tag_ = HeaderTag(line);
       if (collecting_) {
         collecting_ = false;
         pending_header_ = true;

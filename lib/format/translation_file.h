@@ -2,6 +2,7 @@
 // reader that applies the accept, ignore and reject rules to a whole file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ struct TranslationGroup {
   uint64_t count = 0;        // source lines, as its header states
   uint64_t header_line = 0;  // the header's line in the translation file
   LineGroup lines;           // its group lines, taken apart
+  // The translation-file line of each of its group lines.
+  std::array<uint64_t, LineGroup::kCapacity> line_numbers{};
   // Lines of the translation file that make the group unfit to apply by its
   // content, 0 when there is none: the first group line without a language
   // tag, and the first line of a language that an earlier line already has.
@@ -94,6 +97,9 @@ class TranslationReader {
   void SkipSection();
 
   const std::string& file_name() const { return file_name_; }
+  // The language tag after the name in the section's file header (the
+  // language the section was extracted for); empty when it has none.
+  const LanguageTag& section_tag() const { return section_tag_; }
   // The file header of the section in hand, to read the section again.
   const TranslationStart& section_start() const { return section_start_; }
   TranslationGroup& group() { return group_; }
@@ -117,6 +123,8 @@ class TranslationReader {
   TranslationGroup group_;
   std::string file_name_;
   std::string pending_name_;  // a file header's name, also scratch for parsing
+  LanguageTag section_tag_;
+  LanguageTag pending_tag_;
   TranslationStart section_start_;
   TranslationStart pending_start_;
   RejectedHeader rejected_;

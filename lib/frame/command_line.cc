@@ -43,6 +43,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, OutputFile& 
         return ParseOutcome::kError;
       }
       result->tag = CutTag("VOX(" + LowCaseCp437(p.substr(4, close - 4)) + ")");
+      result->tag_given = true;
     } else if (IsOneOf(p, {"-H", "/H", "-?", "/?"})) {
       return ParseOutcome::kUsage;
     } else if (p == "--HELP") {

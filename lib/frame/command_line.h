@@ -13,6 +13,7 @@ class OutputFile;
 
 struct CommandLine {
   LanguageTag tag;                    // "VOX(us)" when none is given
+  bool tag_given = false;             // a language parameter was given
   std::vector<std::string> patterns;  // every other parameter, as typed, in order
   bool add_flag = false;
   bool new_flag = false;

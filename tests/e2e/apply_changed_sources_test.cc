@@ -173,7 +173,7 @@ TEST_F(ChangedSources, AGroupWhoseLinesChangedIsNotApplied) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err,
             "VOXapply: CUSTEDIT.PRG: group [25:3] (it.vox line 17) not applied: its VOX(de) line "
-            "differs from source line 26\n");
+            "(it.vox line 20) differs from source line 26: changed since\n");
   // The German change stays; every other group is applied.
   EXPECT_EQ(Split(dir_.Read("CUSTEDIT.PRG")),
             Expected(WithoutGroup(vox_, GroupHeader(25, 3)), ChangeGermanLine));

@@ -83,7 +83,9 @@ class ApplyTest : public ::testing::Test {
 };
 
 // The worked example: a source of 10 lines, groups at 3 (count 2, three
-// languages) and 7 (count 1, two languages), applied for de.
+// languages) and 7 (count 1, two languages), applied for de by the line
+// numbers (by content, a translation line in a language that the source
+// group lacks refuses its group).
 TEST_F(ApplyTest, TenLineExampleByteForByte) {
   const std::string source = Lines(
       {"* header comment", "PROCEDURE Main", "   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)",
@@ -94,7 +96,7 @@ TEST_F(ApplyTest, TenLineExampleByteForByte) {
                     "   ? 'Hello'  && VOX(us)", "   ? 'Bonjour'  && VOX(fr)", GroupHeader(7, 1),
                     "   ? 'Tschuess'  && VOX(de)", "   ? 'Bye'  && VOX(us)", GroupHeader(0, 0)}));
 
-  const RunResult r = Apply({"t.vox", "VOX(de)"});
+  const RunResult r = Apply({"t.vox", "VOX(de)", "/FORCE"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "");

@@ -47,7 +47,7 @@ TEST(AbsoluteNames, PatternAndHeaderWithEitherSeparator) {
   const RunResult apply = RunIn(VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, work);
   EXPECT_EQ(apply.exit_code, 0) << apply.err;
   EXPECT_EQ(sources.Read("B.PRG"),
-            Lines({" ? 'Hallo Welt'  && VOX(de)", "*? 'Hello'  && VOX(us)"}));
+            Lines({"  ? 'Hallo Welt'  && VOX(de)", "*? 'Hello'  && VOX(us)"}));
   EXPECT_EQ(sources.Read("B.bak"), kHelloUs);
   EXPECT_EQ(work.List(), std::vector<std::string>{"t.vox"});
 }

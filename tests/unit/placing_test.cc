@@ -54,7 +54,7 @@ Outcome Apply(const std::string& source, const std::string& vox, int64_t reach) 
     }
   }
   FoldedNames names(RealDisk());
-  CheckedSection section(names, reporter, "S.PRG", "t.vox", "VOX(it)", reach);
+  CheckedSection section(names, reporter, "S.PRG", "t.vox", "VOX(it)", "VOX(it)", reach);
   Outcome outcome;
   EXPECT_EQ(section.Begin(dir / "S.PRG"), 0);
   EXPECT_EQ(section.Place(stored), 0);
