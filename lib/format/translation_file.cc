@@ -40,7 +40,8 @@ LanguageTag HeaderTag(std::string_view header) {
   std::string code;
   bool commented = false;
   LanguageTag tag;
-  SplitSourceLine(header.substr(close + 1), &code, &commented, &tag);
+  // From the "]" on: an "&&" that begins a line would be a comment marker.
+  SplitSourceLine(header.substr(close), &code, &commented, &tag);
   return tag;
 }
 

@@ -1,0 +1,458 @@
+// VOXapply for a team: several translators at once, a developer editing the
+// sources meanwhile, and the ordinary slips of a translator. Each rule of the
+// matching applier is a row of the table below, run on real files; the
+// parallel road on the bundled examples; and a property test over generated
+// sources, several languages and random edits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lines.h"
+#include "run_process.h"
+#include "temp_dir.h"
+
+namespace vox {
+namespace {
+
+using testing::Lines;
+using testing::ReadFile;
+using testing::RunIn;
+using testing::RunResult;
+using testing::TempDir;
+
+using Text = std::vector<std::string>;
+
+std::map<std::string, std::string> State(const TempDir& dir) {
+  std::map<std::string, std::string> state;
+  for (const std::string& name : dir.List()) state[name] = dir.Stamp(name);
+  return state;
+}
+
+std::string GroupHeader(uint64_t first, uint64_t count) {
+  const std::string numbers = std::to_string(first) + ":" + std::to_string(count);
+  return "[]" + std::string(73 - (numbers.size() - 1), '-') + "[" + numbers + "]";
+}
+
+// A dry run first: it changes nothing and foretells the real run.
+RunResult CheckThenApply(const TempDir& dir, std::vector<std::string> args) {
+  const auto before = State(dir);
+  std::vector<std::string> check = args;
+  check.push_back("/CHECK");
+  const RunResult dry = RunIn(VOXAPPLY_PATH, check, dir);
+  EXPECT_EQ(State(dir), before);
+  const RunResult real = RunIn(VOXAPPLY_PATH, args, dir);
+  EXPECT_EQ(dry.exit_code, real.exit_code);
+  EXPECT_EQ(dry.err, real.err);
+  return real;
+}
+
+// The source of the rows: one group, us active, de commented.
+const Text kSource = {"PROCEDURE P", "   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)",
+                      "RETURN"};
+
+// What VOXrep extracts from kSource for es, its main line translated as `main`.
+Text EsFile(const std::string& main) {
+  return {"*==>  File  [S.PRG]  && VOX(es)", GroupHeader(2, 2),          main,
+          "   ? 'Hello'  && VOX(us)",        "   ? 'Hallo'  && VOX(de)", GroupHeader(0, 0)};
+}
+const std::string kHola = "   ? 'Hola'  && VOX(es)";
+
+struct Row {
+  const char* name;
+  Text source;  // S.PRG as the developer left it
+  Text vox;     // es.vox as the translator sent it
+  std::vector<std::string> args;
+  Text expected;  // S.PRG afterwards; empty: unchanged, and no backup
+  int exit_code;
+  std::string err;
+};
+
+TEST(TeamRules, EachRuleOnRealFiles) {
+  const std::vector<Row> rows = {
+      {"1: a language added since stays",
+       {"PROCEDURE P", "   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)",
+        "*  ? 'Ciao'  && VOX(it)", "RETURN"},
+       EsFile(kHola),
+       {"es.vox"},
+       {"PROCEDURE P", "   ? 'Hello'  && VOX(us)", "*  ? 'Hola'  && VOX(es)",
+        "*  ? 'Hallo'  && VOX(de)", "*  ? 'Ciao'  && VOX(it)", "RETURN"},
+       0,
+       ""},
+      {"2: a language line deleted since",
+       {"PROCEDURE P", "   ? 'Hello'  && VOX(us)", "RETURN"},
+       EsFile(kHola),
+       {"es.vox"},
+       {},
+       1,
+       "VOXapply: S.PRG: group [2:2] (es.vox line 2) not applied: the source group at line 2 holds "
+       "no VOX(de) line for its VOX(de) line (es.vox line 5): deleted since, or a tag that is "
+       "neither the section's nor the source's\n"},
+      {"2: a language line changed since",
+       {"PROCEDURE P", "   ? 'Hello'  && VOX(us)", "*  ? 'Guten Tag'  && VOX(de)", "RETURN"},
+       EsFile(kHola),
+       {"es.vox"},
+       {},
+       1,
+       "VOXapply: S.PRG: group [2:2] (es.vox line 2) not applied: its VOX(de) line (es.vox line 5) "
+       "differs from source line 3: changed since\n"},
+      {"3: the group re-indented since keeps its indentation",
+       {"PROCEDURE P", "IF lShow", "      ? 'Hello'  && VOX(us)", "*     ? 'Hallo'  && VOX(de)",
+        "ENDIF", "RETURN"},
+       EsFile(kHola),
+       {"es.vox"},
+       {"PROCEDURE P", "IF lShow", "      ? 'Hello'  && VOX(us)", "*     ? 'Hola'  && VOX(es)",
+        "*     ? 'Hallo'  && VOX(de)", "ENDIF", "RETURN"},
+       0,
+       "VOXapply: S.PRG: 1 group was found away from its stated place, moved by +1 line\n"},
+      {"4: identical groups, one deleted since: the other took its lines",
+       {"PROCEDURE P", "   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)", "RETURN"},
+       {"*==>  File  [S.PRG]  && VOX(es)", GroupHeader(2, 2), kHola, "   ? 'Hello'  && VOX(us)",
+        "   ? 'Hallo'  && VOX(de)", GroupHeader(5, 2), kHola, "   ? 'Hello'  && VOX(us)",
+        "   ? 'Hallo'  && VOX(de)", GroupHeader(0, 0)},
+       {"es.vox"},
+       {"PROCEDURE P", "   ? 'Hello'  && VOX(us)", "*  ? 'Hola'  && VOX(es)",
+        "*  ? 'Hallo'  && VOX(de)", "RETURN"},
+       1,
+       "VOXapply: S.PRG: group [5:2] (es.vox line 6) not applied: its lines stand only at places "
+       "that other groups of the section took\n"},
+      {"5: an apostrophe inside an apostrophe string",
+       kSource,
+       EsFile("   ? 'l'hombre'  && VOX(es)"),
+       {"es.vox"},
+       {},
+       1,
+       "VOXapply: es.vox: line 3: a quote of the translated line has no pair, group [2:2] for "
+       "S.PRG not applied\n"},
+      {"5: an unterminated string",
+       kSource,
+       EsFile("   ? \"Hola  && VOX(es)"),
+       {"es.vox"},
+       {},
+       1,
+       "VOXapply: es.vox: line 3: a quote of the translated line has no pair, group [2:2] for "
+       "S.PRG not applied\n"},
+      {"5: other code outside the strings is applied with a note",
+       kSource,
+       EsFile("   ?? 'Hola'  && VOX(es)"),
+       {"es.vox"},
+       {"PROCEDURE P", "   ? 'Hello'  && VOX(us)", "*  ?? 'Hola'  && VOX(es)",
+        "*  ? 'Hallo'  && VOX(de)", "RETURN"},
+       0,
+       "VOXapply: es.vox: line 3: its code outside the strings differs from S.PRG line 2, "
+       "applied\n"},
+      {"5: a tag typo adds no language",
+       kSource,
+       EsFile("   ? 'Hola'  && VOX(sp)"),
+       {"es.vox"},
+       {},
+       1,
+       "VOXapply: es.vox: line 3: no line in VOX(es), the section's language (VOX(sp) is not it), "
+       "group [2:2] for S.PRG not applied\n"},
+      {"6: without a language parameter a de-active group stays de-active",
+       {"PROCEDURE P", "   ? 'Hallo'  && VOX(de)", "*  ? 'Hello'  && VOX(us)", "RETURN"},
+       {"*==>  File  [S.PRG]  && VOX(es)", GroupHeader(2, 2), kHola, "   ? 'Hallo'  && VOX(de)",
+        "   ? 'Hello'  && VOX(us)", GroupHeader(0, 0)},
+       {"es.vox"},
+       {"PROCEDURE P", "   ? 'Hallo'  && VOX(de)", "*  ? 'Hola'  && VOX(es)",
+        "*  ? 'Hello'  && VOX(us)", "RETURN"},
+       0,
+       ""},
+      {"6: with one, that language is made active",
+       {"PROCEDURE P", "   ? 'Hallo'  && VOX(de)", "*  ? 'Hello'  && VOX(us)", "RETURN"},
+       {"*==>  File  [S.PRG]  && VOX(es)", GroupHeader(2, 2), kHola, "   ? 'Hallo'  && VOX(de)",
+        "   ? 'Hello'  && VOX(us)", GroupHeader(0, 0)},
+       {"es.vox", "VOX(es)"},
+       {"PROCEDURE P", "   ? 'Hola'  && VOX(es)", "*  ? 'Hallo'  && VOX(de)",
+        "*  ? 'Hello'  && VOX(us)", "RETURN"},
+       0,
+       ""},
+      {"7: a note after the tag is the translation file's fault",
+       kSource,
+       EsFile("   ? 'Hola'  && VOX(es) checked"),
+       {"es.vox"},
+       {},
+       1,
+       "VOXapply: es.vox: line 3: text in or after the language annotation would be lost, group "
+       "[2:2] for S.PRG not applied\n"},
+      {"7: a source line whose annotation hides text is the source's",
+       {"PROCEDURE P", "   ? 'Hello'  && VOX(us) keep", "*  ? 'Hallo'  && VOX(de)", "RETURN"},
+       EsFile(kHola),
+       {"es.vox"},
+       {},
+       1,
+       "VOXapply: S.PRG: line 2: text in or after the language annotation would be lost\n"},
+      {"8: /FORCE keeps the line rule",
+       {"PROCEDURE P", "   ? 'Hello'  && VOX(us)", "RETURN"},
+       EsFile(kHola),
+       {"es.vox", "VOX(es)", "/FORCE"},
+       {"PROCEDURE P", "   ? 'Hola'  && VOX(es)", "*  ? 'Hello'  && VOX(us)",
+        "*  ? 'Hallo'  && VOX(de)"},
+       0,
+       ""},
+      {"8: /FORCE refuses a group line that would lose the text after its tag",
+       kSource,
+       EsFile("   ? 'Hola'  && VOX(es) note"),
+       {"es.vox", "VOX(es)", "/FORCE"},
+       {},
+       1,
+       "VOXapply: es.vox: line 3: text in or after the language annotation would be lost\n"},
+      {"8: /FORCE refuses a group line too long to read back",
+       kSource,
+       // 209 characters, written shifted by one.
+       EsFile("? '" + std::string(193, 'x') + "'  && VOX(es)"),
+       {"es.vox", "VOX(es)", "/FORCE"},
+       {},
+       1,
+       "VOXapply: S.PRG: line 2: a line of its group would be 210 characters or more\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const std::string source = Lines(row.source);
+    dir.Write("S.PRG", source);
+    dir.Write("es.vox", Lines(row.vox));
+    const RunResult r = CheckThenApply(dir, row.args);
+    EXPECT_EQ(r.exit_code, row.exit_code) << r.err;
+    EXPECT_EQ(r.err, row.err);
+    if (row.expected.empty()) {
+      EXPECT_EQ(dir.Read("S.PRG"), source);
+      EXPECT_FALSE(dir.Exists("S.bak"));
+    } else {
+      EXPECT_EQ(dir.Read("S.PRG"), Lines(row.expected));
+      EXPECT_EQ(dir.Read("S.bak"), source);
+    }
+  }
+}
+
+// A source where us was active everywhere gives the bytes of a run with
+// VOX(us) named, which are today's.
+TEST(TeamRules, WithoutALanguageParameterAnUsSourceGivesTheUsResult) {
+  TempDir named;
+  TempDir unnamed;
+  for (TempDir* dir : {&named, &unnamed}) {
+    dir->Write("S.PRG", Lines(kSource));
+    dir->Write("es.vox", Lines(EsFile(kHola)));
+  }
+  ASSERT_EQ(RunIn(VOXAPPLY_PATH, {"es.vox", "VOX(us)"}, named).exit_code, 0);
+  ASSERT_EQ(RunIn(VOXAPPLY_PATH, {"es.vox"}, unnamed).exit_code, 0);
+  EXPECT_EQ(unnamed.Read("S.PRG"), named.Read("S.PRG"));
+}
+
+// The examples with their main lines translated: every text string of a
+// translated line gets the language's code in front.
+std::string Translated(const std::string& vox, const std::string& code) {
+  const std::string tag = "  && VOX(" + code + ")";
+  std::string out;
+  size_t start = 0;
+  while (start < vox.size()) {
+    size_t end = vox.find("\r\n", start);
+    if (end == std::string::npos) end = vox.size();
+    std::string line = vox.substr(start, end - start);
+    if (line.ends_with(tag) && !line.starts_with("*==>")) {
+      std::string t;
+      bool in_string = false;
+      for (const char c : line.substr(0, line.size() - tag.size())) {
+        t += c;
+        if (c == '"' || c == '\'') {
+          if (!in_string) t += code + " ";
+          in_string = !in_string;
+        }
+      }
+      line = t + tag;
+    }
+    out += line + "\r\n";
+    start = end + 2;
+  }
+  return out;
+}
+
+const char* const kExampleSources[] = {"CUSTEDIT.PRG", "MAIN.PRG", "REPORTS.PRG"};
+
+// Both languages extracted from the same sources, applied one after the
+// other in the given order.
+std::map<std::string, std::string> ParallelRoad(const std::vector<std::string>& order,
+                                                std::map<std::string, std::string>* files) {
+  TempDir dir;
+  for (const char* name : kExampleSources)
+    dir.Write(name, ReadFile(std::string(VOX_SOURCE_DIR) + "/examples/" + name));
+  for (const std::string code : {"it", "es"}) {
+    const RunResult rep = RunIn(VOXREP_PATH, {"*.PRG", "VOX(" + code + ")"}, dir);
+    EXPECT_EQ(rep.exit_code, 0) << rep.err;
+    (*files)[code] = Translated(rep.out, code);
+    dir.Write(code + ".vox", (*files)[code]);
+  }
+  for (const std::string& code : order) {
+    const RunResult r = RunIn(VOXAPPLY_PATH, {code + ".vox"}, dir);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+  }
+  std::map<std::string, std::string> result;
+  for (const char* name : kExampleSources) result[name] = dir.Read(name);
+  return result;
+}
+
+// The lines of a text, those of each run of commented lines sorted.
+Text WithCommentedRunsSorted(const std::string& text) {
+  Text lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find("\r\n", start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  for (size_t i = 0; i < lines.size();) {
+    size_t j = i;
+    while (j < lines.size() && lines[j].starts_with("*") &&
+           lines[j].find("&& VOX(") != std::string::npos)
+      ++j;
+    std::sort(lines.begin() + static_cast<std::ptrdiff_t>(i),
+              lines.begin() + static_cast<std::ptrdiff_t>(j));
+    i = j == i ? i + 1 : j;
+  }
+  return lines;
+}
+
+TEST(ParallelRoad, ItAndEsAppliedInEitherOrderGiveEveryGroupBothLanguages) {
+  std::map<std::string, std::string> files;
+  const auto it_first = ParallelRoad({"it", "es"}, &files);
+  const auto es_first = ParallelRoad({"es", "it"}, &files);
+  for (const char* name : kExampleSources) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(WithCommentedRunsSorted(it_first.at(name)),
+              WithCommentedRunsSorted(es_first.at(name)));
+    const std::string original = ReadFile(std::string(VOX_SOURCE_DIR) + "/examples/" + name);
+    // Every translated line of both files stands in the source, commented.
+    for (const std::string code : {"it", "es"}) {
+      const std::string& vox = files[code];
+      const size_t section = vox.find("[" + std::string(name) + "]");
+      ASSERT_NE(section, std::string::npos);
+      const size_t end = vox.find("*==>", section);
+      const std::string tag = "  && VOX(" + code + ")";
+      size_t translated = 0;
+      for (size_t at = vox.find(tag, section); at < end; at = vox.find(tag, at + 1)) {
+        const size_t line_end = vox.rfind("\r\n", at);
+        const size_t begin = line_end == std::string::npos ? 0 : line_end + 2;
+        if (vox.compare(begin, 4, "*==>") == 0) continue;
+        std::string line = vox.substr(begin, at - begin) + tag;
+        line[0] = '*';
+        EXPECT_NE(it_first.at(name).find(line), std::string::npos) << line;
+        EXPECT_NE(es_first.at(name).find(line), std::string::npos) << line;
+        ++translated;
+      }
+      EXPECT_GT(translated, 0u);
+    }
+    // Nothing else changed: without the new languages' lines, the source.
+    for (const auto* result : {&it_first, &es_first}) {
+      std::string kept;
+      for (const std::string& line : WithCommentedRunsSorted(result->at(name)))
+        if (line.find("&& VOX(it)") == std::string::npos &&
+            line.find("&& VOX(es)") == std::string::npos)
+          kept += line + "\r\n";
+      std::string expected;
+      for (const std::string& line : WithCommentedRunsSorted(original)) expected += line + "\r\n";
+      EXPECT_EQ(kept, expected);
+    }
+  }
+}
+
+// Generated sources, each group a us line and maybe a de line; k languages
+// extracted; some groups edited (their de line changed or deleted, or the
+// group deleted), plain lines inserted; the files applied in a random order.
+TEST(TeamProperty, IntactGroupsGetEveryLanguageEditedOnesAreReported) {
+  std::mt19937 random(20261226);
+  const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  const std::vector<std::string> all_codes = {"it", "es", "fr", "nl"};
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE(round);
+    struct Group {
+      std::string us;
+      std::string de;  // empty: none
+      enum Edit { kIntact, kDeChanged, kDeDeleted, kDeleted } edit = kIntact;
+    };
+    std::vector<Group> groups(5 + pick(20));
+    for (size_t g = 0; g < groups.size(); ++g) {
+      groups[g].us = "   ? 'g" + std::to_string(g) + " us'";
+      if (pick(2) == 0) groups[g].de = "   ? 'g" + std::to_string(g) + " de'";
+    }
+    const auto source_text = [&](bool edited) {
+      Text lines = {"PROCEDURE P"};
+      for (size_t g = 0; g < groups.size(); ++g) {
+        const Group& group = groups[g];
+        lines.push_back("x := " + std::to_string(g));
+        if (edited && pick(4) == 0) lines.push_back("y := " + std::to_string(g));
+        if (edited && group.edit == Group::kDeleted) continue;
+        lines.push_back(group.us + "  && VOX(us)");
+        if (group.de.empty() || (edited && group.edit == Group::kDeDeleted)) continue;
+        std::string de = "*" + group.de.substr(1);
+        if (edited && group.edit == Group::kDeChanged) de.insert(de.size() - 1, "!");
+        lines.push_back(de + "  && VOX(de)");
+      }
+      lines.push_back("RETURN");
+      return lines;
+    };
+    TempDir dir;
+    dir.Write("S.PRG", Lines(source_text(false)));
+    std::vector<std::string> codes(all_codes.begin(),
+                                   all_codes.begin() + 2 + static_cast<std::ptrdiff_t>(pick(3)));
+    std::map<std::string, std::string> files;
+    for (const std::string& code : codes) {
+      const RunResult rep = RunIn(VOXREP_PATH, {"S.PRG", "VOX(" + code + ")"}, dir);
+      ASSERT_EQ(rep.exit_code, 0) << rep.err;
+      std::string vox = rep.out;
+      // The translation: " us'" of each main line becomes the language's.
+      const std::string from = " us'  && VOX(" + code + ")";
+      for (size_t at = vox.find(from); at != std::string::npos; at = vox.find(from, at + 1))
+        vox.replace(at, 3, " " + code);
+      files[code] = vox;
+    }
+    // The developer's edits, which no translation saw.
+    for (Group& group : groups) {
+      const size_t p = pick(6);
+      if (p == 0) group.edit = Group::kDeleted;
+      if (p == 1 && !group.de.empty()) group.edit = Group::kDeChanged;
+      if (p == 2 && !group.de.empty()) group.edit = Group::kDeDeleted;
+    }
+    const Text edited = source_text(true);
+    dir.Write("S.PRG", Lines(edited));
+    std::shuffle(codes.begin(), codes.end(), random);
+    std::map<std::string, std::string> errors;
+    for (const std::string& code : codes) {
+      dir.Write(code + ".vox", files[code]);
+      const RunResult r = RunIn(VOXAPPLY_PATH, {code + ".vox"}, dir);
+      errors[code] = r.err;
+      const bool any_edited = std::any_of(groups.begin(), groups.end(),
+                                          [](const Group& g) { return g.edit != Group::kIntact; });
+      EXPECT_EQ(r.exit_code, any_edited ? 1 : 0) << r.err;
+    }
+    // The expected source: each intact group gains every language, the one
+    // applied last first among its commented lines.
+    Text expected;
+    for (const std::string& line : edited) {
+      expected.push_back(line);
+      if (!line.ends_with("us'  && VOX(us)")) continue;
+      const size_t g = std::stoul(line.substr(line.find("'g") + 2));
+      if (groups[g].edit != Group::kIntact) continue;
+      for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        expected.push_back("*  ? 'g" + std::to_string(g) + " " + *code + "'  && VOX(" + *code +
+                           ")");
+    }
+    EXPECT_EQ(dir.Read("S.PRG"), Lines(expected));
+    // Every edited group is reported by every file, an intact one by none.
+    for (const std::string& code : codes) {
+      size_t reported = 0;
+      for (size_t at = errors[code].find("not applied"); at != std::string::npos;
+           at = errors[code].find("not applied", at + 1))
+        ++reported;
+      const size_t edited_groups = static_cast<size_t>(std::count_if(
+          groups.begin(), groups.end(), [](const Group& g) { return g.edit != Group::kIntact; }));
+      EXPECT_EQ(reported, edited_groups) << errors[code];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vox
