@@ -69,9 +69,11 @@ bool TakesApartAs(std::string_view line, const LineEntry& like, bool* commented)
   }
   if (like.commented) return false;
   const size_t marker = line.find_first_not_of(' ');
-  if (marker == std::string_view::npos || line[marker] != '*' || text[marker] != ' ' ||
-      text.substr(0, marker) != line.substr(0, marker) ||
-      text.substr(marker + 1) != line.substr(marker + 1))
+  if (marker == std::string_view::npos || line[marker] != '*' || text[marker] != ' ') return false;
+  // Both are as long: the rest after the marker is compared by its length.
+  const size_t rest = line.size() - marker - 1;
+  if (text.substr(0, marker) != line.substr(0, marker) ||
+      text.substr(marker + 1, rest) != line.substr(marker + 1, rest))
     return false;
   *commented = true;
   return true;

@@ -178,6 +178,7 @@ TEST(WriteForTranslation, NextGroupStartsAtItsOwnLine) {
   written |= WriteForTranslation(group, out, {"VOX(us)", false, false});
   EXPECT_EQ(out.Contents(), Header("4:1") + "\r\n? 'a'  && VOX(us)\r\n" + Header("9:1") +
                                 "\r\n? 'a'  && VOX(us)\r\n");
+  EXPECT_TRUE(written);
 }
 
 }  // namespace
