@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "code_page.h"
 #include "command_line.h"
 #include "fuzz_check.h"
 #include "output_file.h"
@@ -52,6 +54,24 @@ ParseOutcome Reference(const std::vector<std::string>& args, CommandLine* want) 
       want->add_flag = true;
     } else if (IsOneOf(p, {"/NEW", "+NEW", "-NEW"})) {
       want->new_flag = true;
+    } else if (IsOneOf(p, {"/UTF8", "+UTF8", "-UTF8", "/UTF-8", "+UTF-8", "-UTF-8"})) {
+      want->utf8 = true;
+    } else if (p.size() >= 4 && (p[0] == '/' || p[0] == '+' || p[0] == '-') &&
+               p.compare(1, 3, "CP=") == 0) {
+      // A page by its number; an ISO page also as ISO8859-n, ISO-8859-n or
+      // its Windows number. Any other spelling is an error.
+      const std::string page = p.substr(4);
+      const std::pair<std::string_view, std::string_view> iso[] = {
+          {"8859-1", "28591"}, {"8859-2", "28592"}, {"8859-15", "28605"}};
+      want->code_page = nullptr;
+      for (const CodePage& known : CodePages()) {
+        if (page == known.name) want->code_page = &known;
+        for (const auto& [name, number] : iso)
+          if (known.name == name && (page == "ISO" + std::string(name) ||
+                                     page == "ISO-" + std::string(name) || page == number))
+            want->code_page = &known;
+      }
+      if (want->code_page == nullptr) return ParseOutcome::kError;
     } else {
       want->patterns.push_back(arg);
     }
@@ -80,15 +100,21 @@ void Check(const std::vector<std::string>& args) {
   FUZZ_CHECK(outcome == want_outcome,
              "outcome " + std::to_string(static_cast<int>(outcome)) + ", expected " +
                  std::to_string(static_cast<int>(want_outcome)) + "; " + where());
-  // Only a bad language parameter writes, and only its message, without line end.
+  // Only a bad language or code page parameter writes, and only its message:
+  // the language's without line end, the code page's with one.
   const std::string& console_text = capture.console();
-  FUZZ_CHECK(console_text == (outcome == ParseOutcome::kError ? kLanguageError : ""),
+  const std::string code_page_error = std::string(kCodePageError) + "\n";
+  FUZZ_CHECK(outcome == ParseOutcome::kError
+                 ? console_text == kLanguageError || console_text == code_page_error
+                 : console_text.empty(),
              "console \"" + Escape(console_text) + "\"; " + where());
   if (outcome != ParseOutcome::kRun) return;
 
   FUZZ_CHECK(got.tag == want.tag, "tag \"" + Escape(got.tag) + "\"; " + where());
   FUZZ_CHECK(got.patterns == want.patterns, "patterns" + Show(got.patterns) + "; " + where());
-  FUZZ_CHECK(got.add_flag == want.add_flag && got.new_flag == want.new_flag, "flags; " + where());
+  FUZZ_CHECK(got.add_flag == want.add_flag && got.new_flag == want.new_flag &&
+                 got.utf8 == want.utf8 && got.code_page == want.code_page,
+             "flags; " + where());
 
   // The tag is in normal form, can stand inside a line of any file, and
   // survives the separator.
