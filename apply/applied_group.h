@@ -3,6 +3,7 @@
 // language added or put in place of the one there.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,18 +12,22 @@
 namespace vox {
 
 // The index of the source line that a translation's main line was extracted
-// from: the line in the section's language, else the group's first line.
-uint32_t TranslatedFrom(const LineGroup& source, std::string_view section_language);
+// from: `in_language`, the index of the line in the section's language (the
+// group's count when it has none), else the group's first line.
+inline uint32_t TranslatedFrom(const LineGroup& source, uint32_t in_language) {
+  return in_language < source.count() ? in_language : 0;
+}
 
 // The language a source group has active: its first line's tag (a group's
 // first line is its active one); `otherwise` when that line has none.
 std::string_view ActiveLanguage(const LineGroup& source, std::string_view otherwise);
 
-// Puts `translated` into `source` as its line in `section_language`: in place
-// of the line there, or of a first line without a tag, else as the first
-// line. Its code keeps the leading blanks of the source line it was
-// translated from and loses its own. `scratch` holds the new code.
-void PutTranslatedLine(LineGroup& source, const LineEntry& translated,
-                       std::string_view section_language, std::string* scratch);
+// Puts `translated` into `source` as its line in the section's language, whose
+// index is `in_language` (the count when there is none): in place of that
+// line, or of a first line without a tag, else as the first line. Its code
+// keeps the leading blanks and tabs of the source line it was translated
+// from and loses its own. `scratch` holds the new code.
+void PutTranslatedLine(LineGroup& source, uint32_t in_language, const LineEntry& translated,
+                       std::string* scratch);
 
 }  // namespace vox

@@ -97,27 +97,29 @@ void CheckedSection::WriteGroup(const TranslationGroup& group, uint64_t start) {
   const std::string_view language = LanguageOf(group);
   const uint32_t main = group.lines.IndexOfTag(language);
   const LineEntry& translated = group.lines.entry(main);
-  const uint32_t from = TranslatedFrom(source_group_, language);
-  const std::string_view from_code = source_group_.entry(from).code;
-  const std::string at = "line " + std::to_string(group.line_numbers[main]) + ": ";
-  // A string left open could not compile (unless the line translated from
-  // has one too: a string in brackets, say); the source group stays.
-  if (!QuotesPair(translated.code) && QuotesPair(from_code)) {
+  const uint32_t in_source = source_group_.IndexOfTag(language);
+  const uint32_t from = TranslatedFrom(source_group_, in_source);
+  const TranslatedLineCheck check =
+      CheckTranslatedLine(translated.code, source_group_.entry(from).code);
+  // A string left open could not compile; the source group stays.
+  if (check.leaves_string_open) {
     for (const LineEntry& e : EntriesOf(source_group_)) rewrite_.writer().WriteLine(e.text);
     source_group_.Clear();
-    remarks_.push_back({true, at + "a quote of the translated line has no pair, group " +
+    remarks_.push_back({true, "line " + std::to_string(group.line_numbers[main]) +
+                                  ": a quote of the translated line has no pair, group " +
                                   Numbers(group.first, group.count) + " for " + display_ +
                                   " not applied"});
     return;
   }
   // A translator may move a SAY to fit a longer text; anything else that
   // differs outside the strings is worth a look.
-  if (!SameCodeOutsideStrings(translated.code, from_code)) {
-    remarks_.push_back({false, at + "its code outside the strings differs from " + display_ +
+  if (check.code_differs) {
+    remarks_.push_back({false, "line " + std::to_string(group.line_numbers[main]) +
+                                   ": its code outside the strings differs from " + display_ +
                                    " line " + std::to_string(start + from) + ", applied"});
   }
   active_.assign(tag_.empty() ? ActiveLanguage(source_group_, kDefaultTag) : tag_);
-  PutTranslatedLine(source_group_, translated, language, &code_);
+  PutTranslatedLine(source_group_, in_source, translated, &code_);
   // A line of kLongLine characters or more could not be read back.
   if (WriteActive(source_group_, rewrite_.writer(), active_) >= kLongLine)
     Fail(display_, kLongOutput, start);
@@ -166,11 +168,12 @@ bool CheckedSection::ApplyAtStatedPlace(TranslationGroup& group) {
   if ((!as_extracted || cursor.taken_as_offered() < like.size()) &&
       MatchGroup(group.lines, main, EntriesOf(source_group_)).kind == GroupMatch::Kind::kNone)
     return false;
+  // The source lines the group stands for (writing it may add one).
+  const uint32_t count = source_group_.count();
   if (!Refused(source_group_, static_cast<uint64_t>(predicted)))
     WriteGroup(group, static_cast<uint64_t>(predicted));
   tally_.Add(shift_);
-  shift_ =
-      ShiftAfter(static_cast<uint64_t>(predicted), source_group_.count(), group.first, group.count);
+  shift_ = ShiftAfter(static_cast<uint64_t>(predicted), count, group.first, group.count);
   return true;
 }
 

@@ -1,67 +1,78 @@
 #include "translated_line_checks.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace vox {
 namespace {
 
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+bool IsQuote(char c) { return c == '"' || c == '\''; }
 // xBase names and keywords are the same in either case.
 char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Walks `code` outside its strings: the next character that counts (a
-// blank or tab does not), with a whole string given as one quote character.
-class CodeWalk {
- public:
-  explicit CodeWalk(std::string_view code) : code_(code) {}
-  // False at the end; `*c` is the next character, or the quote of a string.
+// A walk through a line's code outside its strings.
+struct Walk {
+  std::string_view code;
+  size_t at = 0;
+  bool open = false;  // a string was left open
+
+  // The next character that counts (a blank or tab does not), a string
+  // standing for its opening quote; false at the end.
   bool Next(char* c) {
-    while (at_ < code_.size() && (code_[at_] == ' ' || code_[at_] == '\t')) ++at_;
-    if (at_ == code_.size()) return false;
-    *c = code_[at_++];
-    if (*c == '"' || *c == '\'') {
-      const size_t end = code_.find(*c, at_);
-      if (end == std::string_view::npos) {
-        open_ = true;
-        at_ = code_.size();
+    while (at < code.size() && IsBlankOrTab(code[at])) ++at;
+    if (at == code.size()) return false;
+    *c = code[at++];
+    if (IsQuote(*c)) {
+      const void* end = std::memchr(code.data() + at, *c, code.size() - at);
+      if (end == nullptr) {
+        open = true;
+        at = code.size();
       } else {
-        at_ = end + 1;
+        at = static_cast<size_t>(static_cast<const char*>(end) - code.data()) + 1;
       }
     }
     return true;
   }
-  bool left_open() const { return open_; }
-
- private:
-  std::string_view code_;
-  size_t at_ = 0;
-  bool open_ = false;
+  // Walks to the end.
+  void Finish() {
+    char c = 0;
+    while (Next(&c)) {
+    }
+  }
 };
 
 }  // namespace
 
-bool QuotesPair(std::string_view code) {
-  CodeWalk walk(code);
-  char c = 0;
-  while (walk.Next(&c)) {
-  }
-  return !walk.left_open();
-}
-
-bool SameCodeOutsideStrings(std::string_view a, std::string_view b) {
-  CodeWalk wa(a);
-  CodeWalk wb(b);
-  char ca = 0;
-  char cb = 0;
+TranslatedLineCheck CheckTranslatedLine(std::string_view translated, std::string_view original) {
+  // A line not translated at all is what it was translated from.
+  if (translated == original) return {};
+  Walk t{translated};
+  Walk o{original};
+  TranslatedLineCheck check;
   for (;;) {
-    const bool more_a = wa.Next(&ca);
-    const bool more_b = wb.Next(&cb);
-    if (more_a != more_b) return false;
-    if (!more_a) return true;
+    // Most of the code outside the strings is the same, byte for byte.
+    while (t.at < translated.size() && o.at < original.size() &&
+           translated[t.at] == original[o.at] && !IsQuote(translated[t.at])) {
+      ++t.at;
+      ++o.at;
+    }
+    char ct = 0;
+    char co = 0;
+    const bool more_t = t.Next(&ct);
+    const bool more_o = o.Next(&co);
+    if (!more_t && !more_o) break;
     // A string stands for any string: '...' and "..." alike.
-    const bool string_a = ca == '"' || ca == '\'';
-    const bool string_b = cb == '"' || cb == '\'';
-    if (string_a != string_b || (!string_a && Folded(ca) != Folded(cb))) return false;
+    if (more_t != more_o || IsQuote(ct) != IsQuote(co) ||
+        (!IsQuote(ct) && Folded(ct) != Folded(co))) {
+      check.code_differs = true;
+      t.Finish();
+      o.Finish();
+      break;
+    }
   }
+  check.leaves_string_open = t.open && !o.open;
+  return check;
 }
 
 }  // namespace vox

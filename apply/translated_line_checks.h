@@ -8,12 +8,16 @@
 
 namespace vox {
 
-// Whether every string of `code` ("..." or '...') is closed on the line.
-bool QuotesPair(std::string_view code);
+struct TranslatedLineCheck {
+  // A string ("..." or '...') of the translated line is not closed on it,
+  // while every string of the original line is (a line with a string in
+  // brackets, say, may hold a lone quote either way).
+  bool leaves_string_open = false;
+  // The code outside the strings differs, blanks and tabs and the case of
+  // ASCII letters aside (the strings themselves are not compared).
+  bool code_differs = false;
+};
 
-// Whether `a` and `b` hold the same code outside their strings, blanks and
-// tabs and the case of ASCII letters aside (the strings themselves are not
-// compared).
-bool SameCodeOutsideStrings(std::string_view a, std::string_view b);
+TranslatedLineCheck CheckTranslatedLine(std::string_view translated, std::string_view original);
 
 }  // namespace vox
