@@ -14,6 +14,8 @@
 #include "source_in_hand.h"
 #include "stored_section.h"
 #include "translation_file.h"
+#include "utf8.h"
+#include "utf8_probe.h"
 
 namespace vox {
 namespace {
@@ -45,11 +47,12 @@ class RereadSection final : public SectionGroups {
   using FitCheck = std::function<bool(const TranslationGroup&)>;
   using RejectedReport = std::function<void(const RejectedHeader&)>;
 
-  RereadSection(Disk& disk, Fd fd, TranslationStart start, uint64_t reported, FitCheck fit,
-                RejectedReport rejected)
+  RereadSection(Disk& disk, Fd fd, TranslationStart start, const TranslationText* text,
+                uint64_t reported, FitCheck fit, RejectedReport rejected)
       : disk_(disk),
         fd_(fd),
         start_(start),
+        text_(text),
         reported_(reported),
         fit_(std::move(fit)),
         rejected_(std::move(rejected)) {}
@@ -63,8 +66,8 @@ class RereadSection final : public SectionGroups {
     lines_.reset();
     at_offset_.reset();
     at_offset_.emplace(disk_, fd_, start_.offset);
-    lines_.emplace(*at_offset_, fd_);
-    reader_.emplace(*lines_, start_);
+    lines_.emplace(*at_offset_, fd_, LineCheck::kNone, kLongUtf8Line);
+    reader_.emplace(*lines_, start_, text_);
     groups_ = 0;
     in_section_ = false;
     done_ = false;
@@ -81,9 +84,7 @@ class RereadSection final : public SectionGroups {
           TranslationGroup& g = reader_->group();
           ++groups_;
           if (g.lines.IsEmpty()) break;
-          const bool fit = readings_ == 1 && groups_ > reported_
-                               ? fit_(g)
-                               : g.untagged_line == 0 && g.repeated_line == 0;
+          const bool fit = readings_ == 1 && groups_ > reported_ ? fit_(g) : !g.HasUnfitLine();
           if (fit) return &g;
           break;
         }
@@ -102,6 +103,7 @@ class RereadSection final : public SectionGroups {
   Disk& disk_;
   Fd fd_;
   TranslationStart start_;
+  const TranslationText* text_;
   uint64_t reported_;
   FitCheck fit_;
   RejectedReport rejected_;
@@ -150,8 +152,9 @@ class Pass {
         force_(run.options.force),
         fd_(fd),
         vox_name_(vox_name),
-        lines_(run.disk, fd),
-        reader_(lines_) {
+        probe_(run.disk, fd, *run.ctx.command_line.code_page, &text_),
+        lines_(probe_, fd, LineCheck::kNone, kLongUtf8Line),
+        reader_(lines_, {}, &text_) {
     FileStatus status;
     rereadable_ = run.disk.FdStat(fd, &status) == 0 && status.is_regular;
   }
@@ -167,7 +170,11 @@ class Pass {
   void ReportRejected(const RejectedHeader& header, std::string_view display);
   // Reads the section in hand again from its file header and places it.
   void PlaceSection();
-  void NoteByteOrderMark();
+  // One note for a file read as code page bytes that holds UTF-8 in a line
+  // of its section's language.
+  void NoteMixedFile();
+  // Whether a line of the group could not be converted; reports it.
+  bool Unconvertible(const TranslationGroup& group, std::string_view display);
 
   ApplyRun& run_;
   Reporter& reporter_;
@@ -178,21 +185,41 @@ class Pass {
   // The language of the section in hand (its file header's tag); empty when
   // the header names none.
   std::string section_language_;
+  TranslationText text_;
+  Utf8Probe probe_;
   LineReader lines_;
   TranslationReader reader_;
   bool rereadable_ = false;
-  bool noted_mark_ = false;
+  bool noted_mixed_ = false;
   // Destroyed without completion (a group overflow), it abandons the rewrite.
   std::optional<Section> section_;
 };
 
-void Pass::NoteByteOrderMark() {
-  if (noted_mark_ || !reader_.skipped_byte_order_mark()) return;
-  noted_mark_ = true;
-  reporter_.Note(vox_name_ + ": UTF-8 byte-order mark at its start skipped");
+void Pass::NoteMixedFile() {
+  if (noted_mixed_ || reader_.utf8_line_read_as_bytes() == 0) return;
+  noted_mixed_ = true;
+  reporter_.Note(vox_name_ + ": not valid UTF-8, read as code page " +
+                 std::string(text_.page->name) + " (line " +
+                 std::to_string(reader_.utf8_line_read_as_bytes()) + " holds UTF-8)");
+}
+
+bool Pass::Unconvertible(const TranslationGroup& group, std::string_view display) {
+  if (group.unconvertible_line == 0) return false;
+  std::string text = "line " + std::to_string(group.unconvertible_line) + ": ";
+  if (group.unconvertible == 0) {
+    text += "bytes that are not UTF-8";
+  } else {
+    text += CharacterName(group.unconvertible) + " cannot be written in code page " +
+            std::string(text_.page->name);
+  }
+  text += ", group " + Numbers(group.first, group.count) + " for " + std::string(display) +
+          " not applied";
+  reporter_.Fail(vox_name_, text);
+  return true;
 }
 
 bool Pass::Fit(const TranslationGroup& group, std::string_view display) {
+  if (Unconvertible(group, display)) return false;
   const auto refuse = [&](uint64_t line, std::string_view why) {
     std::string text = "line " + std::to_string(line) + ": ";
     text += why;
@@ -334,7 +361,7 @@ void Pass::PlaceSection() {
   Section& s = *section_;
   // Groups whose faults were reported already are not reported again.
   RereadSection again(
-      run_.disk, fd_, reader_.section_start(), s.groups,
+      run_.disk, fd_, reader_.section_start(), &text_, s.groups,
       [this, &s](const TranslationGroup& g) { return Fit(g, s.display); },
       [this, &s](const RejectedHeader& header) { ReportRejected(header, s.display); });
   // The pass goes on after the section.
@@ -350,6 +377,8 @@ void Pass::TakeGroup(TranslationGroup& group) {
   if (!section_.has_value()) return;
   Section& s = *section_;
   if (s.by_number) {
+    // Lines the code page cannot hold are not written, not even by number.
+    if (Unconvertible(group, s.display)) return;
     if (!s.by_number->ApplyGroup(group)) {
       reporter_.Fail(s.display, "group for line " + std::to_string(group.first) +
                                     " lies more than " + std::to_string(kMaxLinesBeyondEnd) +
@@ -372,7 +401,7 @@ void Pass::TakeGroup(TranslationGroup& group) {
 void Pass::Run() {
   for (;;) {
     const TranslationReader::Item item = reader_.Next();
-    NoteByteOrderMark();
+    NoteMixedFile();
     switch (item) {
       case TranslationReader::Item::kFileHeader:
         CompleteSource();

@@ -17,8 +17,12 @@ constexpr char kLf = '\n';
 
 }  // namespace
 
-LineReader::LineReader(Disk& disk, Fd fd, LineCheck check)
-    : disk_(disk), fd_(fd), buffer_(new char[kBufferSize]), checked_(check == LineCheck::kSource) {}
+LineReader::LineReader(Disk& disk, Fd fd, LineCheck check, size_t long_line)
+    : disk_(disk),
+      fd_(fd),
+      buffer_(new char[kBufferSize]),
+      checked_(check == LineCheck::kSource),
+      long_line_(long_line) {}
 
 std::string LineReader::ErrorText() const {
   if (error_line_ == 0) return std::string(FailureText(error_));
@@ -227,7 +231,7 @@ bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result, char 
   if (begin_ >= end_ || mode_ == Mode::kUndecided) return false;
   const char* start = buffer_.get() + begin_;
   const size_t available = end_ - begin_;
-  const size_t window = std::min(available, kLongLine);
+  const size_t window = std::min(available, long_line_);
   size_t length;
   size_t line_end;
   if (mode_ == Mode::kLf) {
@@ -311,14 +315,14 @@ ReadResult LineReader::ReadSourceLine(std::string* line, LineSink* rest) {
 ReadResult LineReader::ReadLongWay(std::string* line, LineSink* rest) {
   if (AtEnd()) return ReadResult::kEnd;
   line->clear();
-  // Store up to kLongLine characters.
+  // Store up to long_line_ characters.
   bool ended = false;  // by its line end or the end of the file
   for (;;) {
     if (!Fill()) {
       ended = true;
       break;
     }
-    const size_t room = kLongLine - line->size();
+    const size_t room = long_line_ - line->size();
     const size_t limit = std::min(end_, begin_ + room + 1);
     const size_t t = FindTerminator(begin_, limit);
     if (t < limit) {
@@ -329,7 +333,7 @@ ReadResult LineReader::ReadLongWay(std::string* line, LineSink* rest) {
         return Refuse(failure);
       if (!ConsumeTerminator()) return Refuse(kCrWithoutLf);
       ++lines_;
-      return line->size() >= kLongLine ? ReadResult::kTooLong : ReadResult::kLine;
+      return line->size() >= long_line_ ? ReadResult::kTooLong : ReadResult::kLine;
     }
     if (limit - begin_ <= room) {
       line->append(buffer_.get() + begin_, limit - begin_);
@@ -346,7 +350,7 @@ ReadResult LineReader::ReadLongWay(std::string* line, LineSink* rest) {
   if (ended) {
     // A read error ends the file as its end does.
     ++lines_;
-    return line->size() >= kLongLine ? ReadResult::kTooLong : ReadResult::kLine;
+    return line->size() >= long_line_ ? ReadResult::kTooLong : ReadResult::kLine;
   }
   if (copy_head_) {
     copy_head_ = false;

@@ -25,8 +25,9 @@ enum class LineCheck {
 
 class LineReader final : public LineSource {
  public:
-  // Reads `fd` (not owned, not closed).
-  LineReader(Disk& disk, Fd fd, LineCheck check = LineCheck::kNone);
+  // Reads `fd` (not owned, not closed). A line of `long_line` characters or
+  // more is too long (kLongLine unless a reader judges lengths itself).
+  LineReader(Disk& disk, Fd fd, LineCheck check = LineCheck::kNone, size_t long_line = kLongLine);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -96,6 +97,7 @@ class LineReader final : public LineSource {
   std::string spill_;       // ReadLine: a line read the long way
   bool copy_head_ = false;  // CopySourceLine: the first 210 characters still go to `rest`
   enum class Mode { kUndecided, kCr, kLf } mode_ = Mode::kUndecided;
+  size_t long_line_;
 };
 
 }  // namespace vox

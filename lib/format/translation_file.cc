@@ -6,6 +6,7 @@
 
 #include "line_sink.h"
 #include "source_line.h"
+#include "utf8.h"
 
 namespace vox {
 namespace {
@@ -142,8 +143,9 @@ std::string_view RejectionText(RejectedHeader::Reason reason) {
   return "";
 }
 
-TranslationReader::TranslationReader(LineSource& lines, TranslationStart start)
-    : lines_(lines), offset_(start.offset) {
+TranslationReader::TranslationReader(LineSource& lines, TranslationStart start,
+                                     const TranslationText* text)
+    : lines_(lines), offset_(start.offset), text_(text) {
   line_number_ = start.line_number - 1;
 }
 
@@ -169,6 +171,8 @@ void TranslationReader::StartGroup(uint64_t first, uint64_t count, uint64_t head
   group_.header_line = header_line;
   group_.untagged_line = 0;
   group_.repeated_line = 0;
+  group_.unconvertible_line = 0;
+  group_.unconvertible = 0;
   last_accepted_end_ = first + count - 1;
   collecting_ = true;
 }
@@ -189,10 +193,31 @@ bool TranslationReader::Judge(uint64_t first, uint64_t count, uint64_t header_li
   return false;
 }
 
+bool TranslationReader::TooLong(std::string_view line) const {
+  if (text_ == nullptr || text_->utf8 == nullptr) return true;
+  // In UTF-8, by its characters: the bytes that begin one.
+  size_t characters = 0;
+  for (char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return characters >= kLongLine;
+}
+
 void TranslationReader::TakeGroupLine(std::string_view line) {
+  if (text_ != nullptr && text_->utf8 != nullptr) {
+    const Utf8Decoder::Result result = text_->utf8->Convert(line, &converted_);
+    if (result.converted) {
+      line = converted_;
+    } else if (group_.unconvertible_line == 0) {
+      // The group cannot be applied; its lines are still taken apart as they are.
+      group_.unconvertible_line = line_number_;
+      group_.unconvertible = result.refused;
+    }
+  }
   // Taken apart where it joins the group.
   LineEntry& entry = group_.lines.staged();
   MakeLineEntry(line, &entry);
+  if (text_ != nullptr && text_->not_utf8 && utf8_line_read_as_bytes_ == 0 &&
+      SameTag(entry.tag, section_tag_) && HoldsUtf8Sequence(line))
+    utf8_line_read_as_bytes_ = line_number_;
   const std::string_view tag = entry.tag;
   const uint32_t index = group_.lines.count();
   if (index < LineGroup::kCapacity) group_.line_numbers[index] = line_number_;
@@ -223,7 +248,9 @@ TranslationReader::Item TranslationReader::Next() {
   for (;;) {
     std::string_view line;
     const uint64_t line_offset = offset_;
-    const ReadResult read = lines_.NextLine(&line);
+    ReadResult read = lines_.NextLine(&line);
+    if (read == ReadResult::kLine && line.size() >= kLongLine && TooLong(line))
+      read = ReadResult::kTooLong;
     if (read != ReadResult::kLine) {
       if (read == ReadResult::kTooLong) too_long_line_ = line_number_ + 1;
       ended_ = true;

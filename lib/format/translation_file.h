@@ -13,6 +13,19 @@
 namespace vox {
 
 class LineSink;
+struct CodePage;
+class Utf8Decoder;
+
+// How the group lines of a translation file are read, as found out by the
+// one who reads the file (Utf8Probe) before a byte above 7Fh is handed on.
+struct TranslationText {
+  const CodePage* page = nullptr;     // the sources' code page
+  const Utf8Decoder* utf8 = nullptr;  // the file is UTF-8, converted by this
+  bool not_utf8 = false;              // it holds bytes above 7Fh and is read as bytes
+};
+// A translation file's lines are read to this length at most: a UTF-8 line
+// of kLongLine - 1 characters of the code page is up to three times longer.
+inline constexpr size_t kLongUtf8Line = 3 * kLongLine;
 
 inline constexpr size_t kGroupHeaderWidth = 78;
 // Largest number a group header may carry; a larger one is read as
@@ -48,6 +61,16 @@ struct TranslationGroup {
   // tag, and the first line of a language that an earlier line already has.
   uint64_t untagged_line = 0;
   uint64_t repeated_line = 0;
+  // The first line of a UTF-8 file that cannot be written in the code page,
+  // 0 when there is none, and the character it holds that the page lacks
+  // (0 for bytes that are not UTF-8). It makes the group unfit too.
+  uint64_t unconvertible_line = 0;
+  char32_t unconvertible = 0;
+
+  // Whether a line makes the group unfit to apply by its content.
+  bool HasUnfitLine() const {
+    return untagged_line != 0 || repeated_line != 0 || unconvertible_line != 0;
+  }
 };
 
 // A group header that the reading rules reject (the end marker excepted):
@@ -84,9 +107,11 @@ class TranslationReader {
     kEnd,             // end of the file, or a line of 210 characters or more
   };
 
-  // `lines` reads from `start`. A byte-order mark at the very beginning of
-  // the file is skipped.
-  explicit TranslationReader(LineSource& lines, TranslationStart start = {});
+  // `lines` reads from `start`, lines up to kLongUtf8Line long. A byte-order
+  // mark at the very beginning of the file is skipped. With `text`, group
+  // lines of a UTF-8 file are converted to its code page.
+  explicit TranslationReader(LineSource& lines, TranslationStart start = {},
+                             const TranslationText* text = nullptr);
 
   // Reads on to the next item. A group ended by a file header or a rejected
   // header is returned (kGroup) before that header; at the end of the file
@@ -110,6 +135,9 @@ class TranslationReader {
   // Whether any file header, and any line that is not blank, was read.
   bool saw_file_header() const { return saw_file_header_; }
   bool saw_content() const { return saw_content_; }
+  // The first line read as code page bytes that is in its section's
+  // language and holds what would be UTF-8; 0 if none.
+  uint64_t utf8_line_read_as_bytes() const { return utf8_line_read_as_bytes_; }
 
  private:
   void StartSection();  // the section of pending_name_ begins
@@ -117,6 +145,8 @@ class TranslationReader {
   // Whether the header is accepted; when not, rejected_ says why.
   bool Judge(uint64_t first, uint64_t count, uint64_t header_line);
   void TakeGroupLine(std::string_view line);
+  // A line of kLongLine bytes or more: whether it is too long.
+  bool TooLong(std::string_view line) const;
   uint64_t LineEndSize();  // bytes of a complete line end in this file
 
   LineSource& lines_;
@@ -145,6 +175,9 @@ class TranslationReader {
   uint64_t pending_header_line_ = 0;
   uint64_t last_accepted_end_ = 0;  // last line of the section's last accepted group
   uint64_t too_long_line_ = 0;
+  const TranslationText* text_;
+  std::string converted_;    // a UTF-8 group line in code page bytes
+  uint64_t utf8_line_read_as_bytes_ = 0;
 };
 
 }  // namespace vox

@@ -233,13 +233,29 @@ TEST_F(ChangedSources, TheSameFileAppliedTwiceChangesNothingTheSecondTime) {
   }
 }
 
-TEST_F(ChangedSources, ByteOrderMarkIsSkippedWithANote) {
+// A byte-order mark makes the file UTF-8: code page bytes after one are
+// refused group by group, never written (the UTF-8 road is in encoding_test).
+TEST_F(ChangedSources, CodePageBytesAfterAByteOrderMarkAreRefused) {
   dir_.Write("CUSTEDIT.PRG", Example("CUSTEDIT.PRG"));
   dir_.Write("it.vox", "\xEF\xBB\xBF" + vox_);
   const RunResult r = CheckThenApply();
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.err, "VOXapply: it.vox: UTF-8 byte-order mark at its start skipped\n");
-  EXPECT_EQ(Split(dir_.Read("CUSTEDIT.PRG")), Expected(vox_, [](Text&) {}));
+  EXPECT_EQ(r.exit_code, 1);
+  std::string expected;
+  for (const char* group :
+       {"15: bytes that are not UTF-8, group [22:3]", "18: bytes that are not UTF-8, group [25:3]",
+        "26: bytes that are not UTF-8, group [28:3]", "31: bytes that are not UTF-8, group [31:3]",
+        "35: bytes that are not UTF-8, group [34:2]", "40: bytes that are not UTF-8, group [45:3]"})
+    expected += "VOXapply: it.vox: line " + std::string(group) + " for CUSTEDIT.PRG not applied\n";
+  EXPECT_EQ(r.err, expected);
+  const Text source = Split(dir_.Read("CUSTEDIT.PRG"));
+  const auto holds = [&source](const std::string& line) {
+    return std::find(source.begin(), source.end(), line) != source.end();
+  };
+  EXPECT_TRUE(holds("   @ 1, 2 SAY \"Nuovo cliente\"  && VOX(it)"));          // ASCII: applied
+  EXPECT_TRUE(holds("   @ 4, 4 SAY \"Street   \" GET cStreet  && VOX(us)"));  // refused
+  EXPECT_TRUE(
+      holds("*  @ 4, 4 SAY \"Stra\xE1"
+            "e   \" GET cStreet  && VOX(de)"));
 }
 
 TEST_F(ChangedSources, ASourceNamedAsTranslationFileChangesNothing) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cp437.h"
 #include "run_process.h"
 #include "skip_on_windows.h"
 #include "temp_dir.h"
@@ -23,25 +24,13 @@ using testing::ReadFile;
 using testing::RunProcess;
 using testing::TempDir;
 
-// Code page 437 bytes 80h to FFh.
-const char* const kCp437High[128] = {
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00A0",
-};
-
 std::string AsShown(const std::string& bytes) {
   std::string shown;
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (c == '\r') continue;
     if (b >= 0x80)
-      shown += kCp437High[b - 0x80];
+      shown += testing::Cp437Character(b);
     else
       shown.push_back(c);
   }
