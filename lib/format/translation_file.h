@@ -176,7 +176,7 @@ class TranslationReader {
   uint64_t last_accepted_end_ = 0;  // last line of the section's last accepted group
   uint64_t too_long_line_ = 0;
   const TranslationText* text_;
-  std::string converted_;    // a UTF-8 group line in code page bytes
+  std::string converted_;  // a UTF-8 group line in code page bytes
   uint64_t utf8_line_read_as_bytes_ = 0;
 };
 
