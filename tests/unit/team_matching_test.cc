@@ -1,0 +1,129 @@
+// The pieces of the team rules taken one by one: which translation lines a
+// source group must hold, what the translated line becomes in the group, and
+// the checks of the translated line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "applied_group.h"
+#include "group_match.h"
+#include "line_group.h"
+#include "translated_line_checks.h"
+
+namespace vox {
+namespace {
+
+LineGroup GroupOf(const std::vector<std::string>& lines) {
+  LineGroup group;
+  LineEntry entry;
+  for (const std::string& line : lines) {
+    MakeLineEntry(line, &entry);
+    group.Add(entry, 10);
+  }
+  return group;
+}
+
+TEST(TranslatedLineCheck, Table) {
+  struct Case {
+    const char* translated;
+    const char* original;
+    bool open;
+    bool differs;
+  };
+  const Case cases[] = {
+      {"? 'Hola'", "? 'Hello'", false, false},
+      {"   ?   'Hola'  ", "? 'Hello'", false, false},  // blanks aside
+      {"\t? 'Hola'", "? 'Hello'", false, false},       // tabs too
+      {"? \"Hola\"", "? 'Hello'", false, false},       // either quote
+      {"SAY 'Hola'", "say 'Hello'", false, false},     // the case of names
+      {"? 'l'hombre'", "? 'Hello'", true, true},       // an apostrophe inside
+      {"? \"Hola", "? \"Hello\"", true, false},        // unterminated
+      {"? [It's]", "? [It's]", false, false},          // a lone quote in both
+      {"? [Es's", "? [It's]", false, true},
+      {"@ 1, 4 SAY 'Hola'", "@ 1, 2 SAY 'Hello'", false, true},  // a SAY moved
+      {"? 'Hola' + cName", "? 'Hello' + cNom", false, true},     // a name changed
+      {"? 'Hola', 'x'", "? 'Hello'", false, true},
+      {"", "", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.translated);
+    const TranslatedLineCheck check = CheckTranslatedLine(c.translated, c.original);
+    EXPECT_EQ(check.leaves_string_open, c.open);
+    EXPECT_EQ(check.code_differs, c.differs);
+  }
+}
+
+TEST(MatchGroup, EveryComparedTranslationLineMustStandInTheSource) {
+  const LineGroup translation =
+      GroupOf({"   ? 'Hola'  && VOX(es)", "   ? 'Hello'  && VOX(us)", " ? 'Hallo'  && VOX(de)"});
+  struct Case {
+    std::vector<std::string> source;
+    GroupMatch::Kind kind;
+    bool missing;
+  };
+  const Case cases[] = {
+      {{"   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)"},
+       GroupMatch::Kind::kByContent,
+       false},
+      // More languages in the source, in another order, other indentation.
+      {{"? 'Hello'  && VOX(us)", "*? 'Ciao'  && VOX(it)", "*   ? 'Hallo'  && VOX(de)"},
+       GroupMatch::Kind::kByContent,
+       false},
+      // The section's own line in the source is not compared.
+      {{"   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)", "*  ? 'Adios'  && VOX(es)"},
+       GroupMatch::Kind::kByContent,
+       false},
+      {{"   ? 'Hello'  && VOX(us)"}, GroupMatch::Kind::kNone, true},
+      {{"   ? 'Hello'  && VOX(us)", "*  ? 'Servus'  && VOX(de)"}, GroupMatch::Kind::kNone, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.back());
+    const LineGroup source = GroupOf(c.source);
+    const GroupMatch m = MatchGroup(translation, "VOX(es)", EntriesOf(source));
+    EXPECT_EQ(m.kind, c.kind);
+    if (c.kind == GroupMatch::Kind::kNone) {
+      EXPECT_EQ(m.missing, c.missing);
+      EXPECT_EQ(m.line, 2u);  // the de line
+    }
+  }
+  EXPECT_EQ(MatchGroup(GroupOf({"? 'Hola'  && VOX(es)"}), "VOX(es)",
+                       EntriesOf(GroupOf({"? 'x'  && VOX(us)"})))
+                .kind,
+            GroupMatch::Kind::kNothingToCompare);
+}
+
+TEST(PutTranslatedLine, ReplacesOrAddsTheSectionsLineIndentedAsTheSource) {
+  struct Case {
+    std::vector<std::string> source;
+    std::vector<std::string> codes;  // afterwards
+  };
+  const Case cases[] = {
+      // Added first, with the indentation of the first line.
+      {{"      ? 'Hello'  && VOX(us)", "*     ? 'Hallo'  && VOX(de)"},
+       {"      ? 'Hola'", "      ? 'Hello'", "      ? 'Hallo'"}},
+      // Replaced where it stands, indented as that line.
+      {{"? 'Hello'  && VOX(us)", "*   ? 'Adios'  && VOX(es)"}, {"? 'Hello'", "    ? 'Hola'"}},
+      // A first line without a tag is the one translated.
+      {{"\t? 'Hello'"}, {"\t? 'Hola'"}},
+  };
+  const LineGroup translation = GroupOf({"  ? 'Hola'  && VOX(es)"});
+  std::string scratch;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.front());
+    LineGroup source = GroupOf(c.source);
+    PutTranslatedLine(source, source.IndexOfTag("VOX(es)"), translation.entry(0), &scratch);
+    ASSERT_EQ(source.count(), c.codes.size());
+    for (uint32_t i = 0; i < source.count(); ++i) EXPECT_EQ(source.entry(i).code, c.codes[i]);
+    EXPECT_EQ(source.IndexOfTag("VOX(es)") < source.count(), true);
+  }
+}
+
+TEST(ActiveLanguage, IsTheFirstLinesOrTheFallback) {
+  EXPECT_EQ(ActiveLanguage(GroupOf({"? 'a'  && VOX(de)", "*? 'b'  && VOX(us)"}), "VOX(us)"),
+            "VOX(de)");
+  EXPECT_EQ(ActiveLanguage(GroupOf({"? 'a'"}), "VOX(us)"), "VOX(us)");
+}
+
+}  // namespace
+}  // namespace vox
