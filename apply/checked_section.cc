@@ -54,9 +54,13 @@ CheckedSection::CheckedSection(FoldedNames& names, Reporter& reporter, std::stri
       window_reach_(window_reach),
       rewrite_(names) {}
 
-int CheckedSection::Begin(const std::string& path, const LocatedSource* source) {
+int CheckedSection::Begin(const std::string& path, const LocatedSource& source) {
   path_ = path;
-  return Open(source);
+  return Open(&source);
+}
+
+SectionApplier::Outcome CheckedSection::Apply(TranslationGroup& group) {
+  return ApplyAtStatedPlace(group) ? Outcome::kTaken : Outcome::kPlaceWhole;
 }
 
 int CheckedSection::Open(const LocatedSource* source) {
@@ -69,10 +73,10 @@ int CheckedSection::Open(const LocatedSource* source) {
 int CheckedSection::Fail(const std::string& file, int error, uint64_t line) {
   cursor_.reset();
   rewrite_.Abandon();
-  if (error_ == 0) {
-    error_ = error;
-    failed_file_ = file;
-    reason_ = line != 0 ? AtLine(line, error) : std::string(FailureText(error));
+  if (!failure_) {
+    failure_.error = error;
+    failure_.file = file;
+    failure_.reason = line != 0 ? AtLine(line, error) : std::string(FailureText(error));
   }
   return error;
 }
@@ -145,7 +149,7 @@ void CheckedSection::NoteMoves(const MoveTally& tally) {
 }
 
 bool CheckedSection::ApplyAtStatedPlace(TranslationGroup& group) {
-  if (error_ != 0 || !cursor_) return true;
+  if (failure_ || !cursor_) return true;
   SourceCursor& cursor = *cursor_;
   const int64_t predicted = static_cast<int64_t>(group.first) + shift_;
   // The source group's lines are most likely the translation's after its
@@ -419,7 +423,7 @@ int CheckedSection::FindPlaces(SectionGroups& groups, Places* places, bool* in_o
   if (const int error = disk_.OpenRead(target, &fd); error != 0) Fail(display_, error);
   std::optional<ScopedFd> closing;
   if (fd != -1) closing.emplace(disk_, fd);
-  if (error_ == 0) {
+  if (!failure_) {
     FileStatus now;
     if (const int error = disk_.FdStat(fd, &now); error != 0) {
       Fail(display_, error);
@@ -430,7 +434,7 @@ int CheckedSection::FindPlaces(SectionGroups& groups, Places* places, bool* in_o
   std::optional<LineReader> in;
   std::optional<SourceWindow> window;
   LanguageIds ids;
-  if (error_ == 0) {
+  if (!failure_) {
     in.emplace(disk_, fd, LineCheck::kSource);
     window.emplace(*in, ids, window_reach_);
   }
@@ -466,7 +470,7 @@ int CheckedSection::FindPlaces(SectionGroups& groups, Places* places, bool* in_o
   *in_order = true;
   groups.Rewind();
   for (TranslationGroup* g = groups.Next(); g != nullptr; g = groups.Next()) {
-    if (error_ != 0) {
+    if (failure_) {
       places->AddNotPlaced();
       continue;
     }
@@ -494,9 +498,9 @@ int CheckedSection::FindPlaces(SectionGroups& groups, Places* places, bool* in_o
             return Choice{};
           });
         }
-        if (error_ == 0) choice = ChooseInIndex(*index, keys, predicted, taken);
+        if (!failure_) choice = ChooseInIndex(*index, keys, predicted, taken);
       }
-      if (error_ != 0) {
+      if (failure_) {
         places->AddNotPlaced();
         continue;
       }
@@ -517,11 +521,11 @@ int CheckedSection::FindPlaces(SectionGroups& groups, Places* places, bool* in_o
   if (const int error = groups.error(); error != 0) return error;
   // Whatever the source holds beyond the last place is met as the whole
   // source would be: a refusal anywhere fails it before a place is shown.
-  if (error_ == 0) {
+  if (!failure_) {
     window->ReadToEnd();
     source_failed(*in);
   }
-  if (error_ != 0) return 0;
+  if (failure_) return 0;
   for (const std::string& text : not_applied) reporter_.Fail(display_, text);
   NoteMoves(tally);
   return 0;
@@ -557,7 +561,7 @@ void CheckedSection::WritePlaced(SectionGroups& groups, const Places& places, bo
     const uint32_t count = places.count(i);
     if (in_order) {
       WritePlacedGroup(*g, start, count);
-      if (error_ != 0) return;
+      if (failure_) return;
     } else {
       placements.push_back({start, count, i});
     }
@@ -605,7 +609,7 @@ void CheckedSection::WritePlaced(SectionGroups& groups, const Places& places, bo
         return;
       }
       WritePlacedGroup(*g, p.start, p.count);
-      if (error_ != 0) return;
+      if (failure_) return;
     }
   }
   if (const int error = groups.error(); error != 0) {
@@ -616,12 +620,12 @@ void CheckedSection::WritePlaced(SectionGroups& groups, const Places& places, bo
 }
 
 int CheckedSection::Place(SectionGroups& groups) {
-  if (error_ != 0) return 0;
+  if (failure_) return 0;
   placed_ = true;
   Places places;
   bool in_order = true;
   if (const int error = FindPlaces(groups, &places, &in_order); error != 0) return error;
-  if (error_ != 0) return 0;
+  if (failure_) return 0;
   // Written anew from the first line: the source must still be the file
   // that was read to place the groups.
   const FileStatus indexed = rewrite_.original();
@@ -639,23 +643,17 @@ int CheckedSection::Place(SectionGroups& groups) {
   return 0;
 }
 
-int CheckedSection::Complete(std::string* failed_file, std::string* reason) {
-  if (error_ == 0 && !placed_) NoteMoves(tally_);
-  if (error_ == 0) {
+Failure CheckedSection::Complete() {
+  if (!failure_ && !placed_) NoteMoves(tally_);
+  if (!failure_) {
     cursor_->CopyRest();
     LineReader& in = rewrite_.reader();
     if (in.error() != 0) Fail(display_, in.error(), in.error_line());
   }
-  if (error_ != 0) {
-    *failed_file = failed_file_;
-    *reason = reason_;
-    return error_;
-  }
+  if (failure_) return failure_;
   // Commit writes out what the writer holds and checks it.
-  if (const int error = rewrite_.Commit(); error != 0) {
-    *failed_file = rewrite_.ShownName(display_);
-    return error;
-  }
+  if (const int error = rewrite_.Commit(); error != 0)
+    return {rewrite_.ShownName(display_), error, {}};
   for (const Remark& remark : remarks_) {
     if (remark.fails) {
       reporter_.Fail(vox_name_, remark.text);
@@ -663,7 +661,7 @@ int CheckedSection::Complete(std::string* failed_file, std::string* reason) {
       reporter_.Note(vox_name_ + ": " + remark.text);
     }
   }
-  return 0;
+  return {};
 }
 
 }  // namespace vox

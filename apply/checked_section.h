@@ -19,6 +19,7 @@
 #include "line_group.h"
 #include "reporter.h"
 #include "safe_rewrite.h"
+#include "section_applier.h"
 #include "section_groups.h"
 #include "source_cursor.h"
 #include "source_window.h"
@@ -26,7 +27,7 @@
 
 namespace vox {
 
-class CheckedSection {
+class CheckedSection final : public SectionApplier {
  public:
   // Where a group of the section goes.
   struct Placement {
@@ -48,10 +49,11 @@ class CheckedSection {
   CheckedSection(const CheckedSection&) = delete;
   CheckedSection& operator=(const CheckedSection&) = delete;
 
-  // Opens the resolved `path` for rewriting, from `source` when it is what
-  // LocateSource has just found for it; 0 or an errno.
-  int Begin(const std::string& path, const LocatedSource* source = nullptr);
-  const SourceRewrite& rewrite() const { return rewrite_; }
+  int Begin(const std::string& path, const LocatedSource& source) override;
+  const SourceRewrite& rewrite() const override { return rewrite_; }
+  bool matches_content() const override { return true; }
+  // ApplyAtStatedPlace; kPlaceWhole when the group is not there.
+  Outcome Apply(TranslationGroup& group) override;
   const std::string& display() const { return display_; }
 
   // Writes `group` at the place its header states, provided the source holds
@@ -63,12 +65,9 @@ class CheckedSection {
   // anew with the others. Replaces whatever ApplyAtStatedPlace wrote.
   // Returns 0, or the error that reading `groups` met: the section is then
   // not applied and nothing is reported of its places.
-  int Place(SectionGroups& groups);
+  int Place(SectionGroups& groups) override;
 
-  // Copies the rest of the source and puts the new content in place. Returns
-  // 0, or an errno or failure with *failed_file naming the file concerned and
-  // *reason saying why; the source is then left as it was.
-  int Complete(std::string* failed_file, std::string* reason);
+  Failure Complete() override;
 
  private:
   // Where each group of a section was placed, in the section's order: its
@@ -145,9 +144,7 @@ class CheckedSection {
   SourceRewrite rewrite_;
   std::optional<SourceCursor> cursor_;
   LineGroup source_group_;
-  int error_ = 0;
-  std::string failed_file_;
-  std::string reason_;
+  Failure failure_;  // the first
   // While groups are applied as they come: how far the lines after the last
   // group stand from where the translation file expects them, and the moves.
   int64_t shift_ = 0;

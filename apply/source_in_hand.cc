@@ -21,7 +21,7 @@ bool SourceInHand::ApplyGroup(TranslationGroup& translation) {
   const uint64_t count = translation.count;
   // A group without lines stands for nothing: its source lines stay; nor is
   // anything written once the source is refused.
-  if (group.IsEmpty() || first == 0 || error_ != 0) return true;
+  if (group.IsEmpty() || first == 0 || failure_) return true;
   LineReader& in = rewrite_.reader();
   OutputFile& out = rewrite_.writer();
 
@@ -61,33 +61,21 @@ bool SourceInHand::ApplyGroup(TranslationGroup& translation) {
 }
 
 void SourceInHand::Refuse(const std::string& file, std::string reason) {
-  error_ = kHiddenText;
-  failed_file_ = file;
-  reason_ = std::move(reason);
+  failure_ = {file, kHiddenText, std::move(reason)};
   rewrite_.Abandon();
 }
 
-int SourceInHand::Complete(std::string* failed_file, std::string* reason) {
-  if (error_ != 0) {
-    *failed_file = failed_file_;
-    *reason = reason_;
-    return error_;
-  }
+Failure SourceInHand::Complete() {
+  if (failure_) return failure_;
   LineReader& in = rewrite_.reader();
   OutputFile& out = rewrite_.writer();
   while (in.CopySourceLine(&line_, out) != ReadResult::kEnd) out.EndLine();
 
-  *failed_file = display_;
-  if (const int error = in.error(); error != 0) {
-    *reason = in.ErrorText();
-    return error;
-  }
+  if (const int error = in.error(); error != 0) return {display_, error, in.ErrorText()};
   // Commit writes out what the writer holds and checks it.
-  if (const int error = rewrite_.Commit(); error != 0) {
-    *failed_file = rewrite_.ShownName(display_);
-    return error;
-  }
-  return 0;
+  if (const int error = rewrite_.Commit(); error != 0)
+    return {rewrite_.ShownName(display_), error, {}};
+  return {};
 }
 
 }  // namespace vox

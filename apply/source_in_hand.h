@@ -12,6 +12,7 @@
 #include "folded_names.h"
 #include "line_group.h"
 #include "safe_rewrite.h"
+#include "section_applier.h"
 #include "translation_file.h"
 
 namespace vox {
@@ -21,17 +22,23 @@ inline constexpr std::string_view kErrorMarker = "<<******* ERROR *******>>";
 // each line short of it is written as the error marker.
 inline constexpr uint64_t kMaxLinesBeyondEnd = 65535;
 
-class SourceInHand {
+class SourceInHand final : public SectionApplier {
  public:
   // `display` is the name that messages show, `vox_name` the translation
   // file's; `tag` the language made active.
   SourceInHand(FoldedNames& names, std::string display, std::string_view vox_name,
                std::string_view tag);
 
-  // Opens the resolved `path`, found at `source`, for rewriting; 0 or an errno.
-  int Begin(const std::string& path, const LocatedSource& source) {
+  int Begin(const std::string& path, const LocatedSource& source) override {
     return rewrite_.Begin(path, &source);
   }
+  bool matches_content() const override { return false; }
+  // ApplyGroup; kSkipSection when the group lies too far beyond the end.
+  Outcome Apply(TranslationGroup& group) override {
+    return ApplyGroup(group) ? Outcome::kTaken : Outcome::kSkipSection;
+  }
+  // Groups are never placed by their content here.
+  int Place(SectionGroups&) override { return 0; }
 
   // Copies the source up to the group's first line - 1 (the error marker for
   // each line beyond its end), drops as many lines as its header states and
@@ -42,14 +49,10 @@ class SourceInHand {
   // back, fails the source: Complete then leaves it as it was.
   bool ApplyGroup(TranslationGroup& group);
 
-  // Copies the rest of the source and puts the new content in place. Returns
-  // 0, or an errno with *failed_file naming the file concerned; the source is
-  // then left as it was.
-  // *reason, when set, says why (the line of a source that is refused).
-  int Complete(std::string* failed_file, std::string* reason);
+  Failure Complete() override;
 
   const std::string& display() const { return display_; }
-  const SourceRewrite& rewrite() const { return rewrite_; }
+  const SourceRewrite& rewrite() const override { return rewrite_; }
 
  private:
   // Fails the source: it is left as it was.
@@ -59,10 +62,7 @@ class SourceInHand {
   std::string display_;
   std::string vox_name_;
   std::string tag_;
-  // The first refusal: the file it names, and why.
-  int error_ = 0;
-  std::string failed_file_;
-  std::string reason_;
+  Failure failure_;  // the first refusal
   std::string line_;
   uint64_t lines_read_ = 0;  // lines taken from the source: copied or dropped
   uint64_t lines_done_ = 0;  // source line numbers dealt with, beyond its end included

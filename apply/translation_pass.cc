@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -131,14 +132,14 @@ std::string DisplayName(std::string_view header_name, std::string_view normalize
 // The source that the section in hand is applied to.
 struct Section {
   std::string display;
-  std::optional<SourceInHand> by_number;     // with /FORCE
-  std::optional<CheckedSection> by_content;  // without
+  // By line number with /FORCE, else by content. Destroyed without
+  // completion (a group overflow), it abandons the rewrite.
+  std::unique_ptr<SectionApplier> applier;
   // Groups kept to be placed together at the end of the section, when the
   // translation file cannot be read again (standard input): its memory then
   // grows with the section's texts.
   bool collecting = false;
   StoredSection stored;
-  bool placed = false;  // placed as a whole: the rest of the section is read
   uint64_t groups = 0;  // groups of the section met so far
 };
 
@@ -306,18 +307,16 @@ void Pass::OpenSource(const std::string& header_name) {
   section_.emplace();
   Section& s = *section_;
   s.display = display;
-  int error = 0;
-  const SourceRewrite* rewrite = nullptr;
   if (force_) {
-    s.by_number.emplace(run_.names, display, vox_name_, run_.ctx.command_line.tag);
-    error = s.by_number->Begin(path, source);
-    rewrite = &s.by_number->rewrite();
+    s.applier =
+        std::make_unique<SourceInHand>(run_.names, display, vox_name_, run_.ctx.command_line.tag);
   } else {
-    s.by_content.emplace(run_.names, reporter_, display, vox_name_, tag_, section_language_);
-    error = s.by_content->Begin(path, &source);
-    rewrite = &s.by_content->rewrite();
+    s.applier = std::make_unique<CheckedSection>(run_.names, reporter_, display, vox_name_, tag_,
+                                                 section_language_);
     s.collecting = !rereadable_;
   }
+  const int error = s.applier->Begin(path, source);
+  const SourceRewrite* rewrite = &s.applier->rewrite();
   // A link to a backup would make the backup and the source one file.
   if (IsBackupName(rewrite->target_path())) {
     reporter_.Fail(display, "is a link to a backup file, section skipped");
@@ -331,28 +330,17 @@ void Pass::OpenSource(const std::string& header_name) {
 void Pass::CompleteSource() {
   if (!section_.has_value()) return;
   Section& s = *section_;
-  std::string failed_file;
-  int error = 0;
-  const SourceRewrite* rewrite = nullptr;
-  std::string reason;
-  if (s.by_number) {
-    error = s.by_number->Complete(&failed_file, &reason);
-    rewrite = &s.by_number->rewrite();
-  } else {
-    // Kept in memory, the groups cannot meet a read error.
-    if (s.collecting) s.by_content->Place(s.stored);
-    error = s.by_content->Complete(&failed_file, &reason);
-    rewrite = &s.by_content->rewrite();
-  }
-  if (error != 0) {
-    if (reason.empty()) {
-      reporter_.Fail(failed_file, error);
+  // Kept in memory, the groups cannot meet a read error.
+  if (s.collecting) s.applier->Place(s.stored);
+  if (const Failure failure = s.applier->Complete(); failure) {
+    if (failure.reason.empty()) {
+      reporter_.Fail(failure.file, failure.error);
     } else {
-      reporter_.Fail(failed_file, reason);
+      reporter_.Fail(failure.file, failure.reason);
     }
   } else {
-    run_.rewritten.Add(rewrite->original());
-    run_.rewritten.Add(rewrite->rewritten());
+    run_.rewritten.Add(s.applier->rewrite().original());
+    run_.rewritten.Add(s.applier->rewrite().rewritten());
   }
   section_.reset();
 }
@@ -366,8 +354,7 @@ void Pass::PlaceSection() {
       [this, &s](const RejectedHeader& header) { ReportRejected(header, s.display); });
   // The pass goes on after the section.
   reader_.SkipSection();
-  s.placed = true;
-  if (const int error = s.by_content->Place(again); error != 0) {
+  if (const int error = s.applier->Place(again); error != 0) {
     reporter_.Fail(vox_name_, error);
     section_.reset();
   }
@@ -376,25 +363,30 @@ void Pass::PlaceSection() {
 void Pass::TakeGroup(TranslationGroup& group) {
   if (!section_.has_value()) return;
   Section& s = *section_;
-  if (s.by_number) {
+  if (s.applier->matches_content()) {
+    ++s.groups;
+    // A group without lines stands for nothing: its source lines stay.
+    if (group.lines.IsEmpty() || !Fit(group, s.display)) return;
+    if (s.collecting) {
+      s.stored.Add(group);
+      return;
+    }
+  } else if (Unconvertible(group, s.display)) {
     // Lines the code page cannot hold are not written, not even by number.
-    if (Unconvertible(group, s.display)) return;
-    if (!s.by_number->ApplyGroup(group)) {
+    return;
+  }
+  switch (s.applier->Apply(group)) {
+    case SectionApplier::Outcome::kTaken:
+      break;
+    case SectionApplier::Outcome::kPlaceWhole:
+      PlaceSection();
+      break;
+    case SectionApplier::Outcome::kSkipSection:
       reporter_.Fail(s.display, "group for line " + std::to_string(group.first) +
                                     " lies more than " + std::to_string(kMaxLinesBeyondEnd) +
                                     " lines beyond the end of the file, rest of section skipped");
       reader_.SkipSection();
-    }
-    return;
-  }
-  if (s.placed) return;
-  ++s.groups;
-  // A group without lines stands for nothing: its source lines stay.
-  if (group.lines.IsEmpty() || !Fit(group, s.display)) return;
-  if (s.collecting) {
-    s.stored.Add(group);
-  } else if (!s.by_content->ApplyAtStatedPlace(group)) {
-    PlaceSection();
+      break;
   }
 }
 

@@ -56,11 +56,11 @@ Outcome Apply(const std::string& source, const std::string& vox, int64_t reach) 
   FoldedNames names(RealDisk());
   CheckedSection section(names, reporter, "S.PRG", "t.vox", "VOX(it)", "VOX(it)", reach);
   Outcome outcome;
-  EXPECT_EQ(section.Begin(dir / "S.PRG"), 0);
+  LocatedSource located;
+  EXPECT_EQ(LocateSource(RealDisk(), dir / "S.PRG", &located), 0);
+  EXPECT_EQ(section.Begin(dir / "S.PRG", located), 0);
   EXPECT_EQ(section.Place(stored), 0);
-  std::string failed_file;
-  std::string reason;
-  outcome.error = section.Complete(&failed_file, &reason);
+  outcome.error = section.Complete().error;
   outcome.source = dir.Read("S.PRG");
   outcome.console = console.Contents();
   return outcome;
