@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build tree, checks its metadata, unpacks it
-# into a temporary root and runs each program from there.
+# Builds the Debian package from a build tree, checks its metadata, licence,
+# changelog and pages, unpacks it into a temporary root and runs each program
+# from there.
+#   debian_package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
+source=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/vox-deb.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -17,13 +20,30 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = 1.2.0 ] || fail "version"
 [[ "$(field Depends)" == *libc6* ]] || fail "dependencies not found by shlibdeps"
 [[ "$(field Maintainer)" == *@* ]] || fail "maintainer"
+[[ "$(field Maintainer)" != *example.org* ]] || fail "maintainer at example.org"
 [[ "$(field Description)" == *VOXapply* ]] || fail "description"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+doc=$root/usr/share/doc/vox-tools
+# The licence in Debian's machine-readable form, its text that of LICENSE.
+copyright=$doc/copyright
+[ -f "$copyright" ] || fail "no copyright file"
+[ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  fail "copyright not machine-readable"
+grep -qx "License: Expat" "$copyright" || fail "copyright names no licence"
+grep -qx " Permission is hereby granted, free of charge, to any person obtaining a copy" "$copyright" ||
+  fail "copyright lacks the licence text"
+[ "$(gzip -dc "$doc/changelog.gz" | head -n 1)" = "vox-tools (1.2.0) unstable; urgency=medium" ] ||
+  fail "changelog"
 for program in VOXrep VOXapply VOXswap VOXclean; do
   [ -x "$root/usr/bin/$program" ] || fail "$program missing"
-  [ -f "$root/usr/share/man/man1/$program.1" ] || fail "$program.1 missing"
+  # Compressed, and the page itself.
+  page=$root/usr/share/man/man1/$program.1.gz
+  [ -f "$page" ] || fail "$program.1.gz missing"
+  gzip -dc "$page" | cmp -s - "$source/man/$program.1" || fail "$program.1.gz is not man/$program.1"
+  # Stripped: no symbol table.
+  [[ "$(file -b "$root/usr/bin/$program")" == *", stripped"* ]] || fail "$program not stripped"
   # No parameter: the usage screen on standard error, exit 0, nothing on standard output.
   out=$("$root/usr/bin/$program" 2>"$work/err") || fail "$program usage exit code"
   [ -z "$out" ] || fail "$program wrote to standard output"

@@ -26,7 +26,7 @@ struct Scene {
   Scene() {
     tmp.Write("f", "content");
     tmp.Write("victim", "keep");
-    ::symlink("f", (tmp / "link").c_str());
+    EXPECT_EQ(::symlink("f", (tmp / "link").c_str()), 0);
     Disk& disk = RealDisk();
     disk.OpenRead(tmp / "f", &read_fd);
     disk.CreateExclusive(tmp / "w", 0644, &write_fd);
