@@ -92,7 +92,7 @@ TEST(UncNames, HeadersOnSharesAndInDeviceForms) {
   const RunResult r = RunIn(VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, work);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "VOXapply: " + share + ": No such file or directory\n");
-  const std::string applied = Lines({" ? 'Hallo Welt'  && VOX(de)", "*? 'Hello'  && VOX(us)"});
+  const std::string applied = Lines({"  ? 'Hallo Welt'  && VOX(de)", "*? 'Hello'  && VOX(us)"});
   EXPECT_EQ(sources.Read("A.PRG"), applied);
   EXPECT_EQ(sources.Read("B.PRG"), applied);
   EXPECT_EQ(sources.Read("A.bak"), kHelloUs);
