@@ -29,13 +29,6 @@ namespace vox {
 
 class CheckedSection final : public SectionApplier {
  public:
-  // Where a group of the section goes.
-  struct Placement {
-    uint64_t start;  // first source line
-    uint32_t count;  // source lines
-    size_t group;    // ordinal in the section
-  };
-
   // `display` is the source's name in messages, `vox_name` the translation
   // file's. `tag` is the language made active, empty to keep each group's
   // active language. `section_language` is the language the section was
@@ -102,6 +95,7 @@ class CheckedSection final : public SectionApplier {
   // Replaces the source group at `start` of `count` lines with `group`.
   void WritePlacedGroup(TranslationGroup& group, uint64_t start, uint32_t count);
   std::string NotAppliedText(const TranslationGroup& group, std::string_view why) const;
+  static std::string Numbers(uint64_t first, uint64_t count);
   // Why a group was not placed: the source group at its predicted place
   // differs (`there`), or its lines stand only at places taken, or nowhere.
   std::string WhyNotFound(const TranslationGroup& group, bool differs, uint64_t there_start,
