@@ -347,6 +347,13 @@ void Pass::CompleteSource() {
 
 void Pass::PlaceSection() {
   Section& s = *section_;
+  // The section may reach beyond what the pass has read: its reading again
+  // must know how the file is read there.
+  if (const int error = probe_.DecideAhead(); error != 0) {
+    reporter_.Fail(vox_name_, error);
+    section_.reset();
+    return;
+  }
   // Groups whose faults were reported already are not reported again.
   RereadSection again(
       run_.disk, fd_, reader_.section_start(), &text_, s.groups,

@@ -48,7 +48,7 @@ int Utf8Probe::Read(Fd fd, char* buffer, size_t size, size_t* got) {
   const int error = inner_.Read(fd, buffer, size, got);
   if (error != 0) return error;
   if (!decided_ && HasByteAbove7F(buffer, *got)) {
-    if (const int decide_error = Decide(buffer, *got); decide_error != 0) {
+    if (const int decide_error = Decide(buffer, *got, offset_); decide_error != 0) {
       *got = 0;
       return decide_error;
     }
@@ -68,11 +68,28 @@ int Utf8Probe::ReadAhead(uint64_t offset, char* buffer, size_t size, size_t* got
   return error;
 }
 
-int Utf8Probe::Decide(const char* block, size_t size) {
+int Utf8Probe::DecideAhead() {
+  if (decided_ || pipe_) return 0;
+  std::unique_ptr<char[]> block(new char[kScanBlock]);
+  for (uint64_t offset = offset_;;) {
+    size_t got = 0;
+    const int error = inner_.ReadAt(fd_, block.get(), kScanBlock, offset, &got);
+    if (error == ESPIPE) return 0;
+    if (error != 0) return error;
+    if (got == 0) {
+      decided_ = true;  // ASCII to the end: read the same either way
+      return 0;
+    }
+    if (HasByteAbove7F(block.get(), got)) return Decide(block.get(), got, offset);
+    offset += got;
+  }
+}
+
+int Utf8Probe::Decide(const char* block, size_t size, uint64_t block_offset) {
   decided_ = true;
   // A mark stands only at the very start; its three bytes may come apart.
   std::string start;
-  bool start_known = offset_ != 0;
+  bool start_known = block_offset != 0;
   bool mark = false;
   Utf8Check check;
   auto feed = [&](const char* p, size_t n) {
@@ -89,7 +106,7 @@ int Utf8Probe::Decide(const char* block, size_t size) {
     return !mark && check.Feed(std::string_view(p, n));
   };
   bool go_on = feed(block, size);
-  uint64_t offset = offset_ + size;
+  uint64_t offset = block_offset + size;
   std::unique_ptr<char[]> scan;
   while (go_on) {
     if (!scan) scan.reset(new char[kScanBlock]);

@@ -26,11 +26,17 @@ class Utf8Probe final : public ForwardingDisk {
   Utf8Probe(Disk& inner, Fd fd, const CodePage& page, TranslationText* text);
 
   int Read(Fd fd, char* buffer, size_t size, size_t* got) override;
+  // Finds the answer now, when it is not known yet, by reading the file on
+  // by position from where the reader stands: for a reader of a part of
+  // the file beyond it (a section read again). Returns a read error; the
+  // answer is then unknown. Nothing to do for a pipe, which no one reads
+  // again.
+  int DecideAhead();
 
  private:
-  // `block` (read at offset_) holds the first byte above 7Fh. A read error
-  // on the way is returned: the answer is then unknown, and the reading ends.
-  int Decide(const char* block, size_t size);
+  // `block` (read at `block_offset`) holds the first byte above 7Fh. A read
+  // error on the way is returned: the answer is then unknown.
+  int Decide(const char* block, size_t size, uint64_t block_offset);
   // Reads on from `offset` (by position) or from the pipe (into held_).
   int ReadAhead(uint64_t offset, char* buffer, size_t size, size_t* got);
 

@@ -367,6 +367,44 @@ TEST_F(SpanishRoad, AMixedFileIsReadAsCodePageBytesWithOneNote) {
   EXPECT_EQ(r.err, "");
 }
 
+// A section read again to place groups that moved may reach beyond what
+// the pass has read so far: the UTF-8 far on in it is converted all the same.
+TEST(Utf8TranslationFile, ASectionReadAgainIsConvertedBeyondWhatThePassRead) {
+  TempDir dir;
+  std::vector<std::string> source = {"* a line that moved every group down"};
+  for (int i = 0; i < 3000; ++i) {
+    source.push_back("   ? 'Hello " + std::to_string(i) + "'  && VOX(us)");
+    source.push_back("   x := " + std::to_string(i));
+  }
+  source.push_back("   ? 'Goodbye'  && VOX(us)");
+  source.push_back(
+      "*  ? 'Gr\x81\xE1"
+      "e'  && VOX(de)");
+  std::vector<std::string> stated(source.begin() + 1, source.end());
+  dir.Write("S.PRG", Lines(stated));
+  const RunResult rep = RunIn(VOXREP_PATH, {"S.PRG", "VOX(es)"}, dir);
+  ASSERT_EQ(rep.exit_code, 0) << rep.err;
+  ASSERT_GT(rep.out.size(), 200000u);  // far beyond one block of the reader
+  // The editor's UTF-8; the last group translated.
+  std::string vox = testing::Utf8FromCp437(rep.out);
+  const size_t at = vox.rfind("'Goodbye'  && VOX(es)");
+  ASSERT_NE(at, std::string::npos);
+  vox.replace(at, 9,
+              "'\xC2\xA1"
+              "Adi\xC3\xB3s!'");
+  dir.Write("es.vox", vox);
+  dir.Write("S.PRG", Lines(source));
+  const RunResult r = RunIn(VOXAPPLY_PATH, {"es.vox", "VOX(es)"}, dir);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string applied = dir.Read("S.PRG");
+  EXPECT_NE(applied.find("   ? '\xAD"
+                         "Adi\xA2s!'  && VOX(es)\r\n"),
+            std::string::npos);
+  EXPECT_NE(applied.find("*  ? 'Gr\x81\xE1"
+                         "e'  && VOX(de)\r\n"),
+            std::string::npos);
+}
+
 TEST(Utf8TranslationFile, LongLinesCountCharactersOfTheCodePage) {
   TempDir dir;
   dir.Write("R.PRG", Lines({"? 'Hello'  && VOX(us)"}));

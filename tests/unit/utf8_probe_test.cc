@@ -110,6 +110,27 @@ TEST(Utf8Probe, AnswersAndHandsOnEveryByteWhateverTheReadsAndTheDescriptor) {
   }
 }
 
+TEST(Utf8Probe, DecidesAheadOfTheReaderWhenAskedTo) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    testing::MemoryFile file(c.content);
+    ShortReadsDisk short_reads(RealDisk(), {1});
+    TranslationText text;
+    Utf8Probe probe(short_reads, file.fd(), DefaultCodePage(), &text);
+    // One byte read (above 7Fh in some cases, which decides there).
+    std::string all;
+    char first = 0;
+    size_t got = 0;
+    ASSERT_EQ(probe.Read(file.fd(), &first, 1, &got), 0);
+    all.append(&first, got);
+    EXPECT_EQ(probe.DecideAhead(), 0);
+    EXPECT_EQ(text.utf8 != nullptr, c.answer == Answer::kUtf8);
+    EXPECT_EQ(text.not_utf8, c.not_utf8);
+    all += ReadAll(probe, file.fd());
+    EXPECT_EQ(all, c.content);
+  }
+}
+
 TEST(Utf8Probe, AReadErrorWhileLookingAheadEndsTheReading) {
   const std::string content = std::string(10, 'a') + "\xC3\xA9" + std::string(70000, 'b');
   for (const bool pipe : {false, true}) {
