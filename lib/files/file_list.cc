@@ -83,7 +83,16 @@ void ListPattern(FoldedNames& listing, const std::string& pattern, ListFailures&
     if (!status.is_regular) continue;
     // Once per file, not per name: a rewriter that met a file a second time
     // through a link would replace the backup of its content before the run.
-    if (!seen->insert(status.id).second) continue;
+    if (!seen->insert(status.id).second) {
+      // Listed by a wildcard before, named now: it counts as named.
+      if (names_one) {
+        const auto listed =
+            std::find_if(files->begin(), files->end(),
+                         [&status](const FileNode& node) { return node.id == status.id; });
+        if (listed != files->end()) listed->named = true;
+      }
+      continue;
+    }
     files->push_back(FileNode{typed_dir, std::string(name), std::move(path), status.id, names_one});
   }
 }

@@ -17,7 +17,7 @@ struct FileNode {
   std::string name;         // the file's name as on disk
   std::string path;         // resolved path to open
   FileId id;                // the file's identity when it was listed (links followed)
-  bool named = false;       // listed by a pattern without wildcards, not matched by one
+  bool named = false;       // a pattern without wildcards names it (not only a wildcard)
   std::string FullName() const { return pattern_dir + name; }  // shown in headers and banners
 };
 

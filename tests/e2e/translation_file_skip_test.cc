@@ -48,6 +48,11 @@ TEST(TranslationFileSkip, SwapLeavesTranslationFilesAlone) {
       {{"*.PRG", "VOX(de)"}, 0, Skipped("VOXswap", "OLD.PRG"), true},
       {{"*", "VOX(de)"}, 0, Skipped("VOXswap", "OLD.PRG") + Skipped("VOXswap", "it.vox"), true},
       {{"A.PRG", "old.prg", "VOX(de)"}, 1, Skipped("VOXswap", "OLD.PRG"), true},
+      // Named after a wildcard listed it: named all the same.
+      {{"*", "it.vox", "VOX(de)"},
+       1,
+       Skipped("VOXswap", "OLD.PRG") + Skipped("VOXswap", "it.vox"),
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -135,6 +135,30 @@ TEST_F(FileListTest, UpperCasePatternFindsEverySpelling) {
   EXPECT_FALSE(reporter_.failed());
 }
 
+// Whether a pattern without wildcards names a file, also one that a wildcard
+// listed before: a program treats a named file more strictly.
+TEST_F(FileListTest, NamedFilesAreMarked) {
+  tmp_.Write("a.prg", "");
+  tmp_.Write("b.prg", "");
+  const struct {
+    std::vector<std::string> patterns;
+    std::vector<bool> named;  // of a.prg and b.prg, in the list's order
+  } cases[] = {
+      {{"*.prg"}, {false, false}},
+      {{"a.prg", "B.PRG"}, {true, true}},
+      {{"*.prg", "a.prg"}, {true, false}},
+      {{"b.prg", "*.prg"}, {true, false}},  // b.prg first, then a.prg by the wildcard
+      {{"?.prg", "*.prg"}, {false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.patterns));
+    const std::vector<FileNode> files = BuildIn(c.patterns);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].named, c.named[0]);
+    EXPECT_EQ(files[1].named, c.named[1]);
+  }
+}
+
 TEST_F(FileListTest, DirectoryIsMatchedInAnyCaseAndShownAsTyped) {
   tmp_.Write("src/main.prg", "");
   tmp_.Write("src/util.prg", "");
