@@ -42,21 +42,25 @@ class ReadFromOffsetDisk final : public ForwardingDisk {
 // The groups of a section read again from the translation file, from its
 // file header to the next one, each time the section is rewound. The first
 // reading reports what makes a group unfit (beyond the groups reported
-// already) and rejected headers; the readings after it only pass over them.
+// already), rejected headers and the first line of the section's language
+// that holds UTF-8 in a file read as code page bytes; the readings after it
+// only pass over them.
 class RereadSection final : public SectionGroups {
  public:
   using FitCheck = std::function<bool(const TranslationGroup&)>;
   using RejectedReport = std::function<void(const RejectedHeader&)>;
+  using MixedReport = std::function<void(uint64_t line)>;
 
   RereadSection(Disk& disk, Fd fd, TranslationStart start, const TranslationText* text,
-                uint64_t reported, FitCheck fit, RejectedReport rejected)
+                uint64_t reported, FitCheck fit, RejectedReport rejected, MixedReport mixed)
       : disk_(disk),
         fd_(fd),
         start_(start),
         text_(text),
         reported_(reported),
         fit_(std::move(fit)),
-        rejected_(std::move(rejected)) {}
+        rejected_(std::move(rejected)),
+        mixed_(std::move(mixed)) {}
 
   int error() const override { return lines_ ? lines_->error() : 0; }
 
@@ -76,7 +80,10 @@ class RereadSection final : public SectionGroups {
 
   TranslationGroup* Read() override {
     while (!done_) {
-      switch (reader_->Next()) {
+      const TranslationReader::Item item = reader_->Next();
+      if (readings_ == 1 && reader_->utf8_line_read_as_bytes() != 0)
+        mixed_(reader_->utf8_line_read_as_bytes());
+      switch (item) {
         case TranslationReader::Item::kFileHeader:
           done_ = in_section_;
           in_section_ = true;
@@ -108,6 +115,7 @@ class RereadSection final : public SectionGroups {
   uint64_t reported_;
   FitCheck fit_;
   RejectedReport rejected_;
+  MixedReport mixed_;
   std::optional<ReadFromOffsetDisk> at_offset_;
   std::optional<LineReader> lines_;
   std::optional<TranslationReader> reader_;
@@ -172,8 +180,8 @@ class Pass {
   // Reads the section in hand again from its file header and places it.
   void PlaceSection();
   // One note for a file read as code page bytes that holds UTF-8 in a line
-  // of its section's language.
-  void NoteMixedFile();
+  // of its section's language (`line`; none when 0).
+  void NoteMixedFile(uint64_t line);
   // Whether a line of the group could not be converted; reports it.
   bool Unconvertible(const TranslationGroup& group, std::string_view display);
 
@@ -196,12 +204,12 @@ class Pass {
   std::optional<Section> section_;
 };
 
-void Pass::NoteMixedFile() {
-  if (noted_mixed_ || reader_.utf8_line_read_as_bytes() == 0) return;
+void Pass::NoteMixedFile(uint64_t line) {
+  if (noted_mixed_ || line == 0) return;
   noted_mixed_ = true;
   reporter_.Note(vox_name_ + ": not valid UTF-8, read as code page " +
-                 std::string(text_.page->name) + " (line " +
-                 std::to_string(reader_.utf8_line_read_as_bytes()) + " holds UTF-8)");
+                 std::string(text_.page->name) + " (line " + std::to_string(line) +
+                 " holds UTF-8)");
 }
 
 bool Pass::Unconvertible(const TranslationGroup& group, std::string_view display) {
@@ -358,7 +366,8 @@ void Pass::PlaceSection() {
   RereadSection again(
       run_.disk, fd_, reader_.section_start(), &text_, s.groups,
       [this, &s](const TranslationGroup& g) { return Fit(g, s.display); },
-      [this, &s](const RejectedHeader& header) { ReportRejected(header, s.display); });
+      [this, &s](const RejectedHeader& header) { ReportRejected(header, s.display); },
+      [this](uint64_t line) { NoteMixedFile(line); });
   // The pass goes on after the section.
   reader_.SkipSection();
   if (const int error = s.applier->Place(again); error != 0) {
@@ -400,7 +409,7 @@ void Pass::TakeGroup(TranslationGroup& group) {
 void Pass::Run() {
   for (;;) {
     const TranslationReader::Item item = reader_.Next();
-    NoteMixedFile();
+    NoteMixedFile(reader_.utf8_line_read_as_bytes());
     switch (item) {
       case TranslationReader::Item::kFileHeader:
         CompleteSource();

@@ -367,6 +367,41 @@ TEST_F(SpanishRoad, AMixedFileIsReadAsCodePageBytesWithOneNote) {
   EXPECT_EQ(r.err, "");
 }
 
+// A mixed file whose section is read again, since a group before the UTF-8
+// line no longer matches its source (a German line changed meanwhile): the
+// note comes all the same, from the reading that meets the line.
+TEST(Utf8TranslationFile, AMixedFileIsNotedWhenItsSectionIsReadAgain) {
+  TempDir dir;
+  const std::string source = Lines({
+      "   ? 'One'  && VOX(us)", "*  ? 'Eins'  && VOX(de)", "   x := 1", "   ? 'Two'  && VOX(us)",
+      "*  ? 'Zw\x94lf'  && VOX(de)",  // a code page byte, not UTF-8
+  });
+  dir.Write("S.PRG", source);
+  const RunResult rep = RunIn(VOXREP_PATH, {"S.PRG", "VOX(es)"}, dir);
+  ASSERT_EQ(rep.exit_code, 0) << rep.err;
+  std::string vox = rep.out;
+  const size_t at = vox.find("'Two'  && VOX(es)");
+  ASSERT_NE(at, std::string::npos);
+  vox.replace(at, 5, "'D\xC3\xB3s'");  // the editor's UTF-8
+  const size_t line =
+      static_cast<size_t>(std::count(vox.begin(), vox.begin() + static_cast<long>(at), '\n')) + 1;
+  dir.Write("es.vox", vox);
+  std::string edited = source;
+  edited.replace(edited.find("'Eins'"), 6, "'Ein'");
+  for (const bool check : {true, false}) {
+    dir.Write("S.PRG", edited);
+    const RunResult r = RunIn(
+        VOXAPPLY_PATH,
+        check ? std::vector<std::string>{"es.vox", "/CHECK"} : std::vector<std::string>{"es.vox"},
+        dir);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("VOXapply: es.vox: not valid UTF-8, read as code page 437 (line " +
+                         std::to_string(line) + " holds UTF-8)\n"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 // A section read again to place groups that moved may reach beyond what
 // the pass has read so far: the UTF-8 far on in it is converted all the same.
 TEST(Utf8TranslationFile, ASectionReadAgainIsConvertedBeyondWhatThePassRead) {
