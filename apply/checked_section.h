@@ -96,8 +96,8 @@ class CheckedSection final : public SectionApplier {
   void WritePlacedGroup(TranslationGroup& group, uint64_t start, uint32_t count);
   std::string NotAppliedText(const TranslationGroup& group, std::string_view why) const;
   static std::string Numbers(uint64_t first, uint64_t count);
-  // Why a group was not placed: the source group at its predicted place
-  // differs (`there`), or its lines stand only at places taken, or nowhere.
+  // Why a group was not placed: the source group it is explained by differs
+  // (`there`), or its lines stand only at places taken, or nowhere.
   std::string WhyNotFound(const TranslationGroup& group, bool differs, uint64_t there_start,
                           const GroupMatch& there, bool only_taken) const;
   int Fail(const std::string& file, int error, uint64_t line = 0);

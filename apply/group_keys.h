@@ -70,6 +70,16 @@ GroupMatch JudgeKeysAt(uint32_t count, const LineAt& line_at, const GroupKeys& t
   return result;
 }
 
+// Whether a source group holds a line of the translation that is compared
+// (same language, same code): it is then the group the translation was made
+// from, changed since, rather than another one.
+inline bool SharesALine(std::span<const KeyLine> source, const GroupKeys& translation) {
+  for (const KeyLine& t : translation.lines)
+    for (const KeyLine& s : source)
+      if (s.language == t.language && s.code == t.code) return true;
+  return false;
+}
+
 inline GroupMatch JudgeKeys(std::span<const KeyLine> source, const GroupKeys& translation) {
   return JudgeKeysAt(
       static_cast<uint32_t>(source.size()), [&](uint32_t i) { return source[i]; }, translation);

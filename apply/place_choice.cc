@@ -65,9 +65,20 @@ Choice ChooseInWindow(const SourceWindow& window, const GroupKeys& keys, int64_t
   }
   if (!window.HoldsAll()) return choice;
   bool only_taken = false;
-  for (const SourceWindow::Group& c : window.groups())
-    if (taken.Has(c.start) && JudgeKeys(c.keys, keys).kind == GroupMatch::Kind::kByContent)
-      only_taken = true;
+  const SourceWindow::Group* like = nullptr;
+  uint64_t like_distance = UINT64_MAX;
+  for (const SourceWindow::Group& c : window.groups()) {
+    if (taken.Has(c.start)) {
+      if (JudgeKeys(c.keys, keys).kind == GroupMatch::Kind::kByContent) only_taken = true;
+      continue;
+    }
+    const uint64_t distance = Distance(c.start, predicted);
+    if (distance < like_distance && SharesALine(c.keys, keys)) {
+      like = &c;
+      like_distance = distance;
+    }
+  }
+  if (like != nullptr) return NotFound(true, like->start, JudgeKeys(like->keys, keys), only_taken);
   return NotFound(at_free, at_free ? at->start : 0, there, only_taken);
 }
 
@@ -84,19 +95,30 @@ Choice ChooseInIndex(const SourceGroupIndex& index, const GroupKeys& keys, int64
   Choice choice;
   bool only_taken = false;
   uint64_t best = UINT64_MAX;
+  size_t like = SourceGroupIndex::kNone;  // the nearest free group holding a line of it
+  uint64_t like_distance = UINT64_MAX;
   for (const size_t c : index.Candidates(keys)) {
-    if (index.Judge(c, keys).kind != GroupMatch::Kind::kByContent) continue;
+    const bool matches = index.Judge(c, keys).kind == GroupMatch::Kind::kByContent;
     if (taken.Has(index.start(c))) {
-      only_taken = true;
+      if (matches) only_taken = true;
       continue;
     }
     const uint64_t distance = Distance(index.start(c), predicted);
+    if (!matches) {
+      if (distance < like_distance) {
+        like = c;
+        like_distance = distance;
+      }
+      continue;
+    }
     if (distance < best) {
       best = distance;
       choice = Found(index.start(c), index.count(c));
     }
   }
   if (choice.found) return choice;
+  if (like != SourceGroupIndex::kNone)
+    return NotFound(true, index.start(like), index.Judge(like, keys), only_taken);
   return NotFound(at_free, at_free ? index.start(at) : 0, there, only_taken);
 }
 
@@ -106,8 +128,10 @@ Choice ChooseByReading(LineReader& in, const GroupKeys& keys, int64_t predicted,
   SourceCursor cursor(in, nullptr);
   std::vector<KeyLine> lines;
   Choice choice = NotFound(false, 0, {}, false);
+  Choice like = choice;  // the nearest free group holding a line of it
   bool only_taken = false;
   uint64_t best = UINT64_MAX;
+  uint64_t like_distance = UINT64_MAX;
   for (;;) {
     if (!cursor.TakeGroup(group)) {
       if (!cursor.SkipLine()) break;
@@ -128,8 +152,13 @@ Choice ChooseByReading(LineReader& in, const GroupKeys& keys, int64_t predicted,
     if (match.kind == GroupMatch::Kind::kByContent && distance < best) {
       best = distance;
       choice = Found(start, group->count());
+    } else if (match.kind == GroupMatch::Kind::kNone && distance < like_distance &&
+               SharesALine(lines, keys)) {
+      like_distance = distance;
+      like = NotFound(true, start, match, false);
     }
   }
+  if (!choice.found && like.differs) choice = like;
   choice.only_taken = !choice.found && only_taken;
   return choice;
 }

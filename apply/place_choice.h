@@ -50,8 +50,10 @@ struct Choice {
   bool found = false;
   uint64_t start = 0;
   uint32_t count = 0;
-  // Not found: the source group at the predicted place and how it differs,
-  // when one starts there; whether its lines stand at places other groups took.
+  // Not found: the source group it is explained by and how it differs: the
+  // nearest free one that holds a line of it (the group it was made from,
+  // changed since), else the one at the predicted place, when one starts
+  // there; whether its lines stand at places other groups took.
   bool differs = false;
   uint64_t there_start = 0;
   GroupMatch there;

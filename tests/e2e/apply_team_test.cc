@@ -100,6 +100,20 @@ TEST(TeamRules, EachRuleOnRealFiles) {
        1,
        "VOXapply: S.PRG: group [2:2] (es.vox line 2) not applied: its VOX(de) line (es.vox line 5) "
        "differs from source line 3: changed since\n"},
+      {"2: a group moved and a language line deleted since: the reason is its own",
+       {"PROCEDURE P", "   ? 'Bye'  && VOX(us)", "*  ? 'Tschuess'  && VOX(de)",
+        "   ? 'Hello'  && VOX(us)", "RETURN"},
+       {"*==>  File  [S.PRG]  && VOX(es)", GroupHeader(2, 2), kHola, "   ? 'Hello'  && VOX(us)",
+        "   ? 'Hallo'  && VOX(de)", GroupHeader(4, 2), "   ? 'Adios'  && VOX(es)",
+        "   ? 'Bye'  && VOX(us)", "   ? 'Tschuess'  && VOX(de)", GroupHeader(0, 0)},
+       {"es.vox"},
+       {"PROCEDURE P", "   ? 'Bye'  && VOX(us)", "*  ? 'Adios'  && VOX(es)",
+        "*  ? 'Tschuess'  && VOX(de)", "   ? 'Hello'  && VOX(us)", "RETURN"},
+       1,
+       "VOXapply: S.PRG: group [2:2] (es.vox line 2) not applied: the source group at line 4 holds "
+       "no VOX(de) line for its VOX(de) line (es.vox line 5): deleted since, or a tag that is "
+       "neither the section's nor the source's\n"
+       "VOXapply: S.PRG: 1 group was found away from its stated place, moved by -2 lines\n"},
       {"3: the group re-indented since keeps its indentation",
        {"PROCEDURE P", "IF lShow", "      ? 'Hello'  && VOX(us)", "*     ? 'Hallo'  && VOX(de)",
         "ENDIF", "RETURN"},
@@ -227,6 +241,48 @@ TEST(TeamRules, EachRuleOnRealFiles) {
       EXPECT_EQ(dir.Read("S.bak"), source);
     }
   }
+}
+
+// A group that moved and lost a language line is explained by the group it
+// was made from, not by the other group that stands at its place now; in a
+// source too long to be held at once, where the first such groups are looked
+// for by reading the source again and the later ones in its index.
+TEST(TeamRules, AMovedGroupThatLostALineIsExplainedByItselfInALongSource) {
+  constexpr int kPairs = 4;
+  Text source = {"PROCEDURE P"};
+  Text vox = {"*==>  File  [S.PRG]  && VOX(es)"};
+  for (int i = 0; i < kPairs; ++i) {
+    const std::string n = std::to_string(i);
+    // Extracted as Hello (us, de) and Bye (us, de); now Bye, then Hello without de.
+    source.insert(source.end(),
+                  {"   ? 'Bye " + n + "'  && VOX(us)", "*  ? 'Tschuess " + n + "'  && VOX(de)",
+                   "   ? 'Hello " + n + "'  && VOX(us)"});
+    const uint64_t first = 2 + 4 * static_cast<uint64_t>(i);
+    vox.insert(vox.end(),
+               {GroupHeader(first, 2), "   ? 'Hola " + n + "'  && VOX(es)",
+                "   ? 'Hello " + n + "'  && VOX(us)", "   ? 'Hallo " + n + "'  && VOX(de)",
+                GroupHeader(first + 2, 2), "   ? 'Adios " + n + "'  && VOX(es)",
+                "   ? 'Bye " + n + "'  && VOX(us)", "   ? 'Tschuess " + n + "'  && VOX(de)"});
+  }
+  for (int i = 0; i < 5000; ++i) source.push_back("x := " + std::to_string(i));
+  vox.push_back(GroupHeader(0, 0));
+  TempDir dir;
+  dir.Write("S.PRG", Lines(source));
+  dir.Write("es.vox", Lines(vox));
+  const RunResult r = CheckThenApply(dir, {"es.vox"});
+  EXPECT_EQ(r.exit_code, 1);
+  for (int i = 0; i < kPairs; ++i) {
+    const uint64_t first = 2 + 4 * static_cast<uint64_t>(i);
+    const uint64_t header = 2 + 8 * static_cast<uint64_t>(i);
+    EXPECT_NE(r.err.find("group [" + std::to_string(first) + ":2] (es.vox line " +
+                         std::to_string(header) + ") not applied: the source group at line " +
+                         std::to_string(4 + 3 * i) + " holds no VOX(de) line for its VOX(de) " +
+                         "line (es.vox line " + std::to_string(header + 3) + "): deleted since"),
+              std::string::npos)
+        << i << "\n"
+        << r.err;
+  }
+  EXPECT_EQ(r.err.find("changed since"), std::string::npos) << r.err;
 }
 
 // A source where us was active everywhere gives the bytes of a run with
