@@ -44,6 +44,9 @@ class CheckedSection final : public SectionApplier {
 
   int Begin(const std::string& path, const LocatedSource& source) override;
   const SourceRewrite& rewrite() const override { return rewrite_; }
+  void set_wait_note(std::function<void()> note) override {
+    rewrite_.set_wait_note(std::move(note));
+  }
   bool matches_content() const override { return true; }
   // ApplyAtStatedPlace; kPlaceWhole when the group is not there.
   Outcome Apply(TranslationGroup& group) override;

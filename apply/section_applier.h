@@ -5,6 +5,7 @@
 // back as one Failure.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "disk.h"
@@ -36,6 +37,8 @@ class SectionApplier {
   // Opens the resolved `path`, found at `source`, for rewriting; 0 or an errno.
   virtual int Begin(const std::string& path, const LocatedSource& source) = 0;
   virtual const SourceRewrite& rewrite() const = 0;
+  // Called once when Begin must wait for another run that rewrites the source.
+  virtual void set_wait_note(std::function<void()> note) = 0;
   // Whether groups unfit to be matched by their content are kept from it.
   virtual bool matches_content() const = 0;
   virtual Outcome Apply(TranslationGroup& group) = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,9 @@ class SourceInHand final : public SectionApplier {
 
   const std::string& display() const { return display_; }
   const SourceRewrite& rewrite() const override { return rewrite_; }
+  void set_wait_note(std::function<void()> note) override {
+    rewrite_.set_wait_note(std::move(note));
+  }
 
  private:
   // Fails the source: it is left as it was.

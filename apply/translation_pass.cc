@@ -323,6 +323,8 @@ void Pass::OpenSource(const std::string& header_name) {
                                                  section_language_);
     s.collecting = !rereadable_;
   }
+  s.applier->set_wait_note(
+      [this, display] { reporter_.Note(display + ": " + std::string(kWaitingNote)); });
   const int error = s.applier->Begin(path, source);
   const SourceRewrite* rewrite = &s.applier->rewrite();
   // A link to a backup would make the backup and the source one file.

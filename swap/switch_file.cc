@@ -20,6 +20,8 @@ void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher) {
 
   // Abandoned by its destructor on every way out but a successful Commit.
   SourceRewrite rewrite(ctx.names);
+  rewrite.set_wait_note(
+      [&] { ctx.reporter.Note(node.FullName() + ": " + std::string(kWaitingNote)); });
   if (const int error = rewrite.Begin(node.path); error != 0) {
     ctx.reporter.Fail(rewrite.ShownName(node.FullName()), error);
     return;

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;        // as the kernel's own bound
 constexpr int kMaxNameAttempts = 1000;  // unique names tried before giving up
+constexpr int kMaxRestarts = 1000;      // sources replaced under the lock before giving up
 constexpr size_t kCopyBufferSize = 64 * 1024;
 constexpr size_t kCompareChunk = 64 * 1024;
 std::string UniqueName(std::string_view dir) {
@@ -41,20 +42,34 @@ bool HardLinksUnsupported(int error) {
 
 // The writer's way to the temporary file: compares every byte written with the
 // source at the same offset, until the first difference. The source is read
-// with ReadAt, which leaves the reading position of its lines alone. Most new
-// contents differ within their first block, so a changed source costs one
-// read; only an unchanged one is read twice.
+// with ReadAt, which leaves the reading position of its lines alone. The
+// temporary file is created only at the first difference, and the equal part
+// before it copied then: a rewrite that changes nothing writes nothing. Most
+// new contents differ within their first block, so a changed source costs
+// one read; only an unchanged one is read twice.
 class SourceRewrite::Comparison final : public ForwardingDisk {
  public:
-  Comparison(Disk& inner, Fd source, uint64_t source_size)
-      : ForwardingDisk(inner), source_(source), source_size_(source_size) {}
+  Comparison(SourceRewrite& rewrite, Fd source, uint64_t source_size)
+      : ForwardingDisk(rewrite.disk_),
+        rewrite_(rewrite),
+        source_(source),
+        source_size_(source_size) {}
 
-  int Write(Fd fd, const char* data, size_t size) override {
+  // `fd` is a stand-in: the temporary file may not exist yet.
+  int Write(Fd, const char* data, size_t size) override {
     if (same_) {
       // A source that cannot be read back cannot be told unchanged: a failure.
       if (const int error = Compare(data, size); error != 0) return error;
+      if (same_) {
+        written_ += size;
+        return 0;
+      }
     }
-    return inner_.Write(fd, data, size);
+    if (rewrite_.temp_fd_ < 0) {
+      if (const int error = WriteEqualPart(); error != 0) return error;
+    }
+    written_ += size;
+    return inner_.Write(rewrite_.temp_fd_, data, size);
   }
 
   // Everything written equals the source, or the source and the line end
@@ -64,6 +79,37 @@ class SourceRewrite::Comparison final : public ForwardingDisk {
     if (tail_.empty()) return true;
     if (source_size_ == 0 || last_ == '\n') return false;
     return tail_ == LineEndText(end) || (end == LineEnd::kCrLf && last_ == '\r' && tail_ == "\n");
+  }
+
+  // Creates the temporary file and puts into it what was written before the
+  // first difference, which equals the source (and a line end beyond it).
+  int WriteEqualPart() {
+    // Only a source that is to change must be one the user may write.
+    int error = rewrite_.disk_.Access(rewrite_.target_, W_OK);
+    // Removed since it was read: the other program meant it.
+    if (error == ENOENT) return kChangedMeanwhile;
+    if (error != 0) return error;
+    error = rewrite_.CreateTemp(DirectoryPart(rewrite_.target_), &rewrite_.temp_,
+                                &rewrite_.temp_slot_, &rewrite_.temp_fd_);
+    if (error != 0) {
+      rewrite_.temp_fd_ = -1;
+      return error;
+    }
+    const uint64_t from_source = std::min(written_, source_size_);
+    if (from_source > 0 && buffer_ == nullptr) buffer_.reset(new char[kCompareChunk]);
+    for (uint64_t at = 0; at < from_source;) {
+      const size_t want = static_cast<size_t>(std::min<uint64_t>(kCompareChunk, from_source - at));
+      size_t got = 0;
+      error = inner_.ReadAt(source_, buffer_.get(), want, at, &got);
+      if (error != 0) return error;
+      // Shorter than it was a moment ago.
+      if (got == 0) return kChangedMeanwhile;
+      error = inner_.Write(rewrite_.temp_fd_, buffer_.get(), got);
+      if (error != 0) return error;
+      at += got;
+    }
+    if (written_ > source_size_) return inner_.Write(rewrite_.temp_fd_, tail_.data(), tail_.size());
+    return 0;
   }
 
  private:
@@ -102,9 +148,11 @@ class SourceRewrite::Comparison final : public ForwardingDisk {
     return 0;
   }
 
+  SourceRewrite& rewrite_;
   Fd source_;
   uint64_t source_size_;
-  uint64_t offset_ = 0;  // bytes written and compared so far
+  uint64_t offset_ = 0;   // bytes compared so far
+  uint64_t written_ = 0;  // bytes of the writes before the current one
   bool same_ = true;
   char last_ = 0;     // the last source byte compared
   std::string tail_;  // bytes written beyond the source's end
@@ -139,6 +187,36 @@ int LocateSource(Disk& disk, const std::string& path, LocatedSource* source) {
   return 0;
 }
 
+int SourceRewrite::OpenLocked(bool* noted) {
+  int error = disk_.OpenRead(target_, &source_fd_);
+  if (error != 0) {
+    source_fd_ = -1;
+    return error;
+  }
+  error = disk_.Lock(source_fd_, false);
+  if (error == EWOULDBLOCK) {
+    if (!*noted && wait_note_) wait_note_();
+    *noted = true;
+    error = disk_.Lock(source_fd_, true);
+  }
+  // Where the file system has no locks, runs cannot take turns.
+  if (error != 0 && error != ENOLCK) return error;
+  // The name may have been given to another file before the lock was taken.
+  FileStatus locked;
+  error = disk_.FdStat(source_fd_, &locked);
+  if (error != 0) return error;
+  FileStatus now;
+  error = disk_.LinkStat(target_, &now);
+  if (error == 0 && !now.is_symlink && now.id == locked.id) {
+    // The file as it is now, under the lock.
+    original_ = now;
+    return 0;
+  }
+  disk_.Close(source_fd_);
+  source_fd_ = -1;
+  return error == 0 || error == ENOENT ? kChangedMeanwhile : error;
+}
+
 int SourceRewrite::CreateTemp(std::string_view dir, std::string* name, int* slot, Fd* fd) {
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
     std::string candidate = UniqueName(dir);
@@ -170,46 +248,44 @@ int SourceRewrite::Begin(const std::string& path, const LocatedSource* located) 
   unchanged_ = false;
 
   // The status of the last name of the chain is the target's own.
-  int error = 0;
+  LocatedSource found;
   if (located != nullptr) {
-    target_ = located->target;
-    original_ = located->status;
-  } else {
-    LocatedSource found;
+    found = *located;
+  } else if (const int error = LocateSource(disk_, path, &found); error != 0) {
+    return Fail(path, error);
+  }
+  bool noted = false;
+  for (int restarts = 0;; ++restarts) {
+    target_ = found.target;
+    original_ = found.status;
+    if (original_.is_directory) return Fail(target_, EISDIR);
+    // A device or FIFO is no source; opening one could block as well.
+    if (!original_.is_regular) return Fail(target_, EINVAL);
+    // The owner's write bit is the read-only attribute: it protects the file
+    // from root as well.
+    if ((original_.mode & 0200) == 0) return Fail(target_, EACCES);
+
+    // An existing backup spelled differently is replaced under its own
+    // spelling; a directory that cannot be searched would leave that spelling
+    // unknown.
+    int error = ResolvePathChecked(names_, BackupName(target_), &backup_);
+    if (error != 0) return Fail(target_, error);
+    // A source that is its own backup name could not keep its previous content.
+    if (backup_ == target_) return Fail(target_, EINVAL);
+
+    error = OpenLocked(&noted);
+    if (error == 0) break;
+    if (error != kChangedMeanwhile || restarts == kMaxRestarts) return Fail(target_, error);
+    // Another run has put a new file under the name meanwhile: that one is
+    // the source now.
     error = LocateSource(disk_, path, &found);
     if (error != 0) return Fail(path, error);
-    target_ = std::move(found.target);
-    original_ = found.status;
   }
-  if (original_.is_directory) return Fail(target_, EISDIR);
-  // A device or FIFO is no source; opening one could block as well.
-  if (!original_.is_regular) return Fail(target_, EINVAL);
-  // The owner's write bit is the read-only attribute: it protects the file
-  // from root as well.
-  if ((original_.mode & 0200) == 0) return Fail(target_, EACCES);
-  error = disk_.Access(target_, W_OK);
-  if (error != 0) return Fail(target_, error);
 
-  // An existing backup spelled differently is replaced under its own spelling;
-  // a directory that cannot be searched would leave that spelling unknown.
-  error = ResolvePathChecked(names_, BackupName(target_), &backup_);
-  if (error != 0) return Fail(target_, error);
-  // A source that is its own backup name could not keep its previous content.
-  if (backup_ == target_) return Fail(target_, EINVAL);
-
-  error = disk_.OpenRead(target_, &source_fd_);
-  if (error != 0) {
-    source_fd_ = -1;
-    return Fail(target_, error);
-  }
   reader_ = std::make_unique<LineReader>(disk_, source_fd_, LineCheck::kSource);
-  error = CreateTemp(DirectoryPart(target_), &temp_, &temp_slot_, &temp_fd_);
-  if (error != 0) {
-    temp_fd_ = -1;
-    return Fail(target_, error);
-  }
-  comparison_ = std::make_unique<Comparison>(disk_, source_fd_, original_.size);
-  writer_ = std::make_unique<OutputFile>(*comparison_, temp_fd_, reader_->line_end(),
+  // The temporary file comes with the first byte that differs.
+  comparison_ = std::make_unique<Comparison>(*this, source_fd_, original_.size);
+  writer_ = std::make_unique<OutputFile>(*comparison_, -1, reader_->line_end(),
                                          OutputFile::OnError::kRecord);
   return 0;
 }
@@ -224,17 +300,17 @@ int SourceRewrite::Commit() {
   const LineEnd line_end = writer_->line_end();
   writer_.reset();
   if (comparison_->Unchanged(line_end)) {
-    // Nothing to put in place: the source and its backup stay untouched.
-    disk_.Close(temp_fd_);  // its content goes with it
-    temp_fd_ = -1;
-    error = disk_.Unlink(temp_);
-    if (error != 0) return Fail(temp_, error);
-    UnregisterTemp(&temp_slot_);
-    temp_.clear();
+    // Nothing to put in place, and nothing was created: the source, its
+    // backup and their directory stay untouched.
     RemoveTemps();
     unchanged_ = true;
     rewritten_ = original_;
     return 0;
+  }
+  // A new content that is the source's beginning: only now does it differ.
+  if (temp_fd_ < 0) {
+    error = comparison_->WriteEqualPart();
+    if (error != 0) return Fail(target_, error);
   }
 
   // The new file's identity, and the owner and mode it was created with:
@@ -261,10 +337,6 @@ int SourceRewrite::Commit() {
   error = disk_.Close(temp_fd_);
   temp_fd_ = -1;
   if (error != 0) return Fail(target_, error);
-  reader_.reset();
-  error = disk_.Close(source_fd_);
-  source_fd_ = -1;
-  if (error != 0) return Fail(target_, error);
 
   TerminationBlock block;
   // A source changed by another program meanwhile keeps that change, and its
@@ -285,6 +357,11 @@ int SourceRewrite::Commit() {
   if (error != 0) return Fail(target_, error);
   UnregisterTemp(&temp_slot_);
   temp_.clear();
+  // The source stays open until here: its lock makes other runs wait until
+  // the new content is in place. Whatever closing it reports, that is done.
+  reader_.reset();
+  disk_.Close(source_fd_);
+  source_fd_ = -1;
   return 0;
 }
 

@@ -6,6 +6,7 @@
 // that another program changed meanwhile is left to that program's change.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@
 #include "output_file.h"
 
 namespace vox {
+
+// What a program says, after the source's name, when another run rewrites
+// that source and it must wait.
+inline constexpr std::string_view kWaitingNote = "waiting for another run that rewrites it";
 
 // Temporary files start with this prefix, so that no pattern lists them.
 inline constexpr std::string_view kTempPrefix = ".vox-";
@@ -42,10 +47,17 @@ class SourceRewrite {
   SourceRewrite(const SourceRewrite&) = delete;
   SourceRewrite& operator=(const SourceRewrite&) = delete;
 
+  // Called once when Begin must wait for another run that rewrites the source.
+  void set_wait_note(std::function<void()> note) { wait_note_ = std::move(note); }
+
   // Prepares the rewrite of the resolved `path`: follows symbolic links,
-  // refuses with EACCES a source whose owner write bit is clear or that the
-  // user may not write, opens it for reading and creates the temporary file in
-  // its directory. Returns 0 or an errno; on failure nothing is left behind and
+  // refuses with EACCES a source whose owner write bit is clear, opens it for
+  // reading and takes its lock, which another run that rewrites it holds
+  // until its rename is done (it is waited for); a name that leads to
+  // another file once the lock is taken is begun again. The temporary file in
+  // its directory is created only when the first byte written differs from
+  // the source; a source that the user may not write fails then, with
+  // EACCES. Returns 0 or an errno; on failure nothing is left behind and
   // failed_path() names the file concerned. `located`, when given, is what
   // LocateSource has just found for `path`: its links are not followed again.
   int Begin(const std::string& path, const LocatedSource* located = nullptr);
@@ -58,8 +70,8 @@ class SourceRewrite {
 
   // Completes the rewrite. When everything written equals the source byte for
   // byte (or differs only by the line end that the source's last line lacked),
-  // nothing is put in place: the temporary file is removed, no backup made,
-  // the source keeps its bytes and its modification time, unchanged() is true
+  // nothing is put in place: no file was created, no backup made, the source
+  // keeps its bytes and its directory its entries and times, unchanged() is true
   // and rewritten() equals original(). Otherwise flushes and closes the
   // temporary file, gives it the source's permission bits (and owner and group
   // where allowed), then, with the termination signals blocked, makes the
@@ -92,6 +104,10 @@ class SourceRewrite {
   // 0 when the source's name still holds the file that was read, else
   // kChangedMeanwhile or the errno of looking.
   int CheckSourceUnchanged();
+  // Opens target_ and takes its lock, waiting for it (*noted once the wait
+  // note was given); 0, an errno, or kChangedMeanwhile when the name no
+  // longer leads to the locked file.
+  int OpenLocked(bool* noted);
   // Creates a new file with a unique temporary name in `dir`, registered for
   // the signal clean-up.
   int CreateTemp(std::string_view dir, std::string* name, int* slot, Fd* fd);
@@ -114,6 +130,7 @@ class SourceRewrite {
   FileStatus original_;
   FileStatus rewritten_;
   bool unchanged_ = false;
+  std::function<void()> wait_note_;
   std::unique_ptr<LineReader> reader_;
   // Declared before the writer, which writes through it.
   std::unique_ptr<Comparison> comparison_;

@@ -66,6 +66,12 @@ class Disk {
   virtual int ChangeOwner(Fd fd, uint32_t uid, uint32_t gid) = 0;
   // access(2) with W_OK, R_OK, ...
   virtual int Access(const std::string& path, int how) = 0;
+  // Takes an exclusive lock on the file open as `fd`, which only other takers
+  // of the lock respect; it is released when the descriptor is closed or the
+  // process ends. With `wait` false, EWOULDBLOCK at once while another process
+  // holds it; with `wait` true it waits for it. Where the file system has no
+  // locks, ENOLCK.
+  virtual int Lock(Fd fd, bool wait) = 0;
 
   virtual bool IsTerminal(Fd fd) = 0;
 };

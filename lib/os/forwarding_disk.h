@@ -50,6 +50,7 @@ class ForwardingDisk : public Disk {
     return inner_.ChangeOwner(fd, uid, gid);
   }
   int Access(const std::string& path, int how) override { return inner_.Access(path, how); }
+  int Lock(Fd fd, bool wait) override { return inner_.Lock(fd, wait); }
   bool IsTerminal(Fd fd) override { return inner_.IsTerminal(fd); }
 
  protected:

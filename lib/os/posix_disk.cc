@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,6 +175,17 @@ class PosixDisk final : public Disk {
 
   int Access(const std::string& path, int how) override {
     return RetryInterrupted([&] { return ::access(path.c_str(), how); }) == 0 ? 0 : errno;
+  }
+
+  // flock, not fcntl: it locks through a descriptor open for reading, and
+  // only the descriptor's own closing releases it.
+  int Lock(Fd fd, bool wait) override {
+    const int how = wait ? LOCK_EX : LOCK_EX | LOCK_NB;
+    if (RetryInterrupted([&] { return ::flock(fd, how); }) == 0) return 0;
+    const int error = errno;
+    if (error == EWOULDBLOCK) return EWOULDBLOCK;
+    if (error == EINVAL || error == EOPNOTSUPP || error == ENOSYS) return ENOLCK;
+    return error;
   }
 
   bool IsTerminal(Fd fd) override { return ::isatty(fd) == 1; }

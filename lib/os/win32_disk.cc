@@ -407,6 +407,24 @@ class Win32Disk final : public Disk {
     return 0;
   }
 
+  // One byte far beyond any file's end, so that the lock keeps no other
+  // program from reading the file (Windows locks are mandatory for the range
+  // they cover).
+  int Lock(Fd fd, bool wait) override {
+    const HANDLE handle = HandleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE) return EBADF;
+    OVERLAPPED at{};
+    at.Offset = 0xFFFFFFFE;
+    at.OffsetHigh = 0x7FFFFFFF;
+    DWORD flags = LOCKFILE_EXCLUSIVE_LOCK;
+    if (!wait) flags |= LOCKFILE_FAIL_IMMEDIATELY;
+    if (LockFileEx(handle, flags, 0, 1, 0, &at)) return 0;
+    const DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return EWOULDBLOCK;
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return ENOLCK;
+    return ErrnoFromWin32(error);
+  }
+
   // A console, not merely a character device: NUL is one too, and output
   // sent there is redirected.
   bool IsTerminal(Fd fd) override {

@@ -38,6 +38,8 @@ const char* DiskOpName(DiskOp op) {
       return "ChangeOwner";
     case DiskOp::kAccess:
       return "Access";
+    case DiskOp::kLock:
+      return "Lock";
   }
   return "?";
 }

@@ -77,6 +77,10 @@ int InterceptingDisk::ChangeOwner(Fd fd, uint32_t uid, uint32_t gid) {
   if (const int error = Intercept(OnFd(DiskOp::kChangeOwner, fd))) return error;
   return inner_.ChangeOwner(fd, uid, gid);
 }
+int InterceptingDisk::Lock(Fd fd, bool wait) {
+  if (const int error = Intercept(OnFd(DiskOp::kLock, fd))) return error;
+  return inner_.Lock(fd, wait);
+}
 int InterceptingDisk::Access(const std::string& path, int how) {
   if (const int error = Intercept(OnPath(DiskOp::kAccess, path))) return error;
   return inner_.Access(path, how);

@@ -27,6 +27,7 @@ enum class DiskOp {
   kChangeMode,
   kChangeOwner,
   kAccess,
+  kLock,
 };
 const char* DiskOpName(DiskOp op);
 
@@ -59,6 +60,7 @@ class InterceptingDisk : public ForwardingDisk {
   int ChangeMode(Fd fd, uint32_t mode) override;
   int ChangeOwner(Fd fd, uint32_t uid, uint32_t gid) override;
   int Access(const std::string& path, int how) override;
+  int Lock(Fd fd, bool wait) override;
 
  protected:
   // Sees each operation that this class passes on, before it does; a nonzero

@@ -180,11 +180,12 @@ TEST_P(FaultInjection, EveryOperationFailingInTurnLosesNothing) {
 }
 
 const DiskOp kAllOps[] = {
-    DiskOp::kOpenRead, DiskOp::kCreateExclusive, DiskOp::kRead,          DiskOp::kReadAt,
-    DiskOp::kWrite,    DiskOp::kClose,           DiskOp::kStat,          DiskOp::kLinkStat,
-    DiskOp::kFdStat,   DiskOp::kReadLink,        DiskOp::kListDirectory, DiskOp::kLink,
-    DiskOp::kRename,   DiskOp::kUnlink,          DiskOp::kChangeMode,    DiskOp::kChangeOwner,
-    DiskOp::kAccess,
+    DiskOp::kOpenRead,    DiskOp::kCreateExclusive, DiskOp::kRead,
+    DiskOp::kReadAt,      DiskOp::kWrite,           DiskOp::kClose,
+    DiskOp::kStat,        DiskOp::kLinkStat,        DiskOp::kFdStat,
+    DiskOp::kReadLink,    DiskOp::kListDirectory,   DiskOp::kLink,
+    DiskOp::kRename,      DiskOp::kUnlink,          DiskOp::kChangeMode,
+    DiskOp::kChangeOwner, DiskOp::kAccess,          DiskOp::kLock,
 };
 
 TEST_P(FaultInjection, EveryOperationOfOneKindFailingLosesNothing) {
@@ -208,6 +209,34 @@ TEST_P(FaultInjection, EveryOperationOfOneKindFailingLosesNothing) {
       EXPECT_EQ(problems, "") << s.name << ": every " << DiskOpName(kind) << " failing with "
                               << std::strerror(error);
     }
+  }
+}
+
+// The same run once more, over what the first one left: it has nothing to
+// change, so it creates, links, renames and removes nothing, and succeeds where
+// every such operation would fail (a read-only directory, a full disk, a file
+// size limit).
+TEST_P(FaultInjection, RunWithNothingToChangeWritesNothing) {
+  Scenario s = GetParam().scenario();
+  const bool links = GetParam().hard_links;
+  Outcome clean;
+  const RewriteStates states = CleanStates(s, links, &clean);
+  ASSERT_FALSE(HasFailure());
+  s.tree = states.after;
+  for (int error : {EROFS, ENOSPC, EFBIG, EACCES}) {
+    SCOPED_TRACE(std::strerror(error));
+    const Outcome o = RunOnce(s, links, [error](FaultyDisk& disk) {
+      disk.FailWhen(
+          [](DiskOp op, const std::string&) {
+            return op == DiskOp::kCreateExclusive || op == DiskOp::kLink || op == DiskOp::kRename ||
+                   op == DiskOp::kUnlink || op == DiskOp::kChangeMode || op == DiskOp::kChangeOwner;
+          },
+          error);
+    });
+    EXPECT_FALSE(o.fired) << "the run tried to change the directory";
+    EXPECT_EQ(o.exit_code, 0) << o.console;
+    EXPECT_EQ(o.console, "");
+    EXPECT_TRUE(o.tree == states.after) << Difference(states.after, o.tree);
   }
 }
 
@@ -235,13 +264,13 @@ TEST(FaultInjectionLookAhead, ReadErrorWhileLookingForACrFailsTheRewrite) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
     const Scenario s{c.program, c.program, c.run, c.args, tree, {}};
-    // The first look-ahead of the rewrite, which begins by creating its
-    // temporary file (VOXswap reads ahead before, looking for the language).
+    // The first look-ahead of the rewrite, which begins by taking the
+    // source's lock (VOXswap reads ahead before, looking for the language).
     const Outcome o = RunOnce(s, true, [](FaultyDisk& disk) {
       disk.FailWhen(
-          [created = false, failed = false](DiskOp op, const std::string&) mutable {
-            created = created || op == DiskOp::kCreateExclusive;
-            if (!created || failed || op != DiskOp::kReadAt) return false;
+          [begun = false, failed = false](DiskOp op, const std::string&) mutable {
+            begun = begun || op == DiskOp::kLock;
+            if (!begun || failed || op != DiskOp::kReadAt) return false;
             failed = true;
             return true;
           },

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -149,6 +150,11 @@ class SmallFileSystem {
   int error() const { return error_; }
   const std::string& path() const { return dir_.path(); }
 
+  // Mounts it again read-only: root may write there no more either.
+  bool MakeReadOnly() {
+    return ::mount(nullptr, dir_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
   // Writes a file that takes every block still free.
   void Fill(const std::string& name) {
     const int fd = ::open((dir_.path() + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -206,8 +212,64 @@ TEST_P(FullDisk, FullFileSystemFailsEveryFileAndARerunCompletes) {
   EXPECT_EQ(TemporaryFiles(rerun), std::vector<std::string>{});
 }
 
+int64_t ModificationTime(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+class NothingToChange : public ::testing::TestWithParam<ProgramCase> {};
+
+// The run once more over what it left: with nothing to change it needs no
+// room and no rights to write, and it leaves every entry and time of the
+// directory as it was.
+TEST_P(NothingToChange, SucceedsWhereNothingCanBeWritten) {
+  const ProgramCase& c = GetParam();
+  TempDir first;
+  Plant(first.path(), Sources(3000));
+  ASSERT_EQ(RunToEnd(c.path, c.args, first.path()).exit_code, 0);
+  const Tree done = Snapshot(first.path());
+
+  enum class Where { kFullFileSystem, kReadOnlyFileSystem, kFileSizeLimit, kReadOnlyDirectory };
+  for (Where where : {Where::kFullFileSystem, Where::kReadOnlyFileSystem, Where::kFileSizeLimit,
+                      Where::kReadOnlyDirectory}) {
+    SCOPED_TRACE(static_cast<int>(where));
+    const bool mounted = where == Where::kFullFileSystem || where == Where::kReadOnlyFileSystem;
+    // Root writes in a directory without write permission all the same.
+    if (where == Where::kReadOnlyDirectory && ::geteuid() == 0) continue;
+    SmallFileSystem fs("512k");
+    if (mounted && !fs.mounted()) continue;  // no tmpfs to mount here
+    TempDir plain;
+    const std::string dir = mounted ? fs.path() : plain.path();
+    Plant(dir, done);
+    if (where == Where::kFullFileSystem) fs.Fill("filler");
+    if (where == Where::kReadOnlyFileSystem) {
+      ASSERT_TRUE(fs.MakeReadOnly()) << std::strerror(errno);
+    }
+    if (where == Where::kReadOnlyDirectory) {
+      ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    }
+    const Tree before = Snapshot(dir);
+    const int64_t time = ModificationTime(dir);
+
+    RunOptions options;
+    options.cwd = dir;
+    options.stdin_is_null = true;
+    if (where == Where::kFileSizeLimit) options.file_size_limit = 1;
+    const RunResult r = RunProcess(c.path, c.args, options);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    const Tree now = Snapshot(dir);
+    EXPECT_TRUE(now == before) << Difference(before, now);
+    EXPECT_EQ(ModificationTime(dir), time);
+    if (where == Where::kReadOnlyDirectory) ::chmod(dir.c_str(), 0755);
+  }
+}
+
 const auto kName = [](const auto& param_info) { return std::string(param_info.param.name); };
 INSTANTIATE_TEST_SUITE_P(Programs, FullDisk, ::testing::ValuesIn(kPrograms), kName);
+INSTANTIATE_TEST_SUITE_P(Rewrites, NothingToChange, ::testing::Values(kPrograms[0], kPrograms[1]),
+                         kName);
 INSTANTIATE_TEST_SUITE_P(Listings, FullOutputDevice, ::testing::Values(kPrograms[2], kPrograms[3]),
                          kName);
 

@@ -70,6 +70,11 @@ int FileFaultDisk::Link(const std::string& from, const std::string& to) {
   return ConsoleDisk::Link(from, to);
 }
 
+int FileFaultDisk::Access(const std::string& path, int how) {
+  ChangeIfPlanned(DiskOp::kAccess, path);
+  return ConsoleDisk::Access(path, how);
+}
+
 int FileFaultDisk::Close(Fd fd) {
   if (const auto path = paths_.find(fd); path != paths_.end()) {
     ChangeIfPlanned(DiskOp::kClose, path->second);

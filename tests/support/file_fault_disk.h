@@ -24,8 +24,9 @@ class FileFaultDisk : public ConsoleDisk {
     kRemoved,   // the name is removed
   };
   // Right before the first operation `op` (kClose of a descriptor opened by
-  // that name, or kLink from that name) another program changes the file
-  // `name`, bypassing this disk.
+  // that name, kLink from that name, or kAccess to it, which a rewrite asks
+  // when the first byte that differs is written) another program changes the
+  // file `name`, bypassing this disk.
   void ChangeBefore(DiskOp op, const std::string& name, std::string content, Change how);
   bool changed() const { return changed_; }  // the planned change happened
 
@@ -33,6 +34,7 @@ class FileFaultDisk : public ConsoleDisk {
   int Read(Fd fd, char* buffer, size_t size, size_t* got) override;
   int Close(Fd fd) override;
   int Link(const std::string& from, const std::string& to) override;
+  int Access(const std::string& path, int how) override;
 
  private:
   std::map<std::string, int> open_failures_;

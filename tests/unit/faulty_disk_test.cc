@@ -122,6 +122,7 @@ const OpCase kOpCases[] = {
     {DiskOp::kChangeOwner, false,
      [](Disk& d, Scene& s) { return d.ChangeOwner(s.write_fd, ::geteuid(), ::getegid()); }},
     {DiskOp::kAccess, false, [](Disk& d, Scene& s) { return d.Access(s.tmp / "f", R_OK); }},
+    {DiskOp::kLock, false, [](Disk& d, Scene& s) { return d.Lock(s.read_fd, false); }},
 };
 
 class EveryOperation : public ::testing::TestWithParam<OpCase> {};

@@ -134,6 +134,10 @@ TEST(SourceRewriteTest, TemporaryFileIsHiddenPrivateAndBesideTheTarget) {
   FoldedNames names(RealDisk());
   SourceRewrite rewrite(names);
   ASSERT_EQ(rewrite.Begin(dir / "sub/main.prg"), 0);
+  // Created with the first byte that differs, not before.
+  EXPECT_TRUE(TempNames(dir, "sub").empty());
+  rewrite.writer().WriteLine("b");
+  ASSERT_EQ(rewrite.writer().Flush(), 0);
   const std::vector<std::string> temps = TempNames(dir, "sub");
   ASSERT_EQ(temps.size(), 1u);
   EXPECT_EQ(ModeOf(dir / ("sub/" + temps[0])), AsKept(0600));
@@ -198,7 +202,9 @@ TEST_P(RewriteFaultTest, EveryFailedOperationLeavesSourceAndBackupIntact) {
     }
     if (trace[i].op == DiskOp::kOpenRead && source_opened == 0) source_opened = i + 1;
   }
-  ASSERT_EQ(final_rename, trace.size()) << "the final rename is the last operation";
+  // Only the source's closing, which releases its lock, follows the final rename.
+  ASSERT_EQ(final_rename + 1, trace.size());
+  ASSERT_EQ(trace.back().op, DiskOp::kClose);
   ASSERT_LT(backup_replaced, final_rename);
   ASSERT_GT(source_opened, 0u);
 
@@ -221,7 +227,9 @@ TEST_P(RewriteFaultTest, EveryFailedOperationLeavesSourceAndBackupIntact) {
     const bool spelling_search =
         n < source_opened && failing.path != dir / "main.prg" &&
         (failing.op == DiskOp::kLinkStat || failing.op == DiskOp::kListDirectory);
-    if (spelling_search && error == 0) {
+    // The new content is in place: the source's closing cannot undo that.
+    if ((spelling_search && error == 0) || n > final_rename) {
+      EXPECT_EQ(error, 0);
       EXPECT_TRUE(Holds(dir, "main.prg", new_source));
       EXPECT_TRUE(Holds(dir, "main.bak", old_source));
       EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
@@ -407,9 +415,9 @@ TEST(SourceRewriteTest, SetsOnlyWhatDiffersAndLinksTheBackupOnce) {
 }
 
 // A source whose owner write bit is clear is refused, also for root; so is
-// one the user may not write. On Windows the bit is the read-only attribute,
-// which root under wine could write all the same: the refusal is the
-// rewrite's own.
+// one the user may not write, once there is something to write. On Windows
+// the bit is the read-only attribute, which root under wine could write all
+// the same: the refusal is the rewrite's own.
 TEST(SourceRewriteTest, RefusesSourcesThatMayNotBeWritten) {
   const struct {
     uint32_t mode;
@@ -425,7 +433,12 @@ TEST(SourceRewriteTest, RefusesSourcesThatMayNotBeWritten) {
     if (c.access_error != 0) disk.FailNthOf(DiskOp::kAccess, 1, c.access_error);
     FoldedNames names(disk);
     SourceRewrite rewrite(names);
-    EXPECT_EQ(rewrite.Begin(dir / "main.prg"), c.access_error != 0 ? c.access_error : EACCES);
+    int error = rewrite.Begin(dir / "main.prg");
+    if (error == 0) {
+      rewrite.writer().WriteLine("b");
+      error = rewrite.Commit();
+    }
+    EXPECT_EQ(error, c.access_error != 0 ? c.access_error : EACCES);
     EXPECT_EQ(rewrite.failed_path(), dir / "main.prg");
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
     SetMode(dir / "main.prg", 0644);
@@ -539,6 +552,7 @@ TEST(SourceRewriteTest, UncommittedRewriteLeavesEverythingAsItWas) {
       SourceRewrite rewrite(names);
       ASSERT_EQ(rewrite.Begin(dir / "main.prg"), 0);
       rewrite.writer().WriteLine("half");
+      ASSERT_EQ(rewrite.writer().Flush(), 0);
       ASSERT_EQ(TempNames(dir).size(), 1u);
       if (end == End::kAbandon) {
         rewrite.Abandon();
@@ -601,6 +615,8 @@ TEST(SourceRewriteTest, ContentThatStaysTheSameIsNotPutInPlace) {
        "a\r\nb\r\n\r\n"},
       {"an empty line after the source", "a\r\n", "\r\n", false, "a\r\n\r\n"},
       {"a byte more in an LF file", "a\n", "b", false, "a\nb"},
+      // The equal part, beyond the first piece, is copied when the difference comes.
+      {"a line more after the pieces compared", large, "c\r\n", false, large + "c\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -611,9 +627,15 @@ TEST(SourceRewriteTest, ContentThatStaysTheSameIsNotPutInPlace) {
     // An old time, so that a rewrite could not keep it by chance.
     testing::SetModificationTime(path, int64_t{1000000000} * 1000000000);
     const FileStatus before = StatOf(path);
-    FoldedNames names(RealDisk());
+    // Nothing to change creates nothing: it succeeds where nothing could be.
+    FaultyDisk disk(RealDisk());
+    if (c.unchanged)
+      disk.FailWhen([](DiskOp op, const std::string&) { return op == DiskOp::kCreateExclusive; },
+                    EROFS);
+    FoldedNames names(disk);
     SourceRewrite rewrite(names);
     ASSERT_EQ(RewriteUnchanged(rewrite, path, c.extra), 0);
+    EXPECT_FALSE(disk.fired());
     EXPECT_EQ(rewrite.unchanged(), c.unchanged);
     EXPECT_TRUE(Holds(dir, "main.prg", c.result));
     EXPECT_TRUE(TempNames(dir).empty());
@@ -656,15 +678,15 @@ TEST(SourceRewriteTest, SourceChangedByAnotherProgramIsLeftToIt) {
   using Change = testing::FileFaultDisk::Change;
   const struct {
     const char* name;
-    DiskOp when;  // the source's close after reading, or the backup's link
+    DiskOp when;  // the question at the first difference, after reading, or the backup's link
     Change how;
     const char* content;
     bool older_backup_kept;
   } cases[] = {
-      {"saved in place after reading", DiskOp::kClose, Change::kInPlace, "edited\r\n", true},
-      {"saved in place, same size", DiskOp::kClose, Change::kInPlace, "line 9\r\n", true},
-      {"replaced by an editor", DiskOp::kClose, Change::kReplaced, "edited\r\n", true},
-      {"removed", DiskOp::kClose, Change::kRemoved, "", true},
+      {"saved in place after reading", DiskOp::kAccess, Change::kInPlace, "edited\r\n", true},
+      {"saved in place, same size", DiskOp::kAccess, Change::kInPlace, "line 9\r\n", true},
+      {"replaced by an editor", DiskOp::kAccess, Change::kReplaced, "edited\r\n", true},
+      {"removed", DiskOp::kAccess, Change::kRemoved, "", true},
       // The backup is made from the changed file; the final check still finds it.
       {"replaced while the backup is made", DiskOp::kLink, Change::kReplaced, "edited\r\n", false},
       {"saved in place while the backup is made", DiskOp::kLink, Change::kInPlace, "edited\r\n",
@@ -675,7 +697,7 @@ TEST(SourceRewriteTest, SourceChangedByAnotherProgramIsLeftToIt) {
 #ifdef _WIN32
     // Windows refuses to replace a name whose file is open: an editor cannot
     // save so while the source is being read.
-    if (c.when == DiskOp::kClose && c.how == Change::kReplaced) continue;
+    if (c.when == DiskOp::kAccess && c.how == Change::kReplaced) continue;
 #endif
     TempDir dir;
     dir.Write("main.prg", "line 0\r\n");
