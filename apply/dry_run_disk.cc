@@ -54,7 +54,13 @@ int DryRunDisk::Link(const std::string& from, const std::string& to) {
   return inner_.LinkStat(from, &existing);
 }
 
-int DryRunDisk::Rename(const std::string&, const std::string&) { return 0; }
+// A file is not renamed over a directory: the backup's name taken by one
+// fails the real run.
+int DryRunDisk::Rename(const std::string&, const std::string& to) {
+  FileStatus existing;
+  if (inner_.LinkStat(to, &existing) == 0 && existing.is_directory) return EISDIR;
+  return 0;
+}
 
 int DryRunDisk::Unlink(const std::string&) { return 0; }
 

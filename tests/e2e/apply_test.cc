@@ -521,6 +521,22 @@ TEST_F(ApplyTest, BackupMadeEarlierInTheRunIsReportedAsOnDisk) {
   EXPECT_EQ(dir_.Read("a.bak"), Lines({"? 'a1'"}));
 }
 
+// A directory standing under the backup's name fails the rewrite; a dry run
+// foretells that failure instead of finding nothing wrong.
+TEST_F(ApplyTest, DirectoryUnderTheBackupNameFailsTheDryRunAsTheRealOne) {
+  for (const char* mode : {"/CHECK", "VOX(de)"}) {
+    SCOPED_TRACE(mode);
+    dir_.Write("a.prg", Lines({"? 'a1'"}));
+    dir_.Write("a.bak/kept", "k");
+    dir_.Write("t.vox", Lines({FileHeader("a.prg"), GroupHeader(1, 1), "? 'A1'  && VOX(de)"}));
+    const RunResult r = Apply({"t.vox", "VOX(de)", mode});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "VOXapply: a.bak: Is a directory\n");
+    EXPECT_EQ(dir_.Read("a.prg"), Lines({"? 'a1'"}));
+    EXPECT_EQ(dir_.List("a.bak"), std::vector<std::string>{"kept"});
+  }
+}
+
 // A source named a second time, by any spelling or link, from the same or a
 // later translation file, is not rewritten again.
 TEST_F(ApplyTest, SameSourceIsRewrittenOnce) {
