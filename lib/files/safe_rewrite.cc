@@ -337,6 +337,12 @@ int SourceRewrite::Commit() {
   error = disk_.Close(temp_fd_);
   temp_fd_ = -1;
   if (error != 0) return Fail(target_, error);
+  if (!kReplacesOpenFiles) {
+    reader_.reset();
+    error = disk_.Close(source_fd_);
+    source_fd_ = -1;
+    if (error != 0) return Fail(target_, error);
+  }
 
   TerminationBlock block;
   // A source changed by another program meanwhile keeps that change, and its
@@ -357,10 +363,11 @@ int SourceRewrite::Commit() {
   if (error != 0) return Fail(target_, error);
   UnregisterTemp(&temp_slot_);
   temp_.clear();
-  // The source stays open until here: its lock makes other runs wait until
-  // the new content is in place. Whatever closing it reports, that is done.
+  // The source stays open until here where the system allows: its lock makes
+  // other runs wait until the new content is in place. Whatever closing it
+  // reports, that is done.
   reader_.reset();
-  disk_.Close(source_fd_);
+  if (source_fd_ >= 0) disk_.Close(source_fd_);
   source_fd_ = -1;
   return 0;
 }

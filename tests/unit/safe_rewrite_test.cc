@@ -202,9 +202,10 @@ TEST_P(RewriteFaultTest, EveryFailedOperationLeavesSourceAndBackupIntact) {
     }
     if (trace[i].op == DiskOp::kOpenRead && source_opened == 0) source_opened = i + 1;
   }
-  // Only the source's closing, which releases its lock, follows the final rename.
-  ASSERT_EQ(final_rename + 1, trace.size());
-  ASSERT_EQ(trace.back().op, DiskOp::kClose);
+  // Only the source's closing, which releases its lock, follows the final
+  // rename, where a file can be renamed over an open one.
+  ASSERT_EQ(final_rename + (kReplacesOpenFiles ? 1 : 0), trace.size());
+  if (kReplacesOpenFiles) ASSERT_EQ(trace.back().op, DiskOp::kClose);
   ASSERT_LT(backup_replaced, final_rename);
   ASSERT_GT(source_opened, 0u);
 

@@ -12,4 +12,7 @@ inline constexpr bool kDriveLetters = false;
 // A name that begins with "//" is a path from the root like any other.
 inline constexpr bool kUncNames = false;
 
+// A file may be renamed over a name whose file is open.
+inline constexpr bool kReplacesOpenFiles = true;
+
 }  // namespace vox

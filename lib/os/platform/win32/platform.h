@@ -15,4 +15,9 @@ inline constexpr bool kDriveLetters = true;
 // device form, "//?/C:/", "//./C:/", "//?/UNC/server/share/".
 inline constexpr bool kUncNames = true;
 
+// A file cannot be renamed over a name whose file is open (even with
+// delete sharing): a rewrite closes its source, and so gives up its lock,
+// before the rename.
+inline constexpr bool kReplacesOpenFiles = false;
+
 }  // namespace vox
