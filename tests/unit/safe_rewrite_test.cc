@@ -205,7 +205,9 @@ TEST_P(RewriteFaultTest, EveryFailedOperationLeavesSourceAndBackupIntact) {
   // Only the source's closing, which releases its lock, follows the final
   // rename, where a file can be renamed over an open one.
   ASSERT_EQ(final_rename + (kReplacesOpenFiles ? 1 : 0), trace.size());
-  if (kReplacesOpenFiles) ASSERT_EQ(trace.back().op, DiskOp::kClose);
+  if (kReplacesOpenFiles) {
+    ASSERT_EQ(trace.back().op, DiskOp::kClose);
+  }
   ASSERT_LT(backup_replaced, final_rename);
   ASSERT_GT(source_opened, 0u);
 
