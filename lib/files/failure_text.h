@@ -14,9 +14,12 @@ namespace vox {
 
 // The source under its name is no longer the file that was read.
 inline constexpr int kChangedMeanwhile = -1;
+// A name given without wildcards that leads to a device, FIFO or socket.
+inline constexpr int kNotRegularFile = -9;
 
 inline std::string_view FailureText(int error) {
   if (error == kChangedMeanwhile) return "changed by another program during the rewrite";
+  if (error == kNotRegularFile) return "not a regular file";
   if (const std::string_view text = FormatFailureText(error); !text.empty()) return text;
   return DiskFailureText(error);
 }

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "failure_text.h"
 #include "paths.h"
 
 namespace vox {
@@ -26,7 +27,9 @@ void ListPattern(FoldedNames& listing, const std::string& pattern, ListFailures&
   const std::string_view last = std::string_view(normalized).substr(dir.size());
   // The replacement is byte for byte, so the typed directory has the same length.
   const std::string typed_dir = pattern.substr(0, dir.size());
-  if (last.empty()) return;  // names a directory, or nothing
+  // A separator at the end names a directory as such, or nothing.
+  if (last.empty()) return;
+  const bool names_one = !HasWildcard(last);
 
   std::string resolved_dir;
   // A directory spelled otherwise on disk is only found by searching its parent.
@@ -37,7 +40,6 @@ void ListPattern(FoldedNames& listing, const std::string& pattern, ListFailures&
   // A pattern without wildcards names one file: when there is none, that is
   // said, as for any name given that does not exist. A wildcard may match
   // nothing.
-  const bool names_one = !HasWildcard(last);
   if (error != 0) {
     if (!IsAbsence(error))
       reporter.Fail(typed_dir.empty() ? "." : typed_dir, error);
@@ -57,6 +59,7 @@ void ListPattern(FoldedNames& listing, const std::string& pattern, ListFailures&
       FileStatus status;
       const int stat_error = disk.Stat(resolved_dir + std::string(last), &status);
       if (IsAbsence(stat_error)) reporter.Fail(pattern, ENOENT);
+      if (stat_error == 0 && status.is_directory) reporter.Fail(pattern, EISDIR);
       return;
     }
   }
@@ -80,7 +83,14 @@ void ListPattern(FoldedNames& listing, const std::string& pattern, ListFailures&
         reporter.Fail(typed_dir + std::string(name), stat_error);
       continue;
     }
-    if (!status.is_regular) continue;
+    // A name given as it is that leads to no file to read is said, as one
+    // that leads nowhere; a wildcard passes such names in silence.
+    if (!status.is_regular) {
+      if (names_one)
+        reporter.Fail(typed_dir + std::string(name),
+                      status.is_directory ? EISDIR : kNotRegularFile);
+      continue;
+    }
     // Once per file, not per name: a rewriter that met a file a second time
     // through a link would replace the backup of its content before the run.
     if (!seen->insert(status.id).second) {

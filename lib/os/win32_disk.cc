@@ -360,6 +360,12 @@ class Win32Disk final : public Disk {
     // Replacing a file that another program holds open without delete
     // sharing is refused as "access denied"; tell it from a real refusal.
     if (error == ERROR_ACCESS_DENIED && HeldOpen(wide_to)) return kInUse;
+    // A file is not renamed over a directory: say so, as POSIX does.
+    if (error == ERROR_ACCESS_DENIED) {
+      const DWORD attributes = GetFileAttributesW(wide_to.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return EISDIR;
+    }
     return ErrnoFromWin32(error);
   }
 

@@ -3,6 +3,8 @@
 // on real files in a temporary directory.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,35 @@ TEST(RefusedHeaderNameTest, HeaderNameWithNulRewritesNothing) {
   // The next section is applied as usual.
   EXPECT_EQ(dir.Read("b.prg"), "? 'Hallo'  && VOX(de)\r\nreturn\r\n");
   EXPECT_EQ(dir.List(), (Names{"a.prg", "b.bak", "b.prg", "t.vox"}));
+}
+
+// A name given without wildcards that leads to a directory or a FIFO is
+// reported by every program, as a name that leads nowhere is, and the other
+// files are done.
+TEST(RefusedLiteralNameTest, NameOfNoRegularFileIsReportedByEveryProgram) {
+  const struct {
+    const char* program;
+    const char* name;
+    std::vector<std::string> args;  // after the name
+  } programs[] = {
+      {VOXSWAP_PATH, "VOXswap", {"a.prg", "VOX(de)"}},
+      {VOXREP_PATH, "VOXrep", {"a.prg", "VOX(de)"}},
+      {VOXCLEAN_PATH, "VOXclean", {"a.prg", "VOX(de)"}},
+  };
+  const std::string source = "? 'Hi'  && VOX(us)\r\n* ? 'Hallo'  && VOX(de)\r\n";
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p.name);
+    TempDir dir;
+    dir.Write("a.prg", source);
+    dir.Write("sub.prg/x", "");
+    std::vector<std::string> args = {"sub.prg"};
+    args.insert(args.end(), p.args.begin(), p.args.end());
+    const RunResult r = RunIn(p.program, args, dir);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, std::string(p.name) + ": sub.prg: " + std::strerror(EISDIR) + "\n");
+    // The file beside it is done.
+    EXPECT_NE(r.out + dir.Read("a.prg"), source);
+  }
 }
 
 }  // namespace

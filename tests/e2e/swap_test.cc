@@ -7,6 +7,8 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -348,8 +350,8 @@ TEST(SwapFileListTest, PatternsSelectTheFiles) {
 }
 
 // A pattern without wildcards names one file: when there is none, it is
-// reported and the other patterns are still switched. A wildcard that
-// matches nothing, or a name that is a directory, is no failure.
+// reported and the other patterns are still switched, as when it names a
+// directory. A wildcard that matches nothing is no failure.
 TEST(SwapFileListTest, NameOfNoFileIsReported) {
   const struct {
     const char* name;
@@ -367,7 +369,10 @@ TEST(SwapFileListTest, NameOfNoFileIsReported) {
        1,
        "VOXswap: GONE.PRG: No such file or directory\n"},
       {"a wildcard that matches nothing", {"*.XYZ", "A.PRG"}, 0, ""},
-      {"a directory", {"sub", "A.PRG"}, 0, ""},
+      {"a directory",
+       {"sub", "A.PRG"},
+       1,
+       std::string("VOXswap: sub: ") + std::strerror(EISDIR) + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

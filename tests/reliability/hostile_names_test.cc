@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -149,19 +151,31 @@ TEST_F(HostileNamesTogether, CleanShowsEveryNameAsItIs) {
   EXPECT_EQ(Printable(r.out, 100000), Printable(expected, 100000));
 }
 
-// A pattern that names a directory lists nothing: no output, exit code 0.
-TEST(DirectoryPattern, ListsNothingAndTouchesNothing) {
+// A pattern without wildcards that names a directory is reported, as a name
+// of no file is, unless a separator at its end names it as a directory;
+// nothing is touched.
+TEST(DirectoryPattern, IsReportedAndTouchesNothing) {
   TempDir dir;
   dir.Write("sub/A.PRG", kSource);
   dir.Write("A.PRG", kSource);
   const Tree before = Snapshot(dir.path());
   for (const char* program : {VOXSWAP_PATH, VOXREP_PATH, VOXCLEAN_PATH}) {
+    const std::string name = std::string(program).substr(std::string(program).rfind('/') + 1);
     for (const char* pattern : {"sub", "sub/", "SUB", "sub/.", "sub/..", "."}) {
       SCOPED_TRACE(std::string(program) + " " + pattern);
       const RunResult r = RunIn(program, {pattern, "VOX(de)"}, dir);
-      EXPECT_EQ(r.exit_code, 0);
       EXPECT_EQ(r.out, "");
-      EXPECT_EQ(r.err, "");
+      if (std::string(pattern).ends_with('/')) {
+        // Named as a directory: nothing to list.
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.err, "");
+      } else {
+        // Named without wildcards, as a file would be: reported.
+        EXPECT_EQ(r.exit_code, 1);
+        // The name as on disk.
+        const std::string shown = std::string(pattern) == "SUB" ? "sub" : pattern;
+        EXPECT_EQ(r.err, name + ": " + shown + ": " + std::strerror(EISDIR) + "\n");
+      }
       const Tree after = Snapshot(dir.path());
       EXPECT_TRUE(after == before) << Difference(before, after);
     }

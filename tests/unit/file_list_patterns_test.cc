@@ -42,14 +42,20 @@ std::vector<std::string> Reference(const TempDir& dir, const std::vector<std::st
 }
 
 // Whether a pattern without wildcards names nothing at all in the directory
-// (no entry of any kind, hidden ones and directories included), which is
-// reported.
-bool NamesNothing(const TempDir& dir, const std::vector<std::string>& patterns) {
+// (no entry of any kind, hidden ones and directories included), or a visible
+// name of no regular file (a directory), either of which is reported.
+bool Reported(const TempDir& dir, const std::vector<std::string>& patterns) {
   for (const std::string& pattern : patterns) {
     const std::string last = pattern.substr(pattern.rfind('/') + 1);
     if (last.empty() || last.find_first_of("*?") != std::string::npos) continue;
     bool found = false;
-    for (const std::string& name : dir.List()) found = found || MatchesWildcard(last, name);
+    for (const std::string& name : dir.List()) {
+      if (!MatchesWildcard(last, name)) continue;
+      found = true;
+      struct stat st;
+      if (name.front() != '.' && (::stat((dir / name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)))
+        return true;
+    }
     if (!found) return true;
   }
   return false;
@@ -91,7 +97,7 @@ TEST(FileListPatternsTest, AgreesWithMatchingEveryPatternAgainstTheDirectory) {
         for (char& c : p) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
       patterns.push_back(dir / p);
     }
-    ASSERT_EQ(Listed(RealDisk(), patterns, NamesNothing(dir, patterns)), Reference(dir, patterns))
+    ASSERT_EQ(Listed(RealDisk(), patterns, Reported(dir, patterns)), Reference(dir, patterns))
         << "round " << round;
   }
 }

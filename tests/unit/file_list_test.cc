@@ -227,6 +227,41 @@ TEST_F(FileListTest, OnlyRegularVisibleFilesAndLinksToThem) {
   EXPECT_FALSE(reporter_.failed());
 }
 
+// A name given without wildcards that leads to no file to read is reported,
+// as a name that leads nowhere is; the files named beside it are listed.
+TEST_F(FileListTest, LiteralNameOfNoRegularFileIsReported) {
+  tmp_.Write("file.prg", "");
+  tmp_.MakeDir("dir.prg");
+  struct Case {
+    std::string name;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {"dir.prg", "VOXtest: dir.prg: " + std::string(std::strerror(EISDIR)) + "\n"},
+      {".", "VOXtest: .: " + std::string(std::strerror(EISDIR)) + "\n"},
+  };
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((tmp_ / "fifo.prg").c_str(), 0600), 0);
+  cases.push_back({"fifo.prg", "VOXtest: fifo.prg: not a regular file\n"});
+  cases.push_back({"/dev/null", "VOXtest: /dev/null: not a regular file\n"});
+  if (tmp_.MakeSymlink("dir.prg", "todir.prg"))
+    cases.push_back(
+        {"todir.prg", "VOXtest: todir.prg: " + std::string(std::strerror(EISDIR)) + "\n"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryOutput console(LineEnd::kLf);
+    Reporter reporter("VOXtest", console);
+    InDirectory in(tmp_.path());
+    FoldedNames names(RealDisk());
+    const std::vector<FileNode> files =
+        BuildFileList(names, {c.name, "file.prg", "*.prg"}, reporter);
+    EXPECT_EQ(Names(files), std::vector<std::string>{"file.prg"});
+    EXPECT_EQ(console.Contents(), c.message);
+    EXPECT_TRUE(reporter.failed());
+  }
+}
+
 TEST_F(FileListTest, AscendingByteOrderWhateverTheCreationOrder) {
   const char* created[] = {"b.prg",  "B.prg",  "a10.prg", "_x.prg",
                            "a2.prg", "~z.prg", "A.prg",   "\xE4.prg"};
@@ -271,7 +306,8 @@ TEST_F(FileListTest, AFileReachedByTwoNamesIsListedAtItsFirstName) {
 TEST_F(FileListTest, NothingForMissingOrNonDirectories) {
   tmp_.Write("file.prg", "");
   tmp_.MakeDir("dir");
-  const char* patterns[] = {"none/*.prg", "file.prg/*", "*.xyz", "dir", "dir/", "", "DIR\\"};
+  // A directory named without a separator at its end is reported (below).
+  const char* patterns[] = {"none/*.prg", "file.prg/*", "*.xyz", "dir/", "", "DIR\\"};
   for (const char* pattern : patterns) {
     EXPECT_TRUE(BuildIn({pattern}).empty()) << pattern;
   }

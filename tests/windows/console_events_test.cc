@@ -41,12 +41,18 @@ TEST(ConsoleEvents, CtrlCDuringARewriteRemovesTheTemporaryFile) {
   ASSERT_TRUE(SetConsoleCtrlHandler(SurviveCtrlC, TRUE));
 
   TempDir dir;
-  const std::string source = Lines({"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"});
+  // Long enough that the lines copied up to the second group fill the
+  // writer's buffer: the temporary file comes with the first byte written
+  // that differs.
+  std::string source = Lines({"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"});
+  for (int i = 0; i < 6000; ++i) source += "x := " + std::to_string(i) + "\r\n";
+  source += Lines({"? 'Bye'  && VOX(us)", "? 'End'  && VOX(us)"});
   dir.Write("A.PRG", source);
   dir.Write("A.bak", "older backup\r\n");
 
   // VOXapply reads the translation file from a pipe that stays open after
-  // the first line of a group: the rewrite of A.PRG has begun and waits.
+  // the first line of a third group: the second is written, the rewrite of
+  // A.PRG has begun and waits.
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE in_read = nullptr;
   HANDLE in_write = nullptr;
@@ -62,14 +68,16 @@ TEST(ConsoleEvents, CtrlCDuringARewriteRemovesTheTemporaryFile) {
   startup.hStdInput = in_read;
   startup.hStdOutput = err_write;
   startup.hStdError = err_write;
-  std::wstring command = L"\"" + Wide(VOXAPPLY_PATH) + L"\" VOX(de)";
+  std::wstring command = L"\"" + Wide(VOXAPPLY_PATH) + L"\" VOX(de) /FORCE";
   PROCESS_INFORMATION child{};
   ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                              Wide(dir.path()).c_str(), &startup, &child));
   CloseHandle(child.hThread);
   CloseHandle(in_read);
   CloseHandle(err_write);
-  const std::string part = Lines({"*==>  File  [A.PRG]", "[]---[1:2]", "? 'Hallo'  && VOX(de)"});
+  const std::string part =
+      Lines({"*==>  File  [A.PRG]", "[]---[1:2]", "? 'Hallo'  && VOX(de)", "[]---[6003:1]",
+             "? 'Tschuess'  && VOX(de)", "[]---[6004:1]", "? 'Ende'  && VOX(de)"});
   DWORD written = 0;
   ASSERT_TRUE(WriteFile(in_write, part.data(), static_cast<DWORD>(part.size()), &written, nullptr));
 
