@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "checked_section.h"
+#include "failure.h"
 #include "forwarding_disk.h"
 #include "line_reader.h"
 #include "paths.h"
@@ -71,7 +72,7 @@ class RereadSection final : public SectionGroups {
     lines_.reset();
     at_offset_.reset();
     at_offset_.emplace(disk_, fd_, start_.offset);
-    lines_.emplace(*at_offset_, fd_, LineCheck::kNone, kLongUtf8Line);
+    lines_.emplace(*at_offset_, fd_, LineCheck::kTranslation, kLongUtf8Line);
     reader_.emplace(*lines_, start_, text_);
     groups_ = 0;
     in_section_ = false;
@@ -162,7 +163,7 @@ class Pass {
         fd_(fd),
         vox_name_(vox_name),
         probe_(run.disk, fd, *run.ctx.command_line.code_page, &text_),
-        lines_(probe_, fd, LineCheck::kNone, kLongUtf8Line),
+        lines_(probe_, fd, LineCheck::kTranslation, kLongUtf8Line),
         reader_(lines_, {}, &text_) {
     FileStatus status;
     rereadable_ = run.disk.FdStat(fd, &status) == 0 && status.is_regular;
@@ -433,7 +434,12 @@ void Pass::Run() {
       case TranslationReader::Item::kEnd:
         if (const int error = lines_.error(); error != 0) {
           // The section in hand may be cut short: its source stays as it was.
-          reporter_.Fail(vox_name_, error);
+          if (error == kNulByte) {
+            reporter_.Fail(vox_name_, "line " + std::to_string(lines_.error_line()) +
+                                          ": NUL byte, not a translation file");
+          } else {
+            reporter_.Fail(vox_name_, error);
+          }
           section_.reset();
           return;
         }

@@ -22,6 +22,8 @@ LineReader::LineReader(Disk& disk, Fd fd, LineCheck check, size_t long_line)
       fd_(fd),
       buffer_(new char[kBufferSize]),
       checked_(check == LineCheck::kSource),
+      nul_checked_(check != LineCheck::kNone),
+      stop_at_long_(check == LineCheck::kTranslation),
       long_line_(long_line) {}
 
 std::string LineReader::ErrorText() const {
@@ -54,8 +56,9 @@ size_t FirstNulOrLf(const char* p, size_t n) {
 }  // namespace
 
 int LineReader::CheckBytes(const char* bytes, size_t size) const {
-  if (!checked_ || size == 0) return 0;
-  if (mode_ != Mode::kCr) return std::memchr(bytes, '\0', size) != nullptr ? kNulByte : 0;
+  if (!nul_checked_ || size == 0) return 0;
+  if (mode_ != Mode::kCr || !checked_)
+    return std::memchr(bytes, '\0', size) != nullptr ? kNulByte : 0;
   // The first offending byte decides, whatever the buffer's edges. In a CR
   // file every LF belongs to a line end; one inside a line is bare.
   const size_t i = FirstNulOrLf(bytes, size);
@@ -89,7 +92,7 @@ bool LineReader::Fill() {
   end_ = got;
   consumed_ += got;
   if (got == 0) eof_ = true;
-  if (checked_) {
+  if (nul_checked_) {
     // Once per block: a NUL byte is rare, and lines need not look for it.
     const void* nul = std::memchr(buffer_.get(), '\0', got);
     nul_at_ = nul == nullptr ? kNoNul
@@ -150,6 +153,9 @@ void LineReader::DecideLineEnd(size_t from) {
         return;
       }
       saw_lf = saw_lf || std::memchr(scan.get(), kLf, got) != nullptr;
+      // A translation file is refused at its first NUL byte: no need to look
+      // beyond it (nor to read a device of NUL bytes for ever).
+      if (stop_at_long_ && std::memchr(scan.get(), '\0', got) != nullptr) break;
       offset += got;
     }
   }
@@ -246,7 +252,7 @@ bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result, char 
       length = static_cast<size_t>(static_cast<const char*>(hit) - start);
     }
     line_end = 1;
-    if (checked_ && nul_at_ < begin_ + length) {
+    if (nul_checked_ && nul_at_ < begin_ + length) {
       *result = Refuse(kNulByte);
       return true;
     }
@@ -265,6 +271,10 @@ bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result, char 
     }
     line_end = 2;
     if (length + line_end > available) return false;
+    if (!checked_ && nul_checked_ && nul_at_ < begin_ + length) {
+      *result = Refuse(kNulByte);
+      return true;
+    }
     if (checked_) {
       // The first offending byte decides: the NUL, then the byte after the CR.
       int failure = 0;
@@ -347,7 +357,14 @@ ReadResult LineReader::ReadLongWay(std::string* line, LineSink* rest) {
   }
   if (const int failure = CheckBytes(line->data(), line->size()); failure != 0)
     return Refuse(failure);
-  if (ended) {
+  if (ended || stop_at_long_) {
+    // Ended by the file's end, or reading ends here: the rest of the line
+    // is never read.
+    if (!ended) {
+      if (mode_ == Mode::kUndecided) DecideLineEnd(begin_);
+      begin_ = end_;
+      eof_ = true;
+    }
     // A read error ends the file as its end does.
     ++lines_;
     return line->size() >= long_line_ ? ReadResult::kTooLong : ReadResult::kLine;

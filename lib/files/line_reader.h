@@ -19,8 +19,12 @@
 namespace vox {
 
 enum class LineCheck {
-  kNone,    // every byte read as the line rule says (translation files)
+  kNone,    // every byte read as the line rule says
   kSource,  // refuse what the line rule would not give back byte for byte
+  // Translation files: a NUL byte is refused (no text file), and a line of
+  // 210 characters or more ends the reading at its 210th character, so that
+  // an endless line is not read to its end.
+  kTranslation,
 };
 
 class LineReader final : public LineSource {
@@ -51,7 +55,8 @@ class LineReader final : public LineSource {
   // The line end this file uses: kLf for an LF file, else kCrLf.
   LineEnd line_end() override;
   // The first read error (errno) or, with LineCheck::kSource, the refusal
-  // (kCrWithoutLf, kNulByte or kBareLf of failure.h); 0 if none. Either ends
+  // (kCrWithoutLf, kNulByte or kBareLf of failure.h), with
+  // LineCheck::kTranslation kNulByte; 0 if none. Either ends
   // the file: reading then gives kEnd.
   int error() const { return error_; }
   // The 1-based number of the line that a refusal names; 0 without one.
@@ -89,9 +94,11 @@ class LineReader final : public LineSource {
   uint64_t consumed_ = 0;  // file offset of buffer_[end_]
   bool eof_ = false;
   int error_ = 0;
-  bool checked_;
+  bool checked_;       // kSource
+  bool nul_checked_;   // kSource or kTranslation
+  bool stop_at_long_;  // kTranslation
   static constexpr size_t kNoNul = static_cast<size_t>(-1);
-  size_t nul_at_ = kNoNul;  // checked: index of the first NUL in the buffer
+  size_t nul_at_ = kNoNul;  // nul_checked_: index of the first NUL in the buffer
   uint64_t lines_ = 0;      // lines handed out
   uint64_t error_line_ = 0;
   std::string spill_;       // ReadLine: a line read the long way

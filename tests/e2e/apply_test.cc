@@ -620,6 +620,39 @@ TEST_F(ApplyTest, LongTranslationLineStopsTheReading) {
   }
 }
 
+// A translation file that holds a NUL byte is no translation file: the
+// reading stops there, the section in hand is not applied, and a line of
+// 210 characters or more without end stops the reading at its 210th.
+TEST_F(ApplyTest, NulByteOrEndlessLineStopsTheReadingAtOnce) {
+  const struct {
+    const char* name;
+    std::string vox;
+    std::string message;
+  } cases[] = {
+      {"NulInAGroupLine",
+       Lines({FileHeader("a.prg"), GroupHeader(1, 1), std::string("? 'A1'\0  && VOX(de)", 19)}),
+       "VOXapply: (standard input): line 3: NUL byte, not a translation file\n"},
+      {"NulInTheFirstLine", std::string(3, '\0') + Lines({FileHeader("a.prg")}),
+       "VOXapply: (standard input): line 1: NUL byte, not a translation file\n"},
+      {"EndlessLine", Lines({FileHeader("a.prg")}) + std::string(1 << 20, 'y'),
+       "VOXapply: (standard input): line 2 is too long, reading stopped\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.Write("a.prg", Lines({"? 'a1'"}));
+    const RunResult r = Apply({"VOX(de)"}, c.vox);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(dir_.Read("a.prg"), Lines({"? 'a1'"}));
+    EXPECT_EQ(dir_.List(), std::vector<std::string>{"a.prg"});
+  }
+#ifndef _WIN32
+  const RunResult r = Apply({"/dev/zero", "VOX(de)"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "VOXapply: /dev/zero: line 1: NUL byte, not a translation file\n");
+#endif
+}
+
 TEST_F(ApplyTest, SeveralTranslationFiles) {
   dir_.Write("a.prg", Lines({"a1"}));
   dir_.Write("b.prg", Lines({"b1"}));
@@ -646,8 +679,9 @@ TEST_F(ApplyTest, FileWithoutHeadersIsNoTranslationFile) {
        "VOXapply: t.vox: no file header found: not a translation file\n"},
       {"ASource", Lines({"PROCEDURE Main", "   ? 'Hello'  && VOX(us)", "RETURN"}), 1,
        "VOXapply: t.vox: no file header found: not a translation file\n"},
+      // Its NUL bytes tell at once.
       {"Utf16", std::string("\xFF\xFE*\0=\0=\0>\0 \0F\0i\0l\0e\0 \0[\0a\0]\0\r\0\n\0", 32), 1,
-       "VOXapply: t.vox: no file header found: not a translation file\n"},
+       "VOXapply: t.vox: line 1: NUL byte, not a translation file\n"},
       {"TabBeforeHeader", Lines({"\t*==>  File  [a.prg]  && VOX(de)", GroupHeader(1, 1), "x"}), 1,
        "VOXapply: t.vox: no file header found: not a translation file\n"},
       {"Empty", "", 0, ""},

@@ -55,11 +55,11 @@ TEST(RefusedHeaderNameTest, HeaderNameWithNulRewritesNothing) {
                          "*==>  File  [b.prg]  && VOX(de)\r\n" + group);
   const RunResult r = RunIn(VOXAPPLY_PATH, {"t.vox", "VOX(de)", "/FORCE"}, dir);
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("Invalid argument"), std::string::npos) << r.err;
+  // A NUL byte makes it no translation file at once: nothing is applied.
+  EXPECT_EQ(r.err, "VOXapply: t.vox: line 1: NUL byte, not a translation file\n");
   EXPECT_EQ(dir.Read("a.prg"), source);
-  // The next section is applied as usual.
-  EXPECT_EQ(dir.Read("b.prg"), "? 'Hallo'  && VOX(de)\r\nreturn\r\n");
-  EXPECT_EQ(dir.List(), (Names{"a.prg", "b.bak", "b.prg", "t.vox"}));
+  EXPECT_EQ(dir.Read("b.prg"), source);
+  EXPECT_EQ(dir.List(), (Names{"a.prg", "b.prg", "t.vox"}));
 }
 
 // A name given without wildcards that leads to a directory or a FIFO is

@@ -8,7 +8,10 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "failure_text.h"
 #include "faulty_disk.h"
@@ -141,6 +144,92 @@ TEST(SourceCheckTest, RefusesAtTheFirstByteTheRuleWouldLose) {
   }
   EXPECT_EQ(reader.error(), 0);
   RealDisk().Close(fd);
+}
+
+// A translation file is read by the rule, but a NUL byte refuses it at once,
+// and a line of 210 characters or more ends the reading at its 210th
+// character: nothing of it beyond is read.
+TEST(TranslationCheckTest, NulRefusesAndALongLineEndsTheReading) {
+  const std::string x300(300, 'x');
+  const struct {
+    const char* name;
+    std::string content;
+    std::vector<ReadResult> reads;  // before kEnd
+    int error;
+    uint64_t line;
+  } cases[] = {
+      {"CR LF lines", "a\r\nb\r\n", {kLine, kLine}, 0, 0},
+      {"a CR alone is read by the rule", "a\rb\nc\r\n", {kLine, kLine}, 0, 0},
+      {"NUL in a CR LF line", std::string("a\r\nb\0\r\n", 6), {kLine}, kNulByte, 2},
+      {"NUL in an LF file", std::string("a\nb\n\0", 5), {kLine, kLine}, kNulByte, 3},
+      {"NUL in a long line's first 210",
+       "a\r\n" + std::string(1, '\0') + x300 + "\r\n",
+       {kLine},
+       kNulByte,
+       2},
+      {"a long line ends the reading", "a\r\n" + x300 + "\r\nb\r\n", {kLine, kLong}, 0, 0},
+      {"a NUL after the 210th character is never read",
+       "a\r\n" + x300 + std::string(1, '\0') + "\r\n",
+       {kLine, kLong},
+       0,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const size_t chunk : {size_t{0}, size_t{1}, size_t{7}}) {
+      SCOPED_TRACE(chunk);
+      testing::TempDir dir;
+      dir.Write("f", c.content);
+      Fd fd = OpenForReading(dir / "f");
+      FaultyDisk plain(RealDisk());
+      ChoppyReads choppy(RealDisk(), chunk);
+      Disk& disk = chunk == 0 ? static_cast<Disk&>(plain) : choppy;
+      LineReader reader(disk, fd, LineCheck::kTranslation);
+      std::vector<ReadResult> reads;
+      std::string_view line;
+      for (ReadResult r; (r = reader.ReadLine(&line)) != ReadResult::kEnd;) reads.push_back(r);
+      EXPECT_EQ(reads, c.reads);
+      EXPECT_EQ(reader.error(), c.error);
+      EXPECT_EQ(reader.error_line(), c.line);
+      RealDisk().Close(fd);
+    }
+  }
+}
+
+// An endless line (a device, a pipe that never ends it) is read no further
+// than its 210th character and a block.
+TEST(TranslationCheckTest, AnEndlessLineIsNotReadToItsEnd) {
+  class Endless final : public ForwardingDisk {
+   public:
+    explicit Endless(char byte) : ForwardingDisk(RealDisk()), byte_(byte) {}
+    int Read(Fd, char* buffer, size_t size, size_t* got) override {
+      ++reads;
+      std::memset(buffer, byte_, size);
+      *got = size;
+      return 0;
+    }
+    // Endless 'y' as a pipe gives them; endless NUL bytes as /dev/zero does,
+    // which can be read ahead.
+    int ReadAt(Fd fd, char* buffer, size_t size, uint64_t, size_t* got) override {
+      if (byte_ != '\0') return ESPIPE;
+      return Read(fd, buffer, size, got);
+    }
+    int reads = 0;
+
+   private:
+    char byte_;
+  };
+  for (const char byte : {'y', '\0'}) {
+    SCOPED_TRACE(static_cast<int>(byte));
+    Endless disk(byte);
+    LineReader reader(disk, 0, LineCheck::kTranslation);
+    std::string_view line;
+    const ReadResult r = reader.ReadLine(&line);
+    EXPECT_EQ(r, byte == '\0' ? ReadResult::kEnd : ReadResult::kTooLong);
+    EXPECT_EQ(reader.error(), byte == '\0' ? kNulByte : 0);
+    EXPECT_EQ(reader.ReadLine(&line), ReadResult::kEnd);
+    EXPECT_LE(disk.reads, 4);
+  }
 }
 
 TEST(SourceCheckTest, ErrorTextNamesTheLine) {

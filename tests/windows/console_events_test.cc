@@ -45,7 +45,7 @@ TEST(ConsoleEvents, CtrlCDuringARewriteRemovesTheTemporaryFile) {
   // writer's buffer: the temporary file comes with the first byte written
   // that differs.
   std::string source = Lines({"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"});
-  for (int i = 0; i < 6000; ++i) source += "x := " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 40000; ++i) source += "x := " + std::to_string(i) + "\r\n";
   source += Lines({"? 'Bye'  && VOX(us)", "? 'End'  && VOX(us)"});
   dir.Write("A.PRG", source);
   dir.Write("A.bak", "older backup\r\n");
@@ -76,8 +76,8 @@ TEST(ConsoleEvents, CtrlCDuringARewriteRemovesTheTemporaryFile) {
   CloseHandle(in_read);
   CloseHandle(err_write);
   const std::string part =
-      Lines({"*==>  File  [A.PRG]", "[]---[1:2]", "? 'Hallo'  && VOX(de)", "[]---[6003:1]",
-             "? 'Tschuess'  && VOX(de)", "[]---[6004:1]", "? 'Ende'  && VOX(de)"});
+      Lines({"*==>  File  [A.PRG]", "[]---[1:2]", "? 'Hallo'  && VOX(de)", "[]---[40003:1]",
+             "? 'Tschuess'  && VOX(de)", "[]---[40004:1]", "? 'Ende'  && VOX(de)"});
   DWORD written = 0;
   ASSERT_TRUE(WriteFile(in_write, part.data(), static_cast<DWORD>(part.size()), &written, nullptr));
 
