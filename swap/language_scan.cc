@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "failure.h"
 #include "line_group.h"
 #include "line_reader.h"
 #include "paths.h"
@@ -12,7 +13,12 @@
 namespace vox {
 namespace {
 
-enum class Found { kYes, kNo, kUnknown };
+enum class Found {
+  kYes,
+  kNo,
+  kUnknown,
+  kNotSwitched,  // a file the switch leaves as it is: refused, or with a line too long
+};
 
 // The switcher's group rule, keeping only the tags of the group in hand.
 Found ScanFile(Disk& disk, const std::string& path, std::string_view tag, bool* saw_group) {
@@ -48,8 +54,14 @@ Found ScanFile(Disk& disk, const std::string& path, std::string_view tag, bool* 
     group.emplace_back(entry.tag);
     *saw_group = true;
   }
-  // Cut short: the switch itself reports what stopped it.
-  if (result == ReadResult::kTooLong || reader.error() != 0) return Found::kUnknown;
+  // Cut short by what the switch refuses as well: it reports that and leaves
+  // the file as it is, so its groups get no language either. A read error
+  // may not come again.
+  const int error = reader.error();
+  if (result == ReadResult::kTooLong || error == kCrWithoutLf || error == kNulByte ||
+      error == kBareLf)
+    return Found::kNotSwitched;
+  if (error != 0) return Found::kUnknown;
   return Found::kNo;
 }
 
@@ -62,13 +74,17 @@ bool LanguageMayStandInAGroup(Disk& disk, const std::vector<FileNode>& files,
   bool saw_group = false;
   for (const FileNode& node : files) {
     if (IsBackupName(node.name)) continue;
-    switch (ScanFile(disk, node.path, tag, &saw_group)) {
+    bool file_has_group = false;
+    switch (ScanFile(disk, node.path, tag, &file_has_group)) {
       case Found::kYes:
         return true;
       case Found::kUnknown:
         unknown = true;
         break;
       case Found::kNo:
+        saw_group = saw_group || file_has_group;
+        break;
+      case Found::kNotSwitched:
         break;
     }
   }

@@ -12,9 +12,11 @@
 namespace vox {
 
 // False only when every listed source (backups aside) was read to its end,
-// there is at least one line group, and none has a line tagged `tag`. Stops at the first group that
-// has one, usually in the first file; a file that cannot be read counts as
-// one that may have it.
+// there is at least one line group, and none has a line tagged `tag`. Stops
+// at the first group that has one, usually in the first file; a file that
+// cannot be read counts as one that may have it. A file that the switch
+// leaves as it is (refused bytes, a line too long) does not count: its
+// groups get no language.
 bool LanguageMayStandInAGroup(Disk& disk, const std::vector<FileNode>& files, std::string_view tag);
 
 }  // namespace vox

@@ -499,6 +499,36 @@ TEST(SwapNewLanguageTest, LanguageInNoGroupIsNotedOnce) {
   }
 }
 
+// A file that the switch refuses, or leaves for a line too long, gets no
+// language: the note is given for the others all the same, and not for it
+// alone.
+TEST(SwapNewLanguageTest, FilesLeftAsTheyAreDoNotHideTheNote) {
+  const std::string nul = std::string("? 'a'  && VOX(us)\r\n* ? '\0'  && VOX(ge)\r\n", 41);
+  const std::string bare_cr = "? 'a'  && VOX(us)\r* ? 'b'  && VOX(ge)\r\n";
+  const std::string too_long =
+      Lines({"? 'a'  && VOX(us)", std::string(220, 'x'), "* ? 'b'  && VOX(ge)"});
+  const struct {
+    const char* name;
+    std::string left;  // a file left as it is
+    bool with_others;  // a file that is switched beside it
+  } cases[] = {
+      {"a NUL byte", nul, true},
+      {"a CR alone", bare_cr, true},
+      {"a line too long", too_long, true},
+      {"a refused file alone", nul, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("B.PRG", c.left);
+    if (c.with_others) dir.Write("A.PRG", kHelloUs);
+    const RunResult r = Swap(dir, {"*.PRG", "VOX(ge)"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err.starts_with(NewLanguageNote("VOX(ge)")), c.with_others) << r.err;
+    EXPECT_EQ(dir.Read("B.PRG"), c.left);
+  }
+}
+
 // The note comes first; the run then does its work, its failures included.
 TEST(SwapNewLanguageTest, NoteComesBeforeTheWorkAndTheWorkIsDone) {
   TempDir dir;
