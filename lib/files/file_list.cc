@@ -24,12 +24,14 @@ void ListPattern(FoldedNames& listing, const std::string& pattern, ListFailures&
   Disk& disk = listing.disk();
   const std::string normalized = NormalizeSeparators(pattern);
   const std::string_view dir = DirectoryPart(normalized);
-  const std::string_view last = std::string_view(normalized).substr(dir.size());
+  std::string_view last = std::string_view(normalized).substr(dir.size());
   // The replacement is byte for byte, so the typed directory has the same length.
   const std::string typed_dir = pattern.substr(0, dir.size());
   // A separator at the end names a directory as such, or nothing.
   if (last.empty()) return;
   const bool names_one = !HasWildcard(last);
+  // A name given as it is names the file the system opens under it.
+  if (names_one) last = SystemComponentName(last);
 
   std::string resolved_dir;
   // A directory spelled otherwise on disk is only found by searching its parent.

@@ -96,7 +96,8 @@ int ResolvePathChecked(FoldedNames& names, std::string_view path, std::string* r
   while (start <= path.size()) {
     size_t end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();
-    const std::string_view component = path.substr(start, end - start);
+    std::string_view component = path.substr(start, end - start);
+    if (component != "." && component != "..") component = SystemComponentName(component);
     if (!searching || component.empty() || component == "." || component == "..") {
       resolved += component;
     } else {

@@ -52,6 +52,36 @@ TEST(AbsoluteNames, PatternAndHeaderWithEitherSeparator) {
   EXPECT_EQ(work.List(), std::vector<std::string>{"t.vox"});
 }
 
+// Windows opens "A.PRG.", "A.PRG " and "a.prg.." as A.PRG: given such a
+// name, the programs work on that file, and its backup is A.bak. Elsewhere
+// it names no file.
+TEST(TrailingDots, ANameIsTheFileTheSystemOpensUnderIt) {
+  for (const std::string name : {"A.PRG.", "A.PRG ", "a.prg.."}) {
+    SCOPED_TRACE("\"" + name + "\"");
+    TempDir dir;
+    dir.Write("A.PRG", kHelloUs);
+    const RunResult swap = RunIn(VOXSWAP_PATH, {name, "VOX(de)"}, dir);
+    dir.Write("B.PRG", kHelloUs);
+    dir.Write("t.vox", Lines({"*==>  File  [B.PRG" + name.substr(5) + "]", "[]---[1:2]",
+                              "? 'Hallo Welt'  && VOX(de)", "? 'Hello'  && VOX(us)"}));
+    const RunResult apply = RunIn(VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, dir);
+#ifdef _WIN32
+    EXPECT_EQ(swap.exit_code, 0) << swap.err;
+    EXPECT_EQ(swap.err, "");
+    EXPECT_EQ(dir.Read("A.PRG"), kHelloDe);
+    EXPECT_EQ(apply.exit_code, 0) << apply.err;
+    EXPECT_EQ(dir.Read("B.PRG"), Lines({"  ? 'Hallo Welt'  && VOX(de)", "*? 'Hello'  && VOX(us)"}));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"A.PRG", "A.bak", "B.PRG", "B.bak", "t.vox"}));
+#else
+    EXPECT_EQ(swap.exit_code, 1);
+    EXPECT_EQ(swap.err, "VOXswap: " + name + ": No such file or directory\n");
+    EXPECT_EQ(apply.exit_code, 1);
+    EXPECT_EQ(dir.Read("A.PRG"), kHelloUs);
+    EXPECT_EQ(dir.Read("B.PRG"), kHelloUs);
+#endif
+  }
+}
+
 #ifdef _WIN32
 // "C:*.PRG" names the files of drive C's current directory, as on DOS; the
 // names shown keep the drive.

@@ -159,6 +159,34 @@ TEST_F(ResolvePathTest, ExactSpellingElseFirstFoldedMatchElseAsGiven) {
   for (const auto& c : cases) EXPECT_EQ(Resolved(c.in), kCaseBlind ? c.in : c.out) << c.in;
 }
 
+// Windows opens "only.prg." and "only.prg " as only.prg: such a name is the
+// file the system opens under it. Elsewhere it is a name of its own.
+TEST_F(ResolvePathTest, TrailingDotsAndBlanksAsTheSystemOpensThem) {
+  const std::string t = tmp_.path();
+  const struct {
+    std::string in;
+    std::string on_windows;
+  } cases[] = {
+      {t + "/src/only.prg.", t + "/src/only.prg"},
+      {t + "/src/only.prg ", t + "/src/only.prg"},
+      {t + "/src/only.prg. .", t + "/src/only.prg"},
+      {t + "/src./only.prg", t + "/src/only.prg"},
+      {t + "/src/new.prg.", t + "/src/new.prg"},  // a new name as well
+      {t + "/src/./only.prg", t + "/src/./only.prg"},
+      {t + "/src/../src/only.prg", t + "/src/../src/only.prg"},
+  };
+  for (const auto& c : cases) {
+#ifdef _WIN32
+    EXPECT_EQ(Resolved(c.in), c.on_windows) << c.in;
+#else
+    EXPECT_EQ(Resolved(c.in), c.in) << c.in;
+#endif
+  }
+#ifdef _WIN32
+  EXPECT_EQ(BackupName(Resolved(t + "/src/only.prg.")), t + "/src/only.bak");
+#endif
+}
+
 TEST_F(ResolvePathTest, RelativePathsStartInTheCurrentDirectory) {
   std::string onlyh, docs, dot, none;
   {
