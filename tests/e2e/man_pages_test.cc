@@ -156,7 +156,8 @@ std::vector<Literal> TextsIn(const std::string& folder) {
         if (end == std::string::npos) end = literal.size();
         std::string line =
             std::regex_replace(literal.substr(start, end - start), std::regex("\\s+"), " ");
-        line = std::regex_replace(line, std::regex("^ | $"), "");
+        // A piece that follows a number or a name begins with its separator.
+        line = std::regex_replace(line, std::regex("^[:, ]+| +$"), "");
         if (std::regex_search(line, two_words)) texts.push_back({folder + "/" + name, line});
         start = end + 1;
       }
