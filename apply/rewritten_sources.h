@@ -1,7 +1,10 @@
 // The sources rewritten so far in a run, so that no source is rewritten
-// twice, whatever spelling or link names it: each by device and inode, and by
-// size and modification time, since an inode freed by a replaced backup is
-// given to the next new file (this run's or another's).
+// twice, whatever spelling or link names it. A source's previous file is
+// known by device and inode and by its size and modification time as well:
+// it lives on as a backup, and once another rewrite replaces that backup its
+// inode is given to the next new file (this run's or another's). The new
+// file stays the source's for the rest of the run, and its time may still
+// change when it is closed (Windows): it is known by device and inode.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +17,20 @@ namespace vox {
 
 class RewrittenSources {
  public:
-  void Add(const FileStatus& status) { files_.insert(Key(status)); }
-  bool Contains(const FileStatus& status) const { return files_.count(Key(status)) != 0; }
+  void Add(const FileStatus& before, const FileStatus& after) {
+    previous_.insert(Key(before));
+    rewritten_.insert(after.id);
+  }
+  bool Contains(const FileStatus& status) const {
+    return rewritten_.contains(status.id) || previous_.contains(Key(status));
+  }
 
  private:
   using FileKey = std::tuple<FileId, uint64_t, int64_t>;
   static FileKey Key(const FileStatus& status) { return {status.id, status.size, status.mtime_ns}; }
 
-  std::set<FileKey> files_;
+  std::set<FileKey> previous_;
+  std::set<FileId> rewritten_;
 };
 
 }  // namespace vox

@@ -350,8 +350,7 @@ void Pass::CompleteSource() {
       reporter_.Fail(failure.file, failure.reason);
     }
   } else {
-    run_.rewritten.Add(s.applier->rewrite().original());
-    run_.rewritten.Add(s.applier->rewrite().rewritten());
+    run_.rewritten.Add(s.applier->rewrite().original(), s.applier->rewrite().rewritten());
   }
   section_.reset();
 }
