@@ -99,7 +99,28 @@ void CheckedSection::WriteGroup(const TranslationGroup& group, uint64_t start) {
                                    " line " + std::to_string(start + from) + ", applied"});
   }
   active_.assign(tag_.empty() ? ActiveLanguage(source_group_, kDefaultTag) : tag_);
+  // Only a long translated line can come out too long to be read back; for
+  // one the source group's lines are kept, to stay as they are if it does.
+  const bool may_be_long = 1 + source_group_.entry(from).code.size() + translated.code.size() +
+                               kSeparator.size() + translated.tag.size() >=
+                           kLongLine;
+  if (may_be_long) {
+    kept_.clear();
+    for (const LineEntry& e : EntriesOf(source_group_)) kept_.emplace_back(e.text);
+  }
   PutTranslatedLine(source_group_, in_source, translated, &code_);
+  if (may_be_long && WrittenLength(source_group_.entry(source_group_.IndexOfTag(language)),
+                                   WriteActiveShifts(source_group_, active_)) >= kLongLine) {
+    // The translation's slip: the source group stays.
+    for (const std::string& text : kept_) rewrite_.writer().WriteLine(text);
+    source_group_.Clear();
+    remarks_.push_back({true, "line " + std::to_string(group.line_numbers[main]) +
+                                  ": the translated line would be written with 210 characters "
+                                  "or more, group " +
+                                  Numbers(group.first, group.count) + " for " + display_ +
+                                  " not applied"});
+    return;
+  }
   // A line of kLongLine characters or more could not be read back.
   if (WriteActive(source_group_, rewrite_.writer(), active_) >= kLongLine)
     Fail(display_, kLongOutput, start);

@@ -127,8 +127,9 @@ class CheckedSection final : public SectionApplier {
   std::string vox_name_;
   std::string tag_;
   std::string section_language_;
-  std::string active_;  // the language made active in the group in hand
-  std::string code_;    // the translated line's code as written
+  std::string active_;             // the language made active in the group in hand
+  std::string code_;               // the translated line's code as written
+  std::vector<std::string> kept_;  // a source group's lines, while a long line is judged
   // What was found while the groups were written, shown once the section is
   // applied: notes, and groups refused (`fails`) with the translation file's name.
   struct Remark {

@@ -7,21 +7,19 @@
 
 namespace vox {
 
-size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag) {
-  if (group.IsEmpty()) return 0;
-  tag = tag.substr(0, kTagCapacity);
+namespace {
+
+// The line of `group` written active; count() when the language has none.
+uint32_t ActiveLine(const LineGroup& group, std::string_view tag) {
   const uint32_t count = group.count();
+  const uint32_t active = group.IndexOfTag(tag);
+  if (active == count && count == 1 && SameTag(group.entry(0).tag, kNeutralTag)) return 0;
+  return active;
+}
 
-  uint32_t active = group.IndexOfTag(tag);
-  if (active == count && count == 1 && SameTag(group.entry(0).tag, kNeutralTag)) active = 0;
-  // The language has no line of its own: it gets a copy of the first line,
-  // written first, and every line of the group is then written commented.
-  // A full group has no room for it.
+bool Shifts(const LineGroup& group, std::string_view tag, uint32_t active) {
+  const uint32_t count = group.count();
   const bool copied = active == count;
-  if (copied && count == LineGroup::kCapacity) throw GroupOverflow{};
-  const LineEntry& a = group.entry(copied ? 0 : active);
-  const std::string_view active_tag = copied ? tag : a.tag;
-
   const std::string_view first_text = group.entry(0).text;
   bool shifted = (first_text.empty() || first_text[0] != ' ') &&
                  (copied || count > 1 || !SameTag(group.entry(0).tag, tag));
@@ -32,6 +30,31 @@ size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag) {
     const std::string_view code = group.entry(i).code;
     if (!code.empty() && code[0] != ' ') shifted = true;
   }
+  return shifted;
+}
+
+}  // namespace
+
+bool WriteActiveShifts(const LineGroup& group, std::string_view tag) {
+  if (group.IsEmpty()) return false;
+  tag = tag.substr(0, kTagCapacity);
+  return Shifts(group, tag, ActiveLine(group, tag));
+}
+
+size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag) {
+  if (group.IsEmpty()) return 0;
+  tag = tag.substr(0, kTagCapacity);
+  const uint32_t count = group.count();
+
+  const uint32_t active = ActiveLine(group, tag);
+  // The language has no line of its own: it gets a copy of the first line,
+  // written first, and every line of the group is then written commented.
+  // A full group has no room for it.
+  const bool copied = active == count;
+  if (copied && count == LineGroup::kCapacity) throw GroupOverflow{};
+  const LineEntry& a = group.entry(copied ? 0 : active);
+  const std::string_view active_tag = copied ? tag : a.tag;
+  const bool shifted = Shifts(group, tag, active);
 
   size_t longest = WriteTaggedLine(out, shifted ? ' ' : 0, a.code, active_tag);
   for (uint32_t i = 0; i < count; ++i) {

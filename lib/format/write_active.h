@@ -7,6 +7,7 @@
 
 #include "line_group.h"
 #include "line_sink.h"
+#include "text.h"
 
 namespace vox {
 
@@ -17,5 +18,14 @@ namespace vox {
 // of its own gets a copy of the first line; in a full group that throws
 // GroupOverflow.
 size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag);
+
+// Whether WriteActive puts a character in front of every line of `group`
+// (written with `tag` active) rather than the "*" over a blank.
+bool WriteActiveShifts(const LineGroup& group, std::string_view tag);
+
+// The length WriteActive gives `line` of a group, its line end not counted.
+inline size_t WrittenLength(const LineEntry& line, bool shifted) {
+  return (shifted ? 1 : 0) + line.code.size() + kSeparator.size() + line.tag.size();
+}
 
 }  // namespace vox

@@ -336,9 +336,11 @@ TEST(ApplyRefuses, SourcesItWouldDamage) {
        "VOXapply: a.prg: line 3: CR not followed by LF (line ends must be CR LF or LF)\n"},
       {"TextAfterTheAnnotation", "x\r\n? 'b'  && VOX(us) checked\r\n", group,
        "VOXapply: a.prg: line 2: text in or after the language annotation would be lost\n"},
-      {"LineTooLongToReadBack", "x\r\n? 'b'  && VOX(us)\r\n",
-       GroupHeader(2, 1) + "\r\n? '" + std::string(193, 'B') +
-           "'  && VOX(de)\r\n? 'b'  && VOX(us)\r\n",
+      // The source's line of 209 characters gets a "*" in front; a translated
+      // line too long is the translation's slip (the team rules' table).
+      {"LineTooLongToReadBack", "x\r\n? '" + std::string(193, 'b') + "'  && VOX(us)\r\n",
+       GroupHeader(2, 1) + "\r\n? 'B'  && VOX(de)\r\n? '" + std::string(193, 'b') +
+           "'  && VOX(us)\r\n",
        "VOXapply: a.prg: line 2: a line of its group would be 210 characters or more\n"},
   };
   for (const auto& c : cases) {

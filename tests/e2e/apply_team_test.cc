@@ -150,6 +150,16 @@ TEST(TeamRules, EachRuleOnRealFiles) {
        1,
        "VOXapply: es.vox: line 3: a quote of the translated line has no pair, group [2:2] for "
        "S.PRG not applied\n"},
+      {"5: a translated line too long to be read back refuses its group, not the source",
+       {"? 'Hello'  && VOX(us)", "x := 1", "? 'Bye'  && VOX(us)"},
+       {"*==>  File  [S.PRG]  && VOX(es)", GroupHeader(1, 1),
+        "? '" + std::string(193, 'e') + "'  && VOX(es)", "? 'Hello'  && VOX(us)", GroupHeader(3, 1),
+        "? 'Adios'  && VOX(es)", "? 'Bye'  && VOX(us)", GroupHeader(0, 0)},
+       {"es.vox"},
+       {"? 'Hello'  && VOX(us)", "x := 1", " ? 'Bye'  && VOX(us)", "*? 'Adios'  && VOX(es)"},
+       1,
+       "VOXapply: es.vox: line 3: the translated line would be written with 210 characters or "
+       "more, group [1:1] for S.PRG not applied\n"},
       {"5: other code outside the strings is applied with a note",
        kSource,
        EsFile("   ?? 'Hola'  && VOX(es)"),
