@@ -55,8 +55,20 @@ bool SourceInHand::ApplyGroup(TranslationGroup& translation) {
       return true;
     }
   }
-  // A line of kLongLine characters or more could not be read back.
-  if (WriteActive(group, out, tag_) >= kLongLine) Refuse(display_, AtLine(first, kLongOutput));
+  // A line of kLongLine characters or more could not be read back. Every line
+  // of the group is the translation file's: the one too long is named there.
+  const bool shifted = WriteActiveShifts(group, tag_);
+  const uint32_t lines = group.count();
+  uint32_t too_long = lines;
+  for (uint32_t i = 0; i < lines && too_long == lines; ++i)
+    if (WrittenLength(group.entry(i), shifted) >= kLongLine) too_long = i;
+  if (WriteActive(group, out, tag_) >= kLongLine) {
+    if (too_long == lines) {
+      Refuse(display_, AtLine(first, kLongOutput));  // the copy made for a new language
+    } else {
+      Refuse(vox_name_, AtLine(translation.line_numbers[too_long], kLongOutput));
+    }
+  }
   return true;
 }
 

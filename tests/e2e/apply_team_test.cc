@@ -225,14 +225,14 @@ TEST(TeamRules, EachRuleOnRealFiles) {
        {},
        1,
        "VOXapply: es.vox: line 3: text in or after the language annotation would be lost\n"},
-      {"8: /FORCE refuses a group line too long to read back",
+      {"8: /FORCE refuses a group line too long to read back, named where it stands",
        kSource,
        // 209 characters, written shifted by one.
        EsFile("? '" + std::string(193, 'x') + "'  && VOX(es)"),
        {"es.vox", "VOX(es)", "/FORCE"},
        {},
        1,
-       "VOXapply: S.PRG: line 2: a line of its group would be 210 characters or more\n"},
+       "VOXapply: es.vox: line 3: a line of its group would be 210 characters or more\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
