@@ -182,25 +182,30 @@ std::string CheckedSection::Numbers(uint64_t first, uint64_t count) {
   return "[" + std::to_string(first) + ":" + std::to_string(count) + "]";
 }
 
-std::string CheckedSection::NotAppliedText(const TranslationGroup& group,
-                                           std::string_view why) const {
+void CheckedSection::GroupFacts::From(const TranslationGroup& group) {
+  first = group.first;
+  count = group.count;
+  header_line = group.header_line;
+  lines.assign(group.line_numbers.begin(), group.line_numbers.begin() + group.lines.count());
+}
+
+std::string CheckedSection::NotAppliedText(const GroupFacts& group, std::string_view why) const {
   std::string text = "group " + Numbers(group.first, group.count) + " (" + vox_name_ + " line " +
                      std::to_string(group.header_line) + ") not applied: ";
   text += why;
   return text;
 }
 
-std::string CheckedSection::WhyNotFound(const TranslationGroup& group, bool differs,
-                                        uint64_t there_start, const GroupMatch& there,
+std::string CheckedSection::WhyNotFound(const GroupFacts& group, bool differs, uint64_t there_start,
+                                        const GroupMatch& there, std::string_view tag,
                                         bool only_taken) const {
   if (only_taken) return "its lines stand only at places that other groups of the section took";
   if (differs) {
-    const LineEntry& line = group.lines.entry(there.line);
-    const std::string own = std::string(line.tag) + " line (" + vox_name_ + " line " +
-                            std::to_string(group.line_numbers[there.line]) + ")";
+    const std::string own = std::string(tag) + " line (" + vox_name_ + " line " +
+                            std::to_string(group.lines[there.line]) + ")";
     if (there.missing) {
       return "the source group at line " + std::to_string(there_start) + " holds no " +
-             std::string(line.tag) + " line for its " + own +
+             std::string(tag) + " line for its " + own +
              ": deleted since, or a tag that is neither the section's nor the source's";
     }
     return "its " + own + " differs from source line " +

@@ -71,8 +71,11 @@ class CheckedSection final : public SectionApplier {
   // ShiftAfter), and the source lines it replaces.
   class Places {
    public:
+    // `offset` is the first source line's distance from the stated one.
     void Add(int64_t offset, uint32_t count);
     void AddNotPlaced() { Add(0, 0); }
+    // Places group `i`, added as not placed.
+    void Set(size_t i, int64_t offset, uint32_t count);
     size_t size() const { return counts_.size(); }
     bool placed(size_t i) const { return counts_[i] != 0; }
     int64_t offset(size_t i) const;
@@ -97,12 +100,22 @@ class CheckedSection final : public SectionApplier {
   void WritePlaced(SectionGroups& groups, const Places& places, bool in_order);
   // Replaces the source group at `start` of `count` lines with `group`.
   void WritePlacedGroup(TranslationGroup& group, uint64_t start, uint32_t count);
-  std::string NotAppliedText(const TranslationGroup& group, std::string_view why) const;
+  // What the messages about a group show of it, kept while the groups after
+  // it are read.
+  struct GroupFacts {
+    uint64_t first = 0;
+    uint64_t count = 0;
+    uint64_t header_line = 0;
+    std::vector<uint64_t> lines;  // its lines' lines in the translation file
+    void From(const TranslationGroup& group);
+  };
+  std::string NotAppliedText(const GroupFacts& group, std::string_view why) const;
   static std::string Numbers(uint64_t first, uint64_t count);
   // Why a group was not placed: the source group it is explained by differs
-  // (`there`), or its lines stand only at places taken, or nowhere.
-  std::string WhyNotFound(const TranslationGroup& group, bool differs, uint64_t there_start,
-                          const GroupMatch& there, bool only_taken) const;
+  // (`there`; `tag` is the language of the group line concerned), or its
+  // lines stand only at places taken, or nowhere.
+  std::string WhyNotFound(const GroupFacts& group, bool differs, uint64_t there_start,
+                          const GroupMatch& there, std::string_view tag, bool only_taken) const;
   int Fail(const std::string& file, int error, uint64_t line = 0);
   // The language whose line a group brings.
   std::string_view LanguageOf(const TranslationGroup& group) const;

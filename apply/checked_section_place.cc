@@ -37,6 +37,19 @@ void CheckedSection::Places::Add(int64_t offset, uint32_t count) {
   counts_.push_back(static_cast<uint8_t>(count));
 }
 
+void CheckedSection::Places::Set(size_t i, int64_t offset, uint32_t count) {
+  if (offset > INT32_MIN && offset <= INT32_MAX) {
+    offsets_[i] = static_cast<int32_t>(offset);
+  } else {
+    offsets_[i] = kFar;
+    const auto at =
+        std::lower_bound(far_.begin(), far_.end(), i,
+                         [](const std::pair<size_t, int64_t>& f, size_t n) { return f.first < n; });
+    far_.emplace(at, i, offset);
+  }
+  counts_[i] = static_cast<uint8_t>(count);
+}
+
 int64_t CheckedSection::Places::offset(size_t i) const {
   if (offsets_[i] != kFar) return offsets_[i];
   const auto at =
@@ -93,63 +106,134 @@ int CheckedSection::FindPlaces(SectionGroups& groups, Places* places, bool* in_o
   };
   size_t readings_left = kReadingsBeforeIndex;
 
+  // The place of a group whose keys are `keys`, predicted at `predicted`.
   TakenLines taken;
-  GroupKeys keys;
+  auto choose = [&](const GroupKeys& keys, int64_t predicted) {
+    Choice choice = ChooseInWindow(*window, keys, predicted, taken);
+    if (choice.decided) return choice;
+    // A few groups are placed by reading the source once more each; past
+    // them the whole source is indexed once.
+    if (!index && readings_left > 0) {
+      --readings_left;
+      return ReadWholeSource([&](LineReader& all) {
+        return ChooseByReading(all, keys, predicted, taken, ids, &source_group_);
+      });
+    }
+    if (!index) {
+      index.emplace();
+      ReadWholeSource([&](LineReader& all) {
+        index->Scan(all, ids);
+        return Choice{};
+      });
+    }
+    if (failure_) return Choice{};
+    return ChooseInIndex(*index, keys, predicted, taken);
+  };
+  // Whether the source group at `predicted` is free and holds the lines of
+  // `keys`: where the translation's next group stands, the group in hand was
+  // deleted or moved (as diff aligns lines, the next one keeps its place).
+  auto next_stands_at = [&](const GroupKeys& keys, const GroupKeys& next, int64_t predicted) {
+    if (predicted < 1 || !window->Holds(predicted, predicted)) return false;
+    const SourceWindow::Group* at = window->GroupAt(predicted);
+    return at != nullptr && !taken.Has(at->start) &&
+           JudgeKeys(at->keys, keys).kind == GroupMatch::Kind::kNone &&
+           JudgeKeys(at->keys, next).kind == GroupMatch::Kind::kByContent;
+  };
+
+  // The group in hand and the one after it, read ahead.
+  struct Pending {
+    bool valid = false;
+    GroupFacts facts;
+    GroupKeys keys;
+  };
+  Pending hand;
+  Pending ahead;
+  auto read_ahead = [&]() {
+    TranslationGroup* g = groups.Next();
+    ahead.valid = g != nullptr;
+    if (g == nullptr || failure_) return;
+    ahead.facts.From(*g);
+    KeysOfTranslation(g->lines, LanguageOf(*g), ids, &ahead.keys);
+  };
+  // Groups found after the others: ordinal, predicted place, facts and keys.
+  struct Deferred {
+    size_t ordinal;
+    int64_t predicted;
+    Pending group;
+  };
+  std::vector<Deferred> deferred;
+  // The message for a group not placed.
+  auto why_not = [&](const Pending& group, const Choice& choice) {
+    // The language of the group line that the source group differs in.
+    std::string_view tag;
+    for (size_t k = 0; k < group.keys.entries.size(); ++k)
+      if (group.keys.entries[k] == choice.there.line) tag = ids.Tag(group.keys.lines[k].language);
+    return NotAppliedText(group.facts, WhyNotFound(group.facts, choice.differs, choice.there_start,
+                                                   choice.there, tag, choice.only_taken));
+  };
+
   int64_t shift = 0;  // of the lines after the last group placed
   MoveTally tally;
-  std::vector<std::string> not_applied;  // shown once every place is known
+  std::vector<std::pair<size_t, std::string>> not_applied;  // shown once every place is known
   uint64_t last_start = 0;
   *in_order = true;
   groups.Rewind();
-  for (TranslationGroup* g = groups.Next(); g != nullptr; g = groups.Next()) {
+  read_ahead();
+  for (size_t ordinal = 0; ahead.valid; ++ordinal) {
+    std::swap(hand, ahead);
+    read_ahead();
     if (failure_) {
       places->AddNotPlaced();
       continue;
     }
-    KeysOfTranslation(g->lines, LanguageOf(*g), ids, &keys);
-    const int64_t predicted = static_cast<int64_t>(g->first) + shift;
+    const GroupFacts& g = hand.facts;
+    const int64_t predicted = static_cast<int64_t>(g.first) + shift;
     window->MoveTo(predicted);
     if (source_failed(*in)) {
       places->AddNotPlaced();
       continue;
     }
-    Choice choice = ChooseInWindow(*window, keys, predicted, taken);
-    if (!choice.decided) {
-      // A few groups are placed by reading the source once more each; past
-      // them the whole source is indexed once.
-      if (!index && readings_left > 0) {
-        --readings_left;
-        choice = ReadWholeSource([&](LineReader& all) {
-          return ChooseByReading(all, keys, predicted, taken, ids, &source_group_);
-        });
-      } else {
-        if (!index) {
-          index.emplace();
-          ReadWholeSource([&](LineReader& all) {
-            index->Scan(all, ids);
-            return Choice{};
-          });
-        }
-        if (!failure_) choice = ChooseInIndex(*index, keys, predicted, taken);
-      }
-      if (failure_) {
-        places->AddNotPlaced();
-        continue;
-      }
+    if (ahead.valid && next_stands_at(hand.keys, ahead.keys, predicted)) {
+      places->AddNotPlaced();
+      deferred.push_back({ordinal, predicted, hand});
+      shift = predicted - static_cast<int64_t>(ahead.facts.first);
+      continue;
+    }
+    const Choice choice = choose(hand.keys, predicted);
+    if (failure_) {
+      places->AddNotPlaced();
+      continue;
     }
     if (!choice.found) {
-      not_applied.push_back(NotAppliedText(*g, WhyNotFound(*g, choice.differs, choice.there_start,
-                                                           choice.there, choice.only_taken)));
+      not_applied.emplace_back(ordinal, why_not(hand, choice));
       places->AddNotPlaced();
       continue;
     }
     taken.Add(choice.start);
-    places->Add(static_cast<int64_t>(choice.start) - predicted, choice.count);
+    places->Add(static_cast<int64_t>(choice.start) - static_cast<int64_t>(g.first), choice.count);
     if (choice.start <= last_start) *in_order = false;
     last_start = choice.start;
-    tally.Add(static_cast<int64_t>(choice.start) - static_cast<int64_t>(g->first));
-    shift = ShiftAfter(choice.start, choice.count, g->first, g->count);
+    tally.Add(static_cast<int64_t>(choice.start) - static_cast<int64_t>(g.first));
+    shift = ShiftAfter(choice.start, choice.count, g.first, g.count);
   }
+  // The groups deleted or moved since, once the others have their places.
+  for (const Deferred& d : deferred) {
+    if (failure_) break;
+    const GroupFacts& g = d.group.facts;
+    const Choice choice = choose(d.group.keys, d.predicted);
+    if (failure_) break;
+    if (!choice.found) {
+      not_applied.emplace_back(d.ordinal, why_not(d.group, choice));
+      continue;
+    }
+    taken.Add(choice.start);
+    places->Set(d.ordinal, static_cast<int64_t>(choice.start) - static_cast<int64_t>(g.first),
+                choice.count);
+    *in_order = false;
+    tally.Add(static_cast<int64_t>(choice.start) - static_cast<int64_t>(g.first));
+  }
+  std::stable_sort(not_applied.begin(), not_applied.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   if (const int error = groups.error(); error != 0) return error;
   // Whatever the source holds beyond the last place is met as the whole
   // source would be: a refusal anywhere fails it before a place is shown.
@@ -158,7 +242,7 @@ int CheckedSection::FindPlaces(SectionGroups& groups, Places* places, bool* in_o
     source_failed(*in);
   }
   if (failure_) return 0;
-  for (const std::string& text : not_applied) reporter_.Fail(display_, text);
+  for (const auto& [ordinal, text] : not_applied) reporter_.Fail(display_, text);
   NoteMoves(tally);
   return 0;
 }
@@ -172,7 +256,9 @@ void CheckedSection::WritePlacedGroup(TranslationGroup& group, uint64_t start, u
   if (MatchGroup(group.lines, LanguageOf(group), EntriesOf(source_group_)).kind ==
       GroupMatch::Kind::kNone) {
     for (const LineEntry& e : EntriesOf(source_group_)) out.WriteLine(e.text);
-    reporter_.Fail(display_, NotAppliedText(group, "its lines stand nowhere in the source"));
+    GroupFacts facts;
+    facts.From(group);
+    reporter_.Fail(display_, NotAppliedText(facts, "its lines stand nowhere in the source"));
     return;
   }
   if (Refused(source_group_, start)) return;
@@ -182,14 +268,12 @@ void CheckedSection::WritePlacedGroup(TranslationGroup& group, uint64_t start, u
 void CheckedSection::WritePlaced(SectionGroups& groups, const Places& places, bool in_order) {
   // The first line of each group follows from the places, as they were found.
   std::vector<Placement> placements;
-  int64_t shift = 0;
   size_t i = 0;
   groups.Rewind();
   for (TranslationGroup* g = groups.Next(); g != nullptr && i < places.size();
        g = groups.Next(), ++i) {
     if (!places.placed(i)) continue;
-    const uint64_t start =
-        static_cast<uint64_t>(static_cast<int64_t>(g->first) + shift + places.offset(i));
+    const uint64_t start = static_cast<uint64_t>(static_cast<int64_t>(g->first) + places.offset(i));
     const uint32_t count = places.count(i);
     if (in_order) {
       WritePlacedGroup(*g, start, count);
@@ -197,7 +281,6 @@ void CheckedSection::WritePlaced(SectionGroups& groups, const Places& places, bo
     } else {
       placements.push_back({start, count, i});
     }
-    shift = ShiftAfter(start, count, g->first, g->count);
   }
   if (!in_order) {
     std::sort(placements.begin(), placements.end(),

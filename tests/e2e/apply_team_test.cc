@@ -134,6 +134,22 @@ TEST(TeamRules, EachRuleOnRealFiles) {
        1,
        "VOXapply: S.PRG: group [5:2] (es.vox line 6) not applied: its lines stand only at places "
        "that other groups of the section took\n"},
+      {"4: the groups keep their order: the first of two alike deleted",
+       {"PROCEDURE P", "   ? 'Bye'  && VOX(us)", "   ? 'Hello'  && VOX(us)",
+        "   ? 'Bye'  && VOX(us)", "RETURN"},
+       {"*==>  File  [S.PRG]  && VOX(es)", GroupHeader(2, 1), "   ? 'Hola 1'  && VOX(es)",
+        "   ? 'Hello'  && VOX(us)", GroupHeader(3, 1), "   ? 'Adios 1'  && VOX(es)",
+        "   ? 'Bye'  && VOX(us)", GroupHeader(4, 1), "   ? 'Hola 2'  && VOX(es)",
+        "   ? 'Hello'  && VOX(us)", GroupHeader(5, 1), "   ? 'Adios 2'  && VOX(es)",
+        "   ? 'Bye'  && VOX(us)", GroupHeader(0, 0)},
+       {"es.vox"},
+       {"PROCEDURE P", "   ? 'Bye'  && VOX(us)", "*  ? 'Adios 1'  && VOX(es)",
+        "   ? 'Hello'  && VOX(us)", "*  ? 'Hola 2'  && VOX(es)", "   ? 'Bye'  && VOX(us)",
+        "*  ? 'Adios 2'  && VOX(es)", "RETURN"},
+       1,
+       "VOXapply: S.PRG: group [2:1] (es.vox line 2) not applied: its lines stand only at places "
+       "that other groups of the section took\n"
+       "VOXapply: S.PRG: 3 groups were found away from their stated places, moved by -1 line\n"},
       {"5: an apostrophe inside an apostrophe string",
        kSource,
        EsFile("   ? 'l'hombre'  && VOX(es)"),
