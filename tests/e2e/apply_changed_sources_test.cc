@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <random>
 #include <string>
 #include <string_view>
@@ -14,10 +13,12 @@
 #include "lines.h"
 #include "run_process.h"
 #include "temp_dir.h"
+#include "translation_lines.h"
 
 namespace vox {
 namespace {
 
+using testing::GroupHeader;
 using testing::Lines;
 using testing::ReadFile;
 using testing::RunIn;
@@ -81,18 +82,6 @@ std::string WithoutGroup(const std::string& vox, std::string_view header) {
   return Lines(lines);
 }
 
-// Everything in a directory: names, contents, modification times, identities.
-std::map<std::string, std::string> State(const TempDir& dir) {
-  std::map<std::string, std::string> state;
-  for (const std::string& name : dir.List()) state[name] = dir.Stamp(name);
-  return state;
-}
-
-std::string GroupHeader(uint64_t first, uint64_t count) {
-  const std::string numbers = std::to_string(first) + ":" + std::to_string(count);
-  return "[]" + std::string(73 - (numbers.size() - 1), '-') + "[" + numbers + "]";
-}
-
 class ChangedSources : public ::testing::Test {
  protected:
   // The bundled CUSTEDIT.PRG with `edit` made to it and to the result of
@@ -118,9 +107,9 @@ class ChangedSources : public ::testing::Test {
 
   // /CHECK first: it must touch nothing and foretell the real run.
   RunResult CheckThenApply() {
-    const auto before = State(dir_);
+    const auto before = dir_.Stamps();
     const RunResult check = RunIn(VOXAPPLY_PATH, {"it.vox", "VOX(it)", "/check"}, dir_);
-    EXPECT_EQ(State(dir_), before);
+    EXPECT_EQ(dir_.Stamps(), before);
     const RunResult r = RunIn(VOXAPPLY_PATH, {"it.vox", "VOX(it)"}, dir_);
     EXPECT_EQ(check.exit_code, r.exit_code);
     EXPECT_EQ(check.err, r.err);
@@ -224,10 +213,10 @@ TEST_F(ChangedSources, TheSameFileAppliedTwiceChangesNothingTheSecondTime) {
       ASSERT_EQ(first.exit_code, 0) << first.err;
       EXPECT_EQ(first.err, "");
       ASSERT_NE(dir.Read("S.PRG"), source);
-      const auto after_first = State(dir);
+      const auto after_first = dir.Stamps();
       const RunResult second = RunIn(VOXAPPLY_PATH, {"it.vox", "VOX(it)"}, dir);
       EXPECT_EQ(second.exit_code, 0) << second.err;
-      EXPECT_EQ(State(dir), after_first);
+      EXPECT_EQ(dir.Stamps(), after_first);
       EXPECT_EQ(dir.Read("S.bak"), source);
     }
   }
@@ -260,11 +249,11 @@ TEST_F(ChangedSources, CodePageBytesAfterAByteOrderMarkAreRefused) {
 
 TEST_F(ChangedSources, ASourceNamedAsTranslationFileChangesNothing) {
   dir_.Write("CUSTEDIT.PRG", Example("CUSTEDIT.PRG"));
-  const auto before = State(dir_);
+  const auto before = dir_.Stamps();
   const RunResult r = RunIn(VOXAPPLY_PATH, {"CUSTEDIT.PRG", "VOX(it)"}, dir_);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "VOXapply: CUSTEDIT.PRG: no file header found: not a translation file\n");
-  EXPECT_EQ(State(dir_), before);
+  EXPECT_EQ(dir_.Stamps(), before);
 }
 
 // Faults in the translation file are reported; the groups around them that

@@ -15,10 +15,12 @@
 #include "lines.h"
 #include "run_process.h"
 #include "temp_dir.h"
+#include "translation_lines.h"
 
 namespace vox {
 namespace {
 
+using testing::GroupHeader;
 using testing::Lines;
 using testing::ReadFile;
 using testing::RunIn;
@@ -27,24 +29,13 @@ using testing::TempDir;
 
 using Text = std::vector<std::string>;
 
-std::map<std::string, std::string> State(const TempDir& dir) {
-  std::map<std::string, std::string> state;
-  for (const std::string& name : dir.List()) state[name] = dir.Stamp(name);
-  return state;
-}
-
-std::string GroupHeader(uint64_t first, uint64_t count) {
-  const std::string numbers = std::to_string(first) + ":" + std::to_string(count);
-  return "[]" + std::string(73 - (numbers.size() - 1), '-') + "[" + numbers + "]";
-}
-
 // A dry run first: it changes nothing and foretells the real run.
 RunResult CheckThenApply(const TempDir& dir, std::vector<std::string> args) {
-  const auto before = State(dir);
+  const auto before = dir.Stamps();
   std::vector<std::string> check = args;
   check.push_back("/CHECK");
   const RunResult dry = RunIn(VOXAPPLY_PATH, check, dir);
-  EXPECT_EQ(State(dir), before);
+  EXPECT_EQ(dir.Stamps(), before);
   const RunResult real = RunIn(VOXAPPLY_PATH, args, dir);
   EXPECT_EQ(dry.exit_code, real.exit_code);
   EXPECT_EQ(dry.err, real.err);

@@ -9,10 +9,13 @@
 #include "run_process.h"
 #include "skip_on_windows.h"
 #include "temp_dir.h"
+#include "translation_lines.h"
 
 namespace vox {
 namespace {
 
+using testing::FileHeader;
+using testing::GroupHeader;
 using testing::Lines;
 using testing::RunOptions;
 using testing::RunProcess;
@@ -29,16 +32,6 @@ constexpr bool kSpelledAsOnDisk = false;
 #else
 constexpr bool kSpelledAsOnDisk = true;
 #endif
-
-// A group header as the extractor writes it: 78 characters.
-std::string GroupHeader(uint64_t first, uint64_t count) {
-  const std::string numbers = std::to_string(first) + ":" + std::to_string(count);
-  return "[]" + std::string(73 - (numbers.size() - 1), '-') + "[" + numbers + "]";
-}
-
-std::string FileHeader(std::string_view name, std::string_view tag = "VOX(de)") {
-  return "*==>  File  [" + std::string(name) + "]  && " + std::string(tag);
-}
 
 // "line 1" ... "line n".
 std::vector<std::string> Numbered(int n) {

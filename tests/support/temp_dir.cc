@@ -4,6 +4,12 @@
 
 namespace vox::testing {
 
+std::map<std::string, std::string> TempDir::Stamps() const {
+  std::map<std::string, std::string> stamps;
+  for (const std::string& name : List()) stamps[name] = Stamp(name);
+  return stamps;
+}
+
 std::string TempDir::Read(std::string_view name) const { return ReadFile(*this / name); }
 
 std::string ReadFile(const std::string& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ class TempDir : public ScratchDir {
   bool MakeSymlink(std::string_view target, std::string_view name) const;
   // Content, modification time and identity: equal stamps, an untouched file.
   std::string Stamp(std::string_view name) const;
+  // Every name in the directory with its stamp: equal maps, nothing touched.
+  std::map<std::string, std::string> Stamps() const;
 };
 
 // A file's bytes; fails the test when it cannot be read.
