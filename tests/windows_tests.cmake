@@ -38,7 +38,7 @@ foreach(source ${UNIT_TESTS} ${E2E_TESTS} ${WINDOWS_TESTS})
     continue()
   endif()
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE test_support extract_lib apply_lib swap_lib clean_lib
+  target_link_libraries(${name} PRIVATE test_support rep_lib apply_lib swap_lib clean_lib
                         GTest::gtest_main)
   vox_runs_programs(${name})
   # Listed before each run rather than after the build: wine starts slowly.

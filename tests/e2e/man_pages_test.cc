@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 const std::string kRoot = VOX_SOURCE_DIR;
 
 const std::map<std::string, std::string> kProgramFolders = {
-    {"apply", "VOXapply"}, {"swap", "VOXswap"}, {"extract", "VOXrep"}, {"clean", "VOXclean"}};
+    {"apply", "VOXapply"}, {"swap", "VOXswap"}, {"rep", "VOXrep"}, {"clean", "VOXclean"}};
 const std::vector<std::string> kLibraryFolders = {"lib/frame", "lib/files", "lib/format"};
 
 // Texts of lib/ that some programs cannot print, by a part of the text.
