@@ -37,13 +37,13 @@
 namespace vox::fuzz {
 namespace {
 
-using testing::Entry;
-using testing::File;
-using testing::HardLink;
-using testing::Link;
-using testing::Plant;
-using testing::Snapshot;
-using testing::Tree;
+using test::Entry;
+using test::File;
+using test::HardLink;
+using test::Link;
+using test::Plant;
+using test::Snapshot;
+using test::Tree;
 
 constexpr const char* kTags[] = {"VOX(us)", "VOX(de)", "vox(FR)", "VOX(it)"};
 
@@ -99,7 +99,7 @@ const Entry* FindByKey(const Tree& picture, const std::string& key) {
 }
 
 void MakeSources(std::string_view translation) {
-  const testing::ScratchDir& dir = Scratch();
+  const test::ScratchDir& dir = Scratch();
   dir.Clear();
   Plant(dir.path(),
         {
@@ -122,7 +122,7 @@ void MakeSources(std::string_view translation) {
 // a named link stands for its target too.
 std::set<std::string> NamedKeys(std::string_view translation, const Tree& before) {
   std::set<std::string> keys;
-  testing::MemoryFile file(translation);
+  test::MemoryFile file(translation);
   LineReader lines(RealDisk(), file.fd());
   std::string line;
   std::string name;

@@ -14,7 +14,7 @@ void CheckFailed(const char* what, const char* file, int line, const std::string
   std::abort();
 }
 
-std::string Escape(std::string_view s) { return testing::Printable(s, s.size()); }
+std::string Escape(std::string_view s) { return test::Printable(s, s.size()); }
 
 int RunWithOptions(const uint8_t* data, size_t size,
                    void (*check)(uint8_t options, std::string_view bytes)) {

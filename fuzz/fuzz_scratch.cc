@@ -2,8 +2,8 @@
 
 namespace vox::fuzz {
 
-const testing::ScratchDir& Scratch() {
-  static const testing::ScratchDir dir("vox-fuzz-");
+const test::ScratchDir& Scratch() {
+  static const test::ScratchDir dir("vox-fuzz-");
   return dir;
 }
 

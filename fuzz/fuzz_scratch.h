@@ -7,6 +7,6 @@
 
 namespace vox::fuzz {
 
-const testing::ScratchDir& Scratch();
+const test::ScratchDir& Scratch();
 
 }  // namespace vox::fuzz

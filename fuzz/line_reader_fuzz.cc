@@ -226,7 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data) + skip, size - skip);
 
   if (options.source == 1) {
-    const vox::testing::ScratchDir& dir = Scratch();
+    const vox::test::ScratchDir& dir = Scratch();
     dir.Clear();
     dir.Write("in", file);
     vox::Fd fd = -1;
@@ -235,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vox::RealDisk().Close(fd);
     return 0;
   }
-  vox::testing::MemoryFile in(file);
+  vox::test::MemoryFile in(file);
   if (options.source == 0) {
     Compare(file, vox::RealDisk(), in.fd(), options);
   } else {

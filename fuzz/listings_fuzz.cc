@@ -23,11 +23,11 @@
 namespace vox::fuzz {
 namespace {
 
-using testing::File;
-using testing::Link;
-using testing::Plant;
-using testing::Snapshot;
-using testing::Tree;
+using test::File;
+using test::Link;
+using test::Plant;
+using test::Snapshot;
+using test::Tree;
 
 constexpr const char* kTags[] = {"VOX(us)", "VOX(DE)", "vox(fr)", "VOX(x&y)"};
 constexpr const char* kPatterns[] = {"*.*", "*.PRG", "sub/*", "*"};
@@ -70,7 +70,7 @@ uint64_t FirstLongLine(std::string_view source) {
 
 void Check(uint8_t options, std::string_view bytes) {
   const std::vector<std::string_view> sources = SplitSources(bytes);
-  const testing::ScratchDir& dir = Scratch();
+  const test::ScratchDir& dir = Scratch();
   dir.Clear();
   Tree planted = {
       {"a.prg", File(sources[0])},

@@ -12,7 +12,7 @@ namespace vox::fuzz {
 // (an absolute path, a ".." component) is refused with EACCES. Standard
 // output is no terminal and has no identity, so the listing programs write
 // their result there; it and standard error are kept in memory.
-class SandboxDisk : public testing::ConsoleDisk {
+class SandboxDisk : public test::ConsoleDisk {
  public:
   SandboxDisk();
 

@@ -64,7 +64,7 @@ bool CanBeActive(const LineEntry& e) {
 // when each group holds exactly the tags `l` and `m` and each of its lines
 // can be made active.
 bool GroupsHoldExactly(std::string_view source, std::string_view l, std::string_view m) {
-  testing::MemoryFile file(source);
+  test::MemoryFile file(source);
   LineReader reader(RealDisk(), file.fd());
   std::string line;
   LineEntry entry;
@@ -107,15 +107,15 @@ class SwitchRun {
   // rewritten with a backup of its previous content or left alone, and
   // returns its content afterwards.
   std::string Switch(const char* language, const std::string& what) {
-    const testing::ScratchDir& dir = Scratch();
-    const std::string before = testing::FileBytes(dir / name_).value_or("");
+    const test::ScratchDir& dir = Scratch();
+    const std::string before = test::FileBytes(dir / name_).value_or("");
     sandbox_.ClearOutputs();
     int exit_code;
     {
       InDirectory in_dir(dir.path());
       exit_code = RunSwitcher(sandbox_, {"*.prg", language});
     }
-    const testing::Tree after = testing::Snapshot(dir.path());
+    const test::Tree after = test::Snapshot(dir.path());
     const auto context = [&]() -> std::string {
       return what + " to " + language + ", exit code " + std::to_string(exit_code) +
              ", console \"" + Escape(sandbox_.console()) + "\", before \"" + Escape(before) +
@@ -123,7 +123,7 @@ class SwitchRun {
     };
     FUZZ_CHECK(exit_code == 0 || exit_code == 1 || exit_code == 201, context());
     const auto source = after.find(name_);
-    FUZZ_CHECK(source != after.end() && source->second.kind == testing::Entry::Kind::kFile,
+    FUZZ_CHECK(source != after.end() && source->second.kind == test::Entry::Kind::kFile,
                "source gone; " + context());
     const auto backup = after.find(backup_);
     const std::string backup_bytes = backup != after.end() ? backup->second.data : "";

@@ -118,8 +118,8 @@ std::string_view ItemName(Item item) {
 }
 
 void Compare(std::string_view file, uint8_t skips) {
-  testing::MemoryFile reader_file(file);
-  testing::MemoryFile model_file(file);
+  test::MemoryFile reader_file(file);
+  test::MemoryFile model_file(file);
   LineReader reader_lines(RealDisk(), reader_file.fd());
   LineReader model_lines(RealDisk(), model_file.fd());
   const std::vector<Event> events = Expected(model_lines, skips);

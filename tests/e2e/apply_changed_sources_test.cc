@@ -18,12 +18,12 @@
 namespace vox {
 namespace {
 
-using testing::GroupHeader;
-using testing::Lines;
-using testing::ReadFile;
-using testing::RunIn;
-using testing::RunResult;
-using testing::TempDir;
+using test::GroupHeader;
+using test::Lines;
+using test::ReadFile;
+using test::RunIn;
+using test::RunResult;
+using test::TempDir;
 
 using Text = std::vector<std::string>;  // the lines of a CR LF file
 

@@ -14,13 +14,13 @@
 namespace vox {
 namespace {
 
-using testing::FileHeader;
-using testing::GroupHeader;
-using testing::Lines;
-using testing::RunOptions;
-using testing::RunProcess;
-using testing::RunResult;
-using testing::TempDir;
+using test::FileHeader;
+using test::GroupHeader;
+using test::Lines;
+using test::RunOptions;
+using test::RunProcess;
+using test::RunResult;
+using test::TempDir;
 
 constexpr std::string_view kMarker = "<<******* ERROR *******>>";
 

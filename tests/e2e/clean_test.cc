@@ -20,13 +20,13 @@
 namespace vox {
 namespace {
 
-using testing::Lines;
-using testing::RunInDirectory;
-using testing::RunOptions;
-using testing::RunProcess;
-using testing::RunResult;
-using testing::StdoutKind;
-using testing::TempDir;
+using test::Lines;
+using test::RunInDirectory;
+using test::RunOptions;
+using test::RunProcess;
+using test::RunResult;
+using test::StdoutKind;
+using test::TempDir;
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 

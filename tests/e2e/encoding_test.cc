@@ -16,14 +16,14 @@
 namespace vox {
 namespace {
 
-using testing::Lines;
-using testing::ReadFile;
-using testing::RunIn;
-using testing::RunOptions;
-using testing::RunProcess;
-using testing::RunResult;
-using testing::StdoutKind;
-using testing::TempDir;
+using test::Lines;
+using test::ReadFile;
+using test::RunIn;
+using test::RunOptions;
+using test::RunProcess;
+using test::RunResult;
+using test::StdoutKind;
+using test::TempDir;
 
 constexpr std::string_view kMark = "\xEF\xBB\xBF";
 
@@ -38,7 +38,7 @@ const std::string kSource437 = Lines({
     "e \xDA'  && VOX(de)",
 });
 
-std::string Utf8Of437(const std::string& text) { return testing::Utf8FromCp437(text); }
+std::string Utf8Of437(const std::string& text) { return test::Utf8FromCp437(text); }
 
 TEST(CodePageSwitch, RepUtf8IsTheCodePageFileConvertedAfterAMark) {
   TempDir dir;
@@ -257,7 +257,7 @@ class SpanishRoad : public ::testing::Test {
 // A translator's editor opens the code page file as code page 437, saves
 // it in UTF-8 (without a mark) and the Spanish letters go in as UTF-8.
 TEST_F(SpanishRoad, ThroughAUtf8EditorEveryGroupIsAppliedAsCodePageBytes) {
-  std::string vox = testing::Utf8FromCp437(extracted_);
+  std::string vox = test::Utf8FromCp437(extracted_);
   ASSERT_EQ(FillInSpanish(&vox, kAdiosUtf8), groups_);
   for (const bool from_stdin : {false, true}) {
     SCOPED_TRACE(from_stdin ? "standard input" : "file");
@@ -310,7 +310,7 @@ TEST_F(SpanishRoad, RepUtf8OutputReadBackGivesWhatTheCodePageFileGives) {
 // A mark, LF line ends, and one character that code page 437 lacks: that
 // group is refused and named, the others are applied.
 TEST_F(SpanishRoad, ACharacterOutsideThePageRefusesItsGroup) {
-  std::string vox = std::string(kMark) + testing::Utf8FromCp437(extracted_);
+  std::string vox = std::string(kMark) + test::Utf8FromCp437(extracted_);
   ASSERT_EQ(FillInSpanish(&vox, kAdiosUtf8), groups_);
   std::string lf;
   for (char c : vox)
@@ -421,7 +421,7 @@ TEST(Utf8TranslationFile, ASectionReadAgainIsConvertedBeyondWhatThePassRead) {
   ASSERT_EQ(rep.exit_code, 0) << rep.err;
   ASSERT_GT(rep.out.size(), 200000u);  // far beyond one block of the reader
   // The editor's UTF-8; the last group translated.
-  std::string vox = testing::Utf8FromCp437(rep.out);
+  std::string vox = test::Utf8FromCp437(rep.out);
   const size_t at = vox.rfind("'Goodbye'  && VOX(es)");
   ASSERT_NE(at, std::string::npos);
   vox.replace(at, 9,

@@ -15,11 +15,11 @@
 namespace vox {
 namespace {
 
-using testing::ReadFile;
-using testing::RunOptions;
-using testing::RunProcess;
-using testing::RunResult;
-using testing::TempDir;
+using test::ReadFile;
+using test::RunOptions;
+using test::RunProcess;
+using test::RunResult;
+using test::TempDir;
 
 const std::vector<std::string> kSources = {"CUSTEDIT.PRG", "MAIN.PRG", "MESSAGES.CH",
                                            "REPORTS.PRG"};

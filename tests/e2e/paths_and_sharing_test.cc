@@ -17,10 +17,10 @@
 namespace vox {
 namespace {
 
-using testing::Lines;
-using testing::RunIn;
-using testing::RunResult;
-using testing::TempDir;
+using test::Lines;
+using test::RunIn;
+using test::RunResult;
+using test::TempDir;
 
 const std::string kHelloUs = Lines({"? 'Hello'  && VOX(us)", "*? 'Hallo'  && VOX(de)"});
 const std::string kHelloDe = Lines({"  ? 'Hallo'  && VOX(de)", "*? 'Hello'  && VOX(us)"});

@@ -20,9 +20,9 @@
 namespace vox {
 namespace {
 
-using testing::ReadFile;
-using testing::RunProcess;
-using testing::TempDir;
+using test::ReadFile;
+using test::RunProcess;
+using test::TempDir;
 
 std::string AsShown(const std::string& bytes) {
   std::string shown;
@@ -30,7 +30,7 @@ std::string AsShown(const std::string& bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (c == '\r') continue;
     if (b >= 0x80)
-      shown += testing::Cp437Character(b);
+      shown += test::Cp437Character(b);
     else
       shown.push_back(c);
   }
@@ -63,7 +63,7 @@ class Readme {
   }
 
   std::string RunShell(const std::string& command) {
-    testing::RunOptions options;
+    test::RunOptions options;
     options.cwd = work_.path();
     options.stdin_is_null = true;
     const std::string script =

@@ -14,9 +14,9 @@
 namespace vox {
 namespace {
 
-using testing::RunIn;
-using testing::RunResult;
-using testing::TempDir;
+using test::RunIn;
+using test::RunResult;
+using test::TempDir;
 using Names = std::vector<std::string>;
 
 // A language whose tag could not be read back from the lines written with it

@@ -11,10 +11,10 @@
 namespace vox {
 namespace {
 
-using testing::RunOptions;
-using testing::RunProcess;
-using testing::RunResult;
-using testing::TempDir;
+using test::RunOptions;
+using test::RunProcess;
+using test::RunResult;
+using test::TempDir;
 
 // The first-line numbers of the group headers, the end marker left out.
 std::vector<int> GroupLines(const std::string& out) {

@@ -11,13 +11,13 @@
 namespace vox {
 namespace {
 
-using testing::Lines;
-using testing::RunInDirectory;
-using testing::RunOptions;
-using testing::RunProcess;
-using testing::RunResult;
-using testing::StdoutKind;
-using testing::TempDir;
+using test::Lines;
+using test::RunInDirectory;
+using test::RunOptions;
+using test::RunProcess;
+using test::RunResult;
+using test::StdoutKind;
+using test::TempDir;
 
 std::string Group(std::string_view numbers, size_t dashes) {
   return "[]" + std::string(dashes, '-') + "[" + std::string(numbers) + "]";

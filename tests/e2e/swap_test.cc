@@ -21,11 +21,11 @@
 namespace vox {
 namespace {
 
-using testing::Lines;
-using testing::RunOptions;
-using testing::RunProcess;
-using testing::RunResult;
-using testing::TempDir;
+using test::Lines;
+using test::RunOptions;
+using test::RunProcess;
+using test::RunResult;
+using test::TempDir;
 using Names = std::vector<std::string>;
 
 constexpr char kSwap[] = VOXSWAP_PATH;

@@ -14,10 +14,10 @@
 namespace vox {
 namespace {
 
-using testing::Lines;
-using testing::RunIn;
-using testing::RunResult;
-using testing::TempDir;
+using test::Lines;
+using test::RunIn;
+using test::RunResult;
+using test::TempDir;
 using Names = std::vector<std::string>;
 
 const std::string kSource = Lines({"? 'Hello'  && VOX(us)", "* ? 'Hallo'  && VOX(de)", "x := 1"});

@@ -14,9 +14,9 @@
 namespace vox {
 namespace {
 
-using testing::RunIn;
-using testing::RunResult;
-using testing::TempDir;
+using test::RunIn;
+using test::RunResult;
+using test::TempDir;
 using Names = std::vector<std::string>;
 
 struct Program {

@@ -18,7 +18,7 @@ class ConsoleCapture {
   std::string Finish();
 
  private:
-  testing::MemoryFile file_;
+  test::MemoryFile file_;
   int saved_ = -1;
   std::string text_;
 };

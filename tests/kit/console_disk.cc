@@ -4,7 +4,7 @@
 
 #include "platform.h"
 
-namespace vox::testing {
+namespace vox::test {
 
 int ConsoleDisk::Write(Fd fd, const char* data, size_t size) {
   if (fd == 1) {
@@ -39,4 +39,4 @@ int ConsoleDisk::FdStat(Fd fd, FileStatus* status) {
   return FaultyDisk::FdStat(fd, status);
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

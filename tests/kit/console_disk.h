@@ -9,7 +9,7 @@
 
 #include "faulty_disk.h"
 
-namespace vox::testing {
+namespace vox::test {
 
 class ConsoleDisk : public FaultyDisk {
  public:
@@ -36,4 +36,4 @@ class ConsoleDisk : public FaultyDisk {
   int FdStat(Fd fd, FileStatus* status) override;
 };
 
-}  // namespace vox::testing
+}  // namespace vox::test

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace vox::testing {
+namespace vox::test {
 
 MemoryFile::~MemoryFile() { RealDisk().Close(fd_); }
 
@@ -18,4 +18,4 @@ std::string MemoryFile::Contents() const {
   }
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

@@ -7,7 +7,7 @@
 
 #include "disk.h"
 
-namespace vox::testing {
+namespace vox::test {
 
 class MemoryFile {
  public:
@@ -29,4 +29,4 @@ class MemoryFile {
   Fd fd_;
 };
 
-}  // namespace vox::testing
+}  // namespace vox::test

@@ -6,7 +6,7 @@
 #include "memory_file.h"
 #include "output_file.h"
 
-namespace vox::testing {
+namespace vox::test {
 
 class MemoryOutput {
  public:
@@ -25,4 +25,4 @@ class MemoryOutput {
   OutputFile file_;
 };
 
-}  // namespace vox::testing
+}  // namespace vox::test

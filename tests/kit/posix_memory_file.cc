@@ -6,7 +6,7 @@
 
 #include "memory_file.h"
 
-namespace vox::testing {
+namespace vox::test {
 
 MemoryFile::MemoryFile(std::string_view content) : fd_(::memfd_create("vox-test", MFD_CLOEXEC)) {
   if (fd_ < 0) throw std::runtime_error("memfd_create failed");
@@ -18,4 +18,4 @@ void MemoryFile::Fill(std::string_view content) const {
     throw std::runtime_error("cannot fill a memory file");
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

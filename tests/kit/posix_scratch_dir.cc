@@ -9,7 +9,7 @@
 #include "disk.h"
 #include "scratch_dir.h"
 
-namespace vox::testing {
+namespace vox::test {
 namespace {
 
 // Directories get their bits back before they are entered: a test may have
@@ -76,4 +76,4 @@ void WriteFile(const std::string& path, std::string_view content) {
   if (!out.good()) throw std::runtime_error("cannot write " + path);
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

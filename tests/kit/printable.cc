@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace vox::testing {
+namespace vox::test {
 
 std::string Printable(std::string_view bytes, size_t limit) {
   std::string s;
@@ -24,4 +24,4 @@ std::string Printable(std::string_view bytes, size_t limit) {
   return s;
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

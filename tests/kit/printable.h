@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace vox::testing {
+namespace vox::test {
 
 // Printable ASCII as it is, CR and LF as \r and \n, every other byte (the
 // backslash too) as \xHH; cut to `limit` bytes, "..." marking the cut.
 std::string Printable(std::string_view bytes, size_t limit = 120);
 
-}  // namespace vox::testing
+}  // namespace vox::test

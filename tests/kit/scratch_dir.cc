@@ -4,7 +4,7 @@
 
 #include "disk.h"
 
-namespace vox::testing {
+namespace vox::test {
 
 void ScratchDir::Write(std::string_view name, std::string_view content) const {
   const std::string full = *this / name;
@@ -37,4 +37,4 @@ std::optional<std::string> FileBytes(const std::string& path) {
   return bytes;
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

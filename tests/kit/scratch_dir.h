@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vox::testing {
+namespace vox::test {
 
 class ScratchDir {
  public:
@@ -45,4 +45,4 @@ std::optional<std::string> FileBytes(const std::string& path);
 // Creates or truncates `path`; throws std::runtime_error when it cannot.
 void WriteFile(const std::string& path, std::string_view content);
 
-}  // namespace vox::testing
+}  // namespace vox::test

@@ -12,7 +12,7 @@
 #include "disk.h"
 #include "scratch_dir.h"
 
-namespace vox::testing {
+namespace vox::test {
 namespace {
 
 std::string ReadLinkTarget(const std::string& path) {
@@ -162,4 +162,4 @@ std::string Describe(const Tree& tree) {
   return text;
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

@@ -12,7 +12,7 @@
 
 #include "printable.h"
 
-namespace vox::testing {
+namespace vox::test {
 
 struct Entry {
   enum class Kind { kFile, kDirectory, kLink, kOther };
@@ -48,4 +48,4 @@ std::string Difference(const Tree& before, const Tree& after);
 // Every entry on a line of its own, for failure messages.
 std::string Describe(const Tree& tree);
 
-}  // namespace vox::testing
+}  // namespace vox::test

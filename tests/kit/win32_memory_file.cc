@@ -8,7 +8,7 @@
 
 #include "memory_file.h"
 
-namespace vox::testing {
+namespace vox::test {
 namespace {
 
 int OpenScratchFile() {
@@ -37,4 +37,4 @@ void MemoryFile::Fill(std::string_view content) const {
     throw std::runtime_error("cannot fill a scratch file");
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

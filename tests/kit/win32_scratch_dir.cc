@@ -10,7 +10,7 @@
 #include "scratch_dir.h"
 #include "win32_names.h"
 
-namespace vox::testing {
+namespace vox::test {
 namespace {
 
 std::filesystem::path Native(const std::string& bytes) {
@@ -85,4 +85,4 @@ void WriteFile(const std::string& path, std::string_view content) {
   if (!out.good()) throw std::runtime_error("cannot write " + path);
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

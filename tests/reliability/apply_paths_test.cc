@@ -20,16 +20,16 @@
 namespace vox::reliability {
 namespace {
 
-using testing::Difference;
-using testing::Directory;
-using testing::File;
-using testing::Plant;
-using testing::RunOptions;
-using testing::RunProcess;
-using testing::RunResult;
-using testing::Snapshot;
-using testing::TempDir;
-using testing::Tree;
+using test::Difference;
+using test::Directory;
+using test::File;
+using test::Plant;
+using test::RunOptions;
+using test::RunProcess;
+using test::RunResult;
+using test::Snapshot;
+using test::TempDir;
+using test::Tree;
 
 std::string Source(const std::string& word) { return GroupUs(word, word + " de") + "x := 1\r\n"; }
 std::string Applied() { return GroupSwitchedToDe("New", "Neu") + "x := 1\r\n"; }
@@ -57,7 +57,7 @@ TEST(ApplyPaths, ChangesExactlyTheNamedFiles) {
   const std::string vox = FileHeader(dir.path() + "/outside/X.PRG") + group +
                           FileHeader("../Y.PRG") + group + FileHeader("..\\outside\\Z.PRG") +
                           group + FileHeader("deeper/../../outside/../Y.PRG") + group;
-  testing::WriteFile(dir / "work/t.vox", vox);
+  test::WriteFile(dir / "work/t.vox", vox);
   const Tree before = Snapshot(dir.path());
 
   RunOptions options;
@@ -86,10 +86,10 @@ TEST(ApplyPaths, ChangesExactlyTheNamedFiles) {
 TEST(ApplyPaths, ADirectoryThatCannotBeListedIsTheReasonGiven) {
   TempDir dir;
   const std::string source = Source("root X");
-  testing::WriteFile(dir / "X.PRG", source);
+  test::WriteFile(dir / "X.PRG", source);
   const std::string group = GroupHeader(1, 2) + "  ? 'Neu'  && VOX(de)\r\n" +
                             "? 'New'  && VOX(us)\r\n" + GroupHeader(0, 0);
-  testing::WriteFile(dir / "t.vox", FileHeader(dir / "x.prg") + group);
+  test::WriteFile(dir / "t.vox", FileHeader(dir / "x.prg") + group);
   const Tree before = Snapshot(dir.path());
 
   FaultyDisk disk(RealDisk());

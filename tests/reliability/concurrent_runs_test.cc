@@ -23,11 +23,11 @@
 namespace vox::reliability {
 namespace {
 
-using testing::Printable;
-using testing::Snapshot;
-using testing::TempDir;
-using testing::TemporaryFiles;
-using testing::Tree;
+using test::Printable;
+using test::Snapshot;
+using test::TempDir;
+using test::TemporaryFiles;
+using test::Tree;
 
 constexpr int kSources = 200;
 constexpr int kGroups = 12;

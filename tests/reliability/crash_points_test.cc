@@ -24,12 +24,12 @@
 namespace vox::reliability {
 namespace {
 
-using testing::Difference;
-using testing::Plant;
-using testing::Snapshot;
-using testing::TempDir;
-using testing::TemporaryFiles;
-using testing::Tree;
+using test::Difference;
+using test::Plant;
+using test::Snapshot;
+using test::TempDir;
+using test::TemporaryFiles;
+using test::Tree;
 
 constexpr int kStopped = 77;  // the child's exit code when it stopped itself
 

@@ -22,15 +22,15 @@
 namespace vox::reliability {
 namespace {
 
-using testing::Difference;
-using testing::Directory;
-using testing::Entry;
-using testing::File;
-using testing::Plant;
-using testing::Snapshot;
-using testing::TempDir;
-using testing::TemporaryFiles;
-using testing::Tree;
+using test::Difference;
+using test::Directory;
+using test::Entry;
+using test::File;
+using test::Plant;
+using test::Snapshot;
+using test::TempDir;
+using test::TemporaryFiles;
+using test::Tree;
 
 constexpr int kFilesPerDirectory = 100;
 constexpr unsigned kSeed = 20240917;
@@ -144,11 +144,11 @@ void ExpectLeftoversNeverListed(const TempDir& dir, const Tree& now) {
   const std::string out = dir / "listing.out";
   const ChildEnd clean = RunToEnd(VOXCLEAN_PATH, patterns, dir.path(), out);
   EXPECT_EQ(clean.exit_code, 0);
-  EXPECT_EQ(testing::ReadFile(out), "");
+  EXPECT_EQ(test::ReadFile(out), "");
   ::unlink(out.c_str());
   const ChildEnd rep = RunToEnd(VOXREP_PATH, patterns, dir.path(), out);
   EXPECT_EQ(rep.exit_code, 0);
-  EXPECT_EQ(testing::ReadFile(out), "");
+  EXPECT_EQ(test::ReadFile(out), "");
   ::unlink(out.c_str());
   std::vector<std::string> swap_args = patterns;
   swap_args.push_back("VOX(fr)");

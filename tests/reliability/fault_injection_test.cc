@@ -28,14 +28,14 @@
 namespace vox::reliability {
 namespace {
 
-using testing::Difference;
-using testing::File;
-using testing::Plant;
-using testing::Printable;
-using testing::Snapshot;
-using testing::TempDir;
-using testing::TemporaryFiles;
-using testing::Tree;
+using test::Difference;
+using test::File;
+using test::Plant;
+using test::Printable;
+using test::Snapshot;
+using test::TempDir;
+using test::TemporaryFiles;
+using test::Tree;
 
 struct Outcome {
   int exit_code = -1;

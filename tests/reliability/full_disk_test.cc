@@ -22,17 +22,17 @@
 namespace vox::reliability {
 namespace {
 
-using testing::Difference;
-using testing::File;
-using testing::Plant;
-using testing::RunOptions;
-using testing::RunProcess;
-using testing::RunResult;
-using testing::Snapshot;
-using testing::StdoutKind;
-using testing::TempDir;
-using testing::TemporaryFiles;
-using testing::Tree;
+using test::Difference;
+using test::File;
+using test::Plant;
+using test::RunOptions;
+using test::RunProcess;
+using test::RunResult;
+using test::Snapshot;
+using test::StdoutKind;
+using test::TempDir;
+using test::TemporaryFiles;
+using test::Tree;
 
 // A source of about `bytes` bytes.
 std::string SourceOfSize(size_t bytes, std::string_view word) {

@@ -20,11 +20,11 @@
 namespace vox::reliability {
 namespace {
 
-using testing::Lines;
-using testing::Printable;
-using testing::RunIn;
-using testing::RunResult;
-using testing::TempDir;
+using test::Lines;
+using test::Printable;
+using test::RunIn;
+using test::RunResult;
+using test::TempDir;
 
 // ---------------------------------------------------------------------------
 // Every byte value. A CR LF or an LF ends a line; every other byte, Ctrl-Z

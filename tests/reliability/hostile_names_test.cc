@@ -18,13 +18,13 @@
 namespace vox::reliability {
 namespace {
 
-using testing::Difference;
-using testing::Printable;
-using testing::RunIn;
-using testing::RunResult;
-using testing::Snapshot;
-using testing::TempDir;
-using testing::Tree;
+using test::Difference;
+using test::Printable;
+using test::RunIn;
+using test::RunResult;
+using test::Snapshot;
+using test::TempDir;
+using test::Tree;
 
 const std::string kSource = GroupUs("Hello", "Hallo") + "x := 1\r\n";
 const std::string kSwitched = GroupSwitchedToDe("Hello", "Hallo") + "x := 1\r\n";

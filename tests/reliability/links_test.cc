@@ -17,16 +17,16 @@
 namespace vox::reliability {
 namespace {
 
-using testing::Difference;
-using testing::Directory;
-using testing::File;
-using testing::Link;
-using testing::Plant;
-using testing::RunIn;
-using testing::RunResult;
-using testing::Snapshot;
-using testing::TempDir;
-using testing::Tree;
+using test::Difference;
+using test::Directory;
+using test::File;
+using test::Link;
+using test::Plant;
+using test::RunIn;
+using test::RunResult;
+using test::Snapshot;
+using test::TempDir;
+using test::Tree;
 
 const std::string kT = GroupUs("Hello", "Hallo");
 const std::string kU = GroupUs("Bye", "Tschuess");

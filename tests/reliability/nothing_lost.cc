@@ -3,10 +3,10 @@
 namespace vox::reliability {
 namespace {
 
-using testing::Entry;
-using testing::IsTemporaryName;
-using testing::Printable;
-using testing::Tree;
+using test::Entry;
+using test::IsTemporaryName;
+using test::Printable;
+using test::Tree;
 
 bool Holds(const Tree& tree, const std::string& path, const Entry& entry) {
   auto it = tree.find(path);

@@ -12,8 +12,8 @@
 namespace vox::reliability {
 
 struct RewriteStates {
-  testing::Tree before;  // the tree as planted
-  testing::Tree after;   // the tree after a clean run of the same command
+  test::Tree before;  // the tree as planted
+  test::Tree after;   // the tree after a clean run of the same command
   // Each backup name with the sources whose previous content may land there
   // (sources that differ only in their extension share one).
   std::map<std::string, std::set<std::string>> backups;
@@ -22,7 +22,7 @@ struct RewriteStates {
 // Empty when `now` keeps the rule; otherwise what breaks it. Files with the
 // temporary prefix are a breach unless `temporaries_allowed` (after SIGKILL,
 // which nothing can clean up after).
-std::string CheckNothingLost(const RewriteStates& states, const testing::Tree& now,
+std::string CheckNothingLost(const RewriteStates& states, const test::Tree& now,
                              bool temporaries_allowed);
 
 }  // namespace vox::reliability

@@ -12,9 +12,9 @@
 namespace vox::reliability {
 namespace {
 
-using testing::Directory;
-using testing::File;
-using testing::Tree;
+using test::Directory;
+using test::File;
+using test::Tree;
 
 // Longer than the programs' 64 KiB buffers, so that failures also strike in
 // the middle of reading and writing it.

@@ -23,7 +23,7 @@ struct Scenario {
   std::string program;  // the prefix of its console lines
   Runner run;
   std::vector<std::string> args;
-  testing::Tree tree;
+  test::Tree tree;
   std::map<std::string, std::set<std::string>> backups;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vox::testing {
+namespace vox::test {
 
 namespace cp437_internal {
 
@@ -41,4 +41,4 @@ inline std::string Utf8FromCp437(std::string_view bytes) {
   return text;
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

@@ -7,7 +7,7 @@
 
 #include "temp_dir.h"
 
-namespace vox::testing {
+namespace vox::test {
 
 int FileFaultDisk::OpenRead(const std::string& path, Fd* fd) {
   const std::string name = path.substr(path.rfind('/') + 1);
@@ -89,4 +89,4 @@ int FileFaultDisk::Close(Fd fd) {
   return fails ? EIO : error;
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

@@ -10,7 +10,7 @@
 
 #include "console_disk.h"
 
-namespace vox::testing {
+namespace vox::test {
 
 class FileFaultDisk : public ConsoleDisk {
  public:
@@ -50,4 +50,4 @@ class FileFaultDisk : public ConsoleDisk {
   bool changed_ = false;
 };
 
-}  // namespace vox::testing
+}  // namespace vox::test

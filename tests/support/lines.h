@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vox::testing {
+namespace vox::test {
 namespace lines_internal {
 
 template <typename Range>
@@ -30,4 +30,4 @@ inline std::string Lines(const std::vector<std::string>& lines, std::string_view
   return lines_internal::Join(lines, end);
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

@@ -6,7 +6,7 @@
 
 #include "temp_dir.h"
 
-namespace vox::testing {
+namespace vox::test {
 
 void TempDir::MakeReadOnly(std::string_view name) const {
   EXPECT_EQ(::chmod((*this / name).c_str(), 0444), 0) << name;
@@ -30,4 +30,4 @@ void SetModificationTime(const std::string& path, int64_t ns) {
   EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

@@ -2,7 +2,7 @@
 #include "run_process.h"
 #include "temp_dir.h"
 
-namespace vox::testing {
+namespace vox::test {
 
 RunResult RunInDirectory(const std::string& program, const std::vector<std::string>& args,
                          const std::string& cwd, StdoutKind out) {
@@ -18,4 +18,4 @@ RunResult RunIn(const std::string& program, const std::vector<std::string>& args
   return RunInDirectory(program, args, dir.path(), out);
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

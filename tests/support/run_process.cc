@@ -15,7 +15,7 @@
 
 #include "temp_dir.h"
 
-namespace vox::testing {
+namespace vox::test {
 namespace {
 
 void CloseIf(int& fd) {
@@ -148,4 +148,4 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

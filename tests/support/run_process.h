@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vox::testing {
+namespace vox::test {
 
 class TempDir;
 
@@ -42,4 +42,4 @@ RunResult RunInDirectory(const std::string& program, const std::vector<std::stri
 RunResult RunIn(const std::string& program, const std::vector<std::string>& args,
                 const TempDir& dir, StdoutKind out = StdoutKind::kPipe);
 
-}  // namespace vox::testing
+}  // namespace vox::test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vox::testing {
+namespace vox::test {
 
 std::map<std::string, std::string> TempDir::Stamps() const {
   std::map<std::string, std::string> stamps;
@@ -18,4 +18,4 @@ std::string ReadFile(const std::string& path) {
   return bytes.value_or(std::string());
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

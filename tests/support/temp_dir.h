@@ -9,7 +9,7 @@
 
 #include "scratch_dir.h"
 
-namespace vox::testing {
+namespace vox::test {
 
 class TempDir : public ScratchDir {
  public:
@@ -34,4 +34,4 @@ std::string ReadFile(const std::string& path);
 // (on Windows to its 100-nanosecond step); fails the test when it cannot.
 void SetModificationTime(const std::string& path, int64_t ns);
 
-}  // namespace vox::testing
+}  // namespace vox::test

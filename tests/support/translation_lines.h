@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vox::testing {
+namespace vox::test {
 
 // "*==>  File  [NAME]  && TAG".
 inline std::string FileHeader(std::string_view name, std::string_view tag = "VOX(de)") {
@@ -19,4 +19,4 @@ inline std::string GroupHeader(uint64_t first, uint64_t count) {
   return "[]" + std::string(73 - (numbers.size() - 1), '-') + "[" + numbers + "]";
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

@@ -11,7 +11,7 @@
 #include "temp_dir.h"
 #include "win32_names.h"
 
-namespace vox::testing {
+namespace vox::test {
 namespace {
 
 class Handle {
@@ -186,10 +186,10 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
       err += result.err[i];
   result.err = std::move(err);
   if (options.stdout_kind == StdoutKind::kFile) {
-    result.out = testing::ReadFile(out_file);
+    result.out = test::ReadFile(out_file);
     if (options.stdout_file.empty()) DeleteFileW(Wide(out_file).c_str());
   }
   return result;
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

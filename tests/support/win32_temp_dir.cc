@@ -8,7 +8,7 @@
 #include "temp_dir.h"
 #include "win32_names.h"
 
-namespace vox::testing {
+namespace vox::test {
 namespace {
 
 std::wstring Native(const std::string& bytes) {
@@ -54,4 +54,4 @@ void SetModificationTime(const std::string& path, int64_t ns) {
   CloseHandle(h);
 }
 
-}  // namespace vox::testing
+}  // namespace vox::test

@@ -40,13 +40,13 @@ TEST(ApplierFaults, EveryFailedOperationLeavesTheSourceWhole) {
   const std::string applied = "x\r\n ? 'A'  && VOX(de)\r\n*? 'a'  && VOX(us)\r\nz\r\n";
   for (const char* stated : {"[]---[2:1]", "[]---[1:1]"}) {
     SCOPED_TRACE(stated);
-    const auto vox = [&](const testing::TempDir& dir) {
+    const auto vox = [&](const test::TempDir& dir) {
       return "*==>  File  [" + (dir / "a.prg") + "]  && VOX(de)\r\n" + stated +
              "\r\n? 'A'  && VOX(de)\r\n? 'a'  && VOX(us)\r\n";
     };
     std::vector<DiskOp> kinds;
     {
-      testing::TempDir dir;
+      test::TempDir dir;
       dir.Write("a.prg", source);
       dir.Write("a.bak", "older");
       dir.Write("t.vox", vox(dir));
@@ -57,7 +57,7 @@ TEST(ApplierFaults, EveryFailedOperationLeavesTheSourceWhole) {
     }
     for (uint64_t n = 1; n <= kinds.size(); ++n) {
       SCOPED_TRACE(n);
-      testing::TempDir dir;
+      test::TempDir dir;
       dir.Write("a.prg", source);
       dir.Write("a.bak", "older");
       dir.Write("t.vox", vox(dir));

@@ -17,7 +17,7 @@ struct Parsed {
 };
 
 Parsed Parse(std::vector<std::string> args) {
-  testing::MemoryOutput console(LineEnd::kLf);
+  test::MemoryOutput console(LineEnd::kLf);
   Parsed p;
   p.outcome = ParseCommandLine(args, console, &p.line);
   p.console = console.Contents();
@@ -199,7 +199,7 @@ TEST(ParseCommandLine, LanguageCodeMustReadBackFromAWrittenLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.param);
-    testing::MemoryOutput console(LineEnd::kLf);
+    test::MemoryOutput console(LineEnd::kLf);
     CommandLine line;
     const ParseOutcome outcome = ParseCommandLine({"a.prg", c.param}, console, &line);
     if (!c.accepted) {

@@ -19,8 +19,8 @@
 namespace vox {
 namespace {
 
-using testing::ReadFile;
-using testing::TempDir;
+using test::ReadFile;
+using test::TempDir;
 
 class RealDiskTest : public ::testing::Test {
  protected:

@@ -12,8 +12,8 @@
 namespace vox {
 namespace {
 
-using testing::FileFaultDisk;
-using testing::TempDir;
+using test::FileFaultDisk;
+using test::TempDir;
 
 std::string Section(const std::string& name, const std::string& code) {
   return "*==>  File  [" + name + "]  && VOX(us)\r\n[]" + std::string(71, '-') + "[1:1]\r\n" +

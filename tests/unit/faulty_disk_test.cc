@@ -14,7 +14,7 @@
 namespace vox {
 namespace {
 
-using testing::TempDir;
+using test::TempDir;
 
 // Files and descriptors that every kind of operation can work on.
 struct Scene {

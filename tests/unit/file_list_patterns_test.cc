@@ -20,8 +20,8 @@
 namespace vox {
 namespace {
 
-using testing::MemoryOutput;
-using testing::TempDir;
+using test::MemoryOutput;
+using test::TempDir;
 
 // The names the patterns list, by matching each pattern against every
 // regular, visible name of the directory in byte order; each file once.

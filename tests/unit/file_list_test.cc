@@ -25,8 +25,8 @@
 namespace vox {
 namespace {
 
-using testing::MemoryOutput;
-using testing::TempDir;
+using test::MemoryOutput;
+using test::TempDir;
 
 // Windows file systems find a name in any ASCII case themselves: a directory
 // typed in another case is used as typed.

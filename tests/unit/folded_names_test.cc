@@ -17,7 +17,7 @@
 namespace vox {
 namespace {
 
-using testing::TempDir;
+using test::TempDir;
 
 // The names of `dir` as a fresh listing gives them.
 std::vector<std::string> FreshListing(const std::string& dir) {

@@ -22,7 +22,7 @@ LineEntry Entry(std::string_view line) {
 std::string WriteActive(const std::vector<std::string>& lines, std::string_view tag) {
   LineGroup group;
   for (size_t i = 0; i < lines.size(); ++i) group.Add(Entry(lines[i]), 10 + i);
-  testing::MemoryOutput out(LineEnd::kLf);
+  test::MemoryOutput out(LineEnd::kLf);
   const size_t longest = WriteActive(group, out, tag);
   EXPECT_TRUE(group.IsEmpty());
   EXPECT_EQ(group.first_line(), lines.empty() ? 0u : 10u);
@@ -132,11 +132,11 @@ TEST(LineGroup, HundredLinesFitTheHundredAndFirstOverflows) {
 TEST(LineGroup, FullGroupLackingTheLanguageOverflowsBeforeWriting) {
   LineGroup group;
   for (int i = 0; i < 100; ++i) group.Add(Entry("*x  && VOX(l" + std::to_string(i) + ")"), 1);
-  testing::MemoryOutput out;
+  test::MemoryOutput out;
   EXPECT_THROW(WriteActive(group, out, "VOX(us)"), GroupOverflow);
   EXPECT_EQ(out.Contents(), "");
   // A full group that holds the language is written normally.
-  testing::MemoryOutput out2;
+  test::MemoryOutput out2;
   WriteActive(group, out2, "VOX(l99)");
   EXPECT_EQ(out2.Contents().substr(0, 18), "  x  && VOX(l99)\r\n");
 }

@@ -62,7 +62,7 @@ class LineReaderChunksTest : public ::testing::Test {
     const Fd fd = ::open((dir_ / "f").c_str(), O_RDONLY);
     ShortReadsDisk disk(RealDisk(), sizes);
     LineReader reader(disk, fd);
-    testing::MemoryOutput copies;
+    test::MemoryOutput copies;
     std::vector<Line> lines;
     for (;;) {
       Line line{ReadResult::kEnd, "", ""};
@@ -94,7 +94,7 @@ class LineReaderChunksTest : public ::testing::Test {
     return lines;
   }
 
-  testing::TempDir dir_;
+  test::TempDir dir_;
 };
 
 TEST_F(LineReaderChunksTest, AgreesWithByteWiseReadingWhateverTheReadSizes) {
@@ -154,12 +154,12 @@ TEST(CopySourceLine, CopiesEveryLineWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string& expected_copy = c.copy;
-    testing::TempDir dir;
+    test::TempDir dir;
     dir.Write("f", c.content);
     const Fd fd = ::open((dir / "f").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     LineReader reader(RealDisk(), fd);
-    testing::MemoryOutput copy;
+    test::MemoryOutput copy;
     std::vector<ReadResult> results;
     std::string line;
     for (;;) {

@@ -74,7 +74,7 @@ class ReaderFixture : public ::testing::Test {
     RealDisk().Close(fd);
     return reads;
   }
-  testing::TempDir dir_;
+  test::TempDir dir_;
   LineEnd line_end_ = LineEnd::kCrLf;
 };
 
@@ -115,7 +115,7 @@ TEST(SourceCheckTest, RefusesAtTheFirstByteTheRuleWouldLose) {
     // Whole, and in reads of a few bytes, so that every edge falls everywhere.
     for (const size_t chunk : {size_t{0}, size_t{1}, size_t{3}, size_t{7}}) {
       SCOPED_TRACE(chunk);
-      testing::TempDir dir;
+      test::TempDir dir;
       dir.Write("f", c.content);
       Fd fd = OpenForReading(dir / "f");
       FaultyDisk plain(RealDisk());
@@ -135,7 +135,7 @@ TEST(SourceCheckTest, RefusesAtTheFirstByteTheRuleWouldLose) {
     }
   }
   // Unchecked, the same bytes are read by the rule, without a refusal.
-  testing::TempDir dir;
+  test::TempDir dir;
   dir.Write("f", "a\rb\n\r\n");
   Fd fd = OpenForReading(dir / "f");
   LineReader reader(RealDisk(), fd);
@@ -178,7 +178,7 @@ TEST(TranslationCheckTest, NulRefusesAndALongLineEndsTheReading) {
     SCOPED_TRACE(c.name);
     for (const size_t chunk : {size_t{0}, size_t{1}, size_t{7}}) {
       SCOPED_TRACE(chunk);
-      testing::TempDir dir;
+      test::TempDir dir;
       dir.Write("f", c.content);
       Fd fd = OpenForReading(dir / "f");
       FaultyDisk plain(RealDisk());
@@ -233,7 +233,7 @@ TEST(TranslationCheckTest, AnEndlessLineIsNotReadToItsEnd) {
 }
 
 TEST(SourceCheckTest, ErrorTextNamesTheLine) {
-  testing::TempDir dir;
+  test::TempDir dir;
   dir.Write("f", "a\r\nb\rc");
   Fd fd = OpenForReading(dir / "f");
   LineReader reader(RealDisk(), fd, LineCheck::kSource);
@@ -292,7 +292,7 @@ TEST_F(ReaderFixture, LongLineRestIsPassedOn) {
   dir_.Write("f", line + "\r\nnext\r\n");
   Fd fd = OpenForReading(dir_ / "f");
   LineReader reader(RealDisk(), fd);
-  testing::MemoryOutput rest;
+  test::MemoryOutput rest;
   std::string first;
   EXPECT_EQ(reader.ReadSourceLine(&first, &rest.file()), kLong);
   EXPECT_EQ(first + rest.Contents(), line);
@@ -463,7 +463,7 @@ TEST(PipeReader, TheFirstLineEndDecidesWhateverArrivesWithIt) {
 // the 210 limit, across the blocks the search looks at) and whatever the
 // reading checks.
 TEST(ReadLineWithMark, AgreesWithReadSourceLineAtEveryLength) {
-  testing::TempDir dir;
+  test::TempDir dir;
   std::mt19937 random(7);
   const char alphabet[] = {'a', ' ', '&', 'x'};
   for (const std::string_view end : {std::string_view("\r\n"), std::string_view("\n")}) {

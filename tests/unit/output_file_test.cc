@@ -12,8 +12,8 @@
 namespace vox {
 namespace {
 
-using testing::ReadFile;
-using testing::TempDir;
+using test::ReadFile;
+using test::TempDir;
 
 constexpr size_t kBuffer = OutputFile::kBufferSize;
 

@@ -14,7 +14,7 @@
 namespace vox {
 namespace {
 
-using testing::TempDir;
+using test::TempDir;
 
 // Windows file systems find a name in any ASCII case themselves.
 #ifdef _WIN32

@@ -24,8 +24,8 @@
 namespace vox {
 namespace {
 
-using testing::MemoryOutput;
-using testing::TempDir;
+using test::MemoryOutput;
+using test::TempDir;
 
 struct Outcome {
   std::string source;

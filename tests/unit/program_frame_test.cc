@@ -27,8 +27,8 @@
 namespace vox {
 namespace {
 
-using testing::ConsoleDisk;
-using testing::TempDir;
+using test::ConsoleDisk;
+using test::TempDir;
 
 constexpr std::string_view kUsage = "Usage: VOXtest pattern [VOX(language)]\n  second line";
 constexpr std::string_view kUsageOnConsole =

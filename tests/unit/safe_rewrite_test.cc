@@ -29,7 +29,7 @@
 namespace vox {
 namespace {
 
-using testing::TempDir;
+using test::TempDir;
 
 // Reads the source through the rewrite and writes every line back with an
 // "X" in front: the new content differs from the old one in every line.
@@ -628,7 +628,7 @@ TEST(SourceRewriteTest, ContentThatStaysTheSameIsNotPutInPlace) {
     dir.Write("main.bak", "older\r\n");
     const std::string path = dir / "main.prg";
     // An old time, so that a rewrite could not keep it by chance.
-    testing::SetModificationTime(path, int64_t{1000000000} * 1000000000);
+    test::SetModificationTime(path, int64_t{1000000000} * 1000000000);
     const FileStatus before = StatOf(path);
     // Nothing to change creates nothing: it succeeds where nothing could be.
     FaultyDisk disk(RealDisk());
@@ -678,7 +678,7 @@ TEST(SourceRewriteTest, FailedComparisonReadLeavesEverythingAsItWas) {
 // Another program changes the source after it was read: the rewrite is
 // abandoned with kChangedMeanwhile and that program's content stays.
 TEST(SourceRewriteTest, SourceChangedByAnotherProgramIsLeftToIt) {
-  using Change = testing::FileFaultDisk::Change;
+  using Change = test::FileFaultDisk::Change;
   const struct {
     const char* name;
     DiskOp when;  // the question at the first difference, after reading, or the backup's link
@@ -705,7 +705,7 @@ TEST(SourceRewriteTest, SourceChangedByAnotherProgramIsLeftToIt) {
     TempDir dir;
     dir.Write("main.prg", "line 0\r\n");
     dir.Write("main.bak", "older\r\n");
-    testing::FileFaultDisk disk;
+    test::FileFaultDisk disk;
     disk.ChangeBefore(c.when, "main.prg", c.content, c.how);
     EXPECT_EQ(RewriteWithPrefix(disk, dir / "main.prg"), kChangedMeanwhile);
     EXPECT_TRUE(disk.changed());

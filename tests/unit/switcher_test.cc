@@ -21,9 +21,9 @@
 namespace vox {
 namespace {
 
-using testing::ConsoleDisk;
-using testing::MemoryOutput;
-using testing::TempDir;
+using test::ConsoleDisk;
+using test::MemoryOutput;
+using test::TempDir;
 using Names = std::vector<std::string>;
 
 const std::string kHelloUs = "? 'Hello'  && VOX(us)\r\n* ? 'Hallo'  && VOX(de)\r\nx := 1\r\n";

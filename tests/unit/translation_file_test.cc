@@ -16,8 +16,8 @@
 namespace vox {
 namespace {
 
-using testing::MemoryOutput;
-using testing::TempDir;
+using test::MemoryOutput;
+using test::TempDir;
 
 std::string Dashes(size_t n) { return std::string(n, '-'); }
 

@@ -95,7 +95,7 @@ TEST(Utf8Probe, AnswersAndHandsOnEveryByteWhateverTheReadsAndTheDescriptor) {
       for (const std::vector<size_t>& sizes : read_sizes) {
         SCOPED_TRACE(std::string(c.name) + (pipe ? ", pipe" : ", file") + ", sizes " +
                      std::to_string(sizes.size()));
-        testing::MemoryFile file(c.content);
+        test::MemoryFile file(c.content);
         PipeLikeDisk pipe_disk(RealDisk());
         Disk& below = pipe ? static_cast<Disk&>(pipe_disk) : RealDisk();
         ShortReadsDisk short_reads(below, sizes.empty() ? std::vector<size_t>{1u << 20} : sizes);
@@ -113,7 +113,7 @@ TEST(Utf8Probe, AnswersAndHandsOnEveryByteWhateverTheReadsAndTheDescriptor) {
 TEST(Utf8Probe, DecidesAheadOfTheReaderWhenAskedTo) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
-    testing::MemoryFile file(c.content);
+    test::MemoryFile file(c.content);
     ShortReadsDisk short_reads(RealDisk(), {1});
     TranslationText text;
     Utf8Probe probe(short_reads, file.fd(), DefaultCodePage(), &text);
@@ -134,7 +134,7 @@ TEST(Utf8Probe, DecidesAheadOfTheReaderWhenAskedTo) {
 TEST(Utf8Probe, AReadErrorWhileLookingAheadEndsTheReading) {
   const std::string content = std::string(10, 'a') + "\xC3\xA9" + std::string(70000, 'b');
   for (const bool pipe : {false, true}) {
-    testing::MemoryFile file(content);
+    test::MemoryFile file(content);
     PipeLikeDisk pipe_disk(RealDisk());
     Disk& below = pipe ? static_cast<Disk&>(pipe_disk) : RealDisk();
     ShortReadsDisk short_reads(below, {4});

@@ -18,9 +18,9 @@
 namespace vox {
 namespace {
 
-using testing::FileFaultDisk;
-using testing::MemoryOutput;
-using testing::TempDir;
+using test::FileFaultDisk;
+using test::MemoryOutput;
+using test::TempDir;
 
 LineEntry Entry(std::string code, std::string tag, bool commented = false) {
   LineEntry e;

@@ -11,7 +11,7 @@
 namespace vox {
 namespace {
 
-using testing::MemoryOutput;
+using test::MemoryOutput;
 
 std::string Header(const std::string& numbers) {
   // 73 places for dashes and the digits of "first:count".

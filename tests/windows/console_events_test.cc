@@ -15,8 +15,8 @@
 namespace vox {
 namespace {
 
-using testing::Lines;
-using testing::TempDir;
+using test::Lines;
+using test::TempDir;
 
 std::wstring Wide(const std::string& bytes) {
   std::wstring wide;

@@ -11,7 +11,7 @@
 namespace vox {
 namespace {
 
-using testing::TempDir;
+using test::TempDir;
 
 TEST(LongPathForm, Table) {
   const std::wstring dirs = std::wstring(300, L'd');
@@ -64,7 +64,7 @@ TEST(LongPathForm, FilesBeyondMaxPathCanBeWorkedWith) {
   ASSERT_EQ(disk.ListDirectory(dir / deep, &names), 0);
   EXPECT_EQ(names.size(), 2u);
   EXPECT_EQ(disk.Unlink(path + ".bak"), 0);
-  EXPECT_EQ(testing::ReadFile(path), "new\r\n");
+  EXPECT_EQ(test::ReadFile(path), "new\r\n");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 namespace vox {
 namespace {
 
-using testing::TempDir;
+using test::TempDir;
 
 TEST(Win32Errors, Table) {
   const struct {
