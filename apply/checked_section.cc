@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "applied_group.h"
-#include "failure_text.h"
+#include "failure.h"
 #include "group_match.h"
 #include "output_file.h"
 #include "place_choice.h"

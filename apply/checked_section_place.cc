@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "checked_section.h"
-#include "failure_text.h"
+#include "failure.h"
 #include "group_match.h"
 #include "line_reader.h"
 #include "output_file.h"

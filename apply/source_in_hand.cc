@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "failure_text.h"
+#include "failure.h"
 #include "line_reader.h"
 #include "output_file.h"
 #include "write_active.h"

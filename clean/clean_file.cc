@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "clean_listing.h"
-#include "failure_text.h"
+#include "failure.h"
 #include "line_reader.h"
 #include "listed_source.h"
 #include "long_line_message.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "failure_text.h"
+#include "failure.h"
 #include "fuzz_check.h"
 #include "fuzz_scratch.h"
 #include "line_reader.h"

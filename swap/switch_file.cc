@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "failure_text.h"
+#include "failure.h"
 #include "line_reader.h"
 #include "long_line_message.h"
 #include "output_file.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "failure_text.h"
+#include "failure.h"
 #include "paths.h"
 
 namespace vox {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "failure_text.h"
+#include "failure.h"
 #include "line_end_search.h"
 
 namespace vox {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "failure_text.h"
+#include "failure.h"
 #include "forwarding_disk.h"
 #include "paths.h"
 #include "process_setup.h"

@@ -1,6 +1,6 @@
 #include "reporter.h"
 
-#include "failure_text.h"
+#include "failure.h"
 #include "output_file.h"
 
 namespace vox {

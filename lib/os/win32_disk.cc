@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "disk.h"
-#include "disk_failure.h"
+#include "failure.h"
 #include "win32_errors.h"
 #include "win32_names.h"
 

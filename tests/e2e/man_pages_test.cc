@@ -25,7 +25,10 @@ const std::string kRoot = VOX_SOURCE_DIR;
 
 const std::map<std::string, std::string> kProgramFolders = {
     {"apply", "VOXapply"}, {"swap", "VOXswap"}, {"rep", "VOXrep"}, {"clean", "VOXclean"}};
-const std::vector<std::string> kLibraryFolders = {"lib/frame", "lib/files", "lib/format"};
+// The library's folders and files whose texts a program prints; of os/ only
+// the failure texts, the rest of it speaks to the system.
+const std::vector<std::string> kLibraryFolders = {"lib/frame", "lib/files", "lib/format",
+                                                  "lib/os/failure.h"};
 
 // Texts of lib/ that some programs cannot print, by a part of the text.
 struct NotPrinted {
@@ -66,6 +69,9 @@ const NotPrinted kNotPrinted[] = {
     {"does not define, written as U+FFFD",
      {"VOXapply", "VOXswap"},
      "they convert no text to UTF-8"},
+    {"being used by another process",
+     {"VOXapply", "VOXswap", "VOXrep", "VOXclean"},
+     "the system's reason on Windows, which the pages give as a reason"},
     {"skipped, it is a translation file",
      {"VOXapply", "VOXclean"},
      "VOXapply reads translation files, VOXclean lists any file"},
@@ -142,14 +148,22 @@ std::vector<std::string> StringLiterals(const std::string& code) {
   return found;
 }
 
-// The lines of the literals in `folder` that hold two words.
+// The lines of the literals in `folder` (or in the one file it names) that
+// hold two words.
 std::vector<Literal> TextsIn(const std::string& folder) {
   const std::regex two_words("[A-Za-z]{2,}[ ,]+[A-Za-z(]{2,}");
   std::vector<Literal> texts;
-  for (const auto& entry : fs::directory_iterator(kRoot + "/" + folder)) {
-    const std::string name = entry.path().filename().string();
+  std::vector<fs::path> files;
+  if (fs::is_regular_file(kRoot + "/" + folder)) {
+    files.push_back(kRoot + "/" + folder);
+  } else {
+    for (const auto& entry : fs::directory_iterator(kRoot + "/" + folder))
+      files.push_back(entry.path());
+  }
+  for (const fs::path& path : files) {
+    const std::string name = path.filename().string();
     if (!name.ends_with(".cc") && !name.ends_with(".h")) continue;
-    for (const std::string& literal : StringLiterals(ReadAll(entry.path()))) {
+    for (const std::string& literal : StringLiterals(ReadAll(path))) {
       size_t start = 0;
       while (start <= literal.size()) {
         size_t end = literal.find_first_of("\r\n", start);
@@ -158,7 +172,8 @@ std::vector<Literal> TextsIn(const std::string& folder) {
             std::regex_replace(literal.substr(start, end - start), std::regex("\\s+"), " ");
         // A piece that follows a number or a name begins with its separator.
         line = std::regex_replace(line, std::regex("^[:, ]+| +$"), "");
-        if (std::regex_search(line, two_words)) texts.push_back({folder + "/" + name, line});
+        if (std::regex_search(line, two_words))
+          texts.push_back({fs::relative(path, kRoot).string(), line});
         start = end + 1;
       }
     }

@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "failure_text.h"
+#include "failure.h"
 #include "faulty_disk.h"
 #include "forwarding_disk.h"
 #include "memory_output.h"

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "failure_text.h"
+#include "failure.h"
 #include "faulty_disk.h"
 #include "file_fault_disk.h"
 #include "forwarding_disk.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "disk_failure.h"
+#include "failure.h"
 #include "faulty_disk.h"
 #include "folded_names.h"
 #include "safe_rewrite.h"
