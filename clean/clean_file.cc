@@ -37,14 +37,8 @@ void CleanFile(RunContext& ctx, const FileNode& node, LineGroup& group) {
 
   WriteBanner(ctx.out, full_name);
   CleanListing listing(ctx.out, ctx.command_line.tag, group);
-  std::string_view line;
-  ReadResult result;
-  size_t last_ampersand = 0;
-  while ((result = reader.ReadLine(&line, '&', &last_ampersand)) == ReadResult::kLine)
-    listing.Line(line, last_ampersand);
-  listing.Finish();
-  if (result == ReadResult::kTooLong)
-    WriteLineTooLong(ctx.out, node.name, listing.lines(), kScanningAbortedLoud);
+  const bool too_long = listing.List(reader);
+  if (too_long) WriteLineTooLong(ctx.out, node.name, listing.lines(), kScanningAbortedLoud);
 
   const int close_error = source.Close();
   if (reader.error() != 0)
@@ -52,7 +46,7 @@ void CleanFile(RunContext& ctx, const FileNode& node, LineGroup& group) {
   else if (close_error != 0)
     ctx.reporter.Fail(full_name, close_error);
   // The messages in the output may go unseen in a redirected file.
-  else if (result == ReadResult::kTooLong)
+  else if (too_long)
     ctx.reporter.Fail(full_name, AtLine(listing.lines() + 1, kLineTooLong));
 }
 

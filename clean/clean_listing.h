@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "line_group.h"
+#include "line_reader.h"
 #include "line_sink.h"
 
 namespace vox {
@@ -20,15 +21,12 @@ class CleanListing {
   CleanListing(const CleanListing&) = delete;
   CleanListing& operator=(const CleanListing&) = delete;
 
-  // One line as read, without its line end. Throws GroupOverflow when a group
-  // would outgrow its capacity.
-  void Line(std::string_view text);
-  // The same when the index of the last "&" in `text` (npos for none) is known.
-  void Line(std::string_view text, size_t last_ampersand);
-  // The end of the source: writes the pending group.
-  void Finish();
-  // How many lines have been handed in.
-  uint64_t lines() const { return line_no_; }
+  // Lists the lines of `in` to its end, or to a line too long (the result
+  // is then true). Throws GroupOverflow when a group would outgrow its
+  // capacity.
+  bool List(LineReader& in);
+  // How many lines were listed.
+  uint64_t lines() const { return lines_; }
 
  private:
   // The line up to its annotation's "&&", trailing blanks removed.
@@ -36,9 +34,9 @@ class CleanListing {
 
   LineSink& out_;
   std::string_view tag_;
-  LineGroup& group_;       // its staged entry holds the annotated line in hand
+  LineGroup& group_;
   LanguageTag found_tag_;  // scratch for the cut line's annotation
-  uint64_t line_no_ = 0;
+  uint64_t lines_ = 0;
 };
 
 }  // namespace vox

@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "failure.h"
+#include "group_overflow.h"
+#include "group_walk.h"
 #include "line_reader.h"
 #include "listed_source.h"
 #include "long_line_message.h"
 #include "paths.h"
 #include "source_line.h"
-#include "string_groups.h"
 #include "translation_file.h"
 #include "translation_file_skip.h"
 #include "write_for_translation.h"
@@ -24,25 +24,6 @@ constexpr std::string_view kBadName = "name cannot be written into a file header
 // A file header ends its name at "]" and its line at CR or LF.
 bool FitsFileHeader(std::string_view name) {
   return name.find_first_of("]\r\n") == std::string_view::npos;
-}
-
-// Adds the line to the group when it joins the group or starts one; otherwise
-// the pending group is written first. The line is taken apart, in the group's
-// free entry, only when it holds a text string.
-void HandleLine(RunContext& ctx, LineGroup& group, std::string_view line, size_t last_ampersand,
-                uint64_t line_number, bool* group_written) {
-  const CommandLine& cl = ctx.command_line;
-  const TranslationWriting how{cl.tag, cl.add_flag, cl.new_flag};
-  if (!HasQuote(line)) {
-    // Neither joins nor starts a group: it only ends the one in hand.
-    if (!group.IsEmpty()) *group_written |= WriteForTranslation(group, ctx.out, how);
-    return;
-  }
-  MakeLineEntry(line, LastAmpersandPair(line, last_ampersand), &group.staged());
-  const StringLineRole role = RoleOfStringLine(group.staged(), group);
-  // The staged line stays the staged one while the group in hand is written.
-  if (role != StringLineRole::kJoins) *group_written |= WriteForTranslation(group, ctx.out, how);
-  if (role != StringLineRole::kOutside) group.AddStaged(line_number);
 }
 
 }  // namespace
@@ -61,28 +42,30 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
 
   // Blank lines hold no string; the first other line tells a translation
   // file, which gets no section.
-  std::string_view line;
-  size_t last_ampersand = 0;
-  uint64_t line_number = 0;
-  ReadResult read;
-  while ((read = reader.ReadLine(&line, '&', &last_ampersand)) == ReadResult::kLine &&
-         IsBlankLine(line))
-    ++line_number;
-  if (read == ReadResult::kLine && StartsTranslationFile(line, line_number == 0)) {
-    ReportTranslationFile(ctx.reporter, node);
-    return;
-  }
-
   const CommandLine& cl = ctx.command_line;
-  WriteFileHeader(ctx.out, full_name, cl.tag);
-  group.Clear();
+  const TranslationWriting how{cl.tag, cl.add_flag, cl.new_flag};
+  GroupWalk walk(reader, group, GroupRule::kStrings);
+  bool header_written = false;
   bool group_written = false;
-  for (; read == ReadResult::kLine; read = reader.ReadLine(&line, '&', &last_ampersand)) {
-    ++line_number;
-    HandleLine(ctx, group, line, last_ampersand, line_number, &group_written);
+  WalkItem item;
+  while ((item = walk.Next()) != WalkItem::kEnd && item != WalkItem::kTooLong) {
+    if (!header_written) {
+      const bool is_group = item == WalkItem::kGroup || item == WalkItem::kOverflow;
+      const std::string_view first = is_group ? group.entry(0).text : walk.line();
+      if (IsBlankLine(first)) continue;
+      if (StartsTranslationFile(first, (is_group ? group.first_line() : walk.line_number()) == 1)) {
+        ReportTranslationFile(ctx.reporter, node);
+        return;
+      }
+      WriteFileHeader(ctx.out, full_name, cl.tag);
+      header_written = true;
+    }
+    if (item == WalkItem::kOverflow) throw GroupOverflow{};
+    if (item == WalkItem::kGroup) group_written |= WriteForTranslation(group, ctx.out, how);
   }
-  const bool too_long = read == ReadResult::kTooLong;
-  group_written |= WriteForTranslation(group, ctx.out, {cl.tag, cl.add_flag, cl.new_flag});
+  if (!header_written) WriteFileHeader(ctx.out, full_name, cl.tag);
+  const bool too_long = item == WalkItem::kTooLong;
+  const uint64_t line_number = walk.lines();
   if (group_written) WriteGroupHeader(ctx.out, 0, 0);
   if (too_long) WriteLineTooLong(ctx.out, node.name, line_number, kScanningAborted);
 

@@ -1,14 +1,15 @@
 #include "language_scan.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "failure.h"
+#include "group_walk.h"
 #include "line_group.h"
 #include "line_reader.h"
 #include "paths.h"
 #include "scoped_fd.h"
-#include "source_line.h"
 
 namespace vox {
 namespace {
@@ -20,46 +21,28 @@ enum class Found {
   kNotSwitched,  // a file the switch leaves as it is: refused, or with a line too long
 };
 
-// The switcher's group rule, keeping only the tags of the group in hand.
-Found ScanFile(Disk& disk, const std::string& path, std::string_view tag, bool* saw_group) {
+// Looks for `tag` in the groups of one source, as the switch forms them.
+Found ScanFile(Disk& disk, const std::string& path, std::string_view tag, LineGroup& group,
+               bool* saw_group) {
   Fd fd = -1;
   if (disk.OpenRead(path, &fd) != 0) return Found::kUnknown;
   ScopedFd closing(disk, fd);
   LineReader reader(disk, fd, LineCheck::kSource);
-  std::vector<LanguageTag> group;  // the tags of the group in hand
-  LineEntry entry;
-  entry.ReserveForLongestLine();
-  ReadResult result;
-  std::string_view line;
-  size_t last_ampersand = 0;
-  while ((result = reader.ReadLine(&line, '&', &last_ampersand)) == ReadResult::kLine) {
-    const size_t last_pair = LastAmpersandPair(line, last_ampersand);
-    if (last_pair == std::string_view::npos) {
-      group.clear();
-      continue;
-    }
-    MakeLineEntry(line, last_pair, &entry);
-    if (entry.tag.empty() || SameTag(entry.tag, kNeutralTag)) {
-      group.clear();
-      continue;
-    }
-    bool repeated = false;
-    for (const LanguageTag& t : group) repeated = repeated || SameTag(t, entry.tag);
-    if (!entry.commented || group.empty() || repeated) {
-      group.clear();
-      // A commented line that continues no group stands alone.
-      if (entry.commented) continue;
-    }
-    if (SameTag(entry.tag, tag)) return Found::kYes;
-    group.emplace_back(entry.tag);
+  GroupWalk walk(reader, group, GroupRule::kAnnotated);
+  WalkItem item;
+  while ((item = walk.Next()) != WalkItem::kEnd && item != WalkItem::kTooLong) {
+    if (item != WalkItem::kGroup && item != WalkItem::kOverflow) continue;
     *saw_group = true;
+    if (group.FindTag(tag)) return Found::kYes;
+    // The switch stops the run at a group it cannot hold.
+    if (item == WalkItem::kOverflow)
+      return SameTag(walk.entry().tag, tag) ? Found::kYes : Found::kNo;
   }
   // Cut short by what the switch refuses as well: it reports that and leaves
   // the file as it is, so its groups get no language either. A read error
   // may not come again.
   const int error = reader.error();
-  if (result == ReadResult::kTooLong || error == kCrWithoutLf || error == kNulByte ||
-      error == kBareLf)
+  if (item == WalkItem::kTooLong || error == kCrWithoutLf || error == kNulByte || error == kBareLf)
     return Found::kNotSwitched;
   if (error != 0) return Found::kUnknown;
   return Found::kNo;
@@ -70,12 +53,13 @@ Found ScanFile(Disk& disk, const std::string& path, std::string_view tag, bool* 
 bool LanguageMayStandInAGroup(Disk& disk, const std::vector<FileNode>& files,
                               std::string_view tag) {
   tag = tag.substr(0, kTagCapacity);
+  auto group = std::make_unique<LineGroup>();  // large: kept off the stack
   bool unknown = false;
   bool saw_group = false;
   for (const FileNode& node : files) {
     if (IsBackupName(node.name)) continue;
     bool file_has_group = false;
-    switch (ScanFile(disk, node.path, tag, &file_has_group)) {
+    switch (ScanFile(disk, node.path, tag, *group, &file_has_group)) {
       case Found::kYes:
         return true;
       case Found::kUnknown:

@@ -1,8 +1,6 @@
 #include "line_switcher.h"
 
-#include <utility>
-
-#include "group_rule.h"
+#include "group_walk.h"
 #include "source_line.h"
 #include "translation_file.h"
 #include "write_active.h"
@@ -10,45 +8,75 @@
 namespace vox {
 
 SwitchEnd LineSwitcher::Switch(LineReader& in, LineSink& out, std::string_view tag) {
-  // Nothing is carried over from an earlier file, also not from one whose
-  // reading stopped early.
-  group_.Clear();
   end_ = SwitchEnd{};
-  uint64_t line_no = 0;
-  ReadResult result;
-  std::string_view line;
-  size_t last_ampersand = 0;
+  GroupWalk walk(in, group_, GroupRule::kAnnotated);
   // Until a line that is not blank tells whether this is a translation file.
   bool before_content = true;
-  while ((result = in.ReadLine(&line, '&', &last_ampersand)) == ReadResult::kLine) {
-    ++line_no;
-    if (before_content && !IsBlankLine(line)) [[unlikely]] {
-      before_content = false;
-      if (StartsTranslationFile(line, line_no == 1)) {
-        end_.reason = SwitchEnd::Reason::kTranslationFile;
-        break;
+  for (;;) {
+    const WalkItem item = walk.Next();
+    if (item == WalkItem::kEnd || item == WalkItem::kTooLong) {
+      end_.lines = walk.lines();
+      if (item == WalkItem::kTooLong) end_.reason = SwitchEnd::Reason::kTooLong;
+      return end_;
+    }
+    if (before_content) [[unlikely]] {
+      const bool is_group = item == WalkItem::kGroup || item == WalkItem::kOverflow;
+      const std::string_view first = is_group ? group_.entry(0).text : walk.line();
+      const uint64_t first_number = is_group ? group_.first_line() : walk.line_number();
+      if (!IsBlankLine(first)) {
+        before_content = false;
+        if (StartsTranslationFile(first, first_number == 1)) {
+          end_.reason = SwitchEnd::Reason::kTranslationFile;
+          end_.lines = first_number;
+          return end_;
+        }
       }
     }
-    const size_t last_pair = LastAmpersandPair(line, last_ampersand);
-    if (last_pair == std::string_view::npos) {
-      // No annotation: ends a group and is copied, without taking it apart.
-      if (!group_.IsEmpty() && !WriteGroup(out, tag)) break;
-      out.WriteLine(line);
-      continue;
+    switch (item) {
+      case WalkItem::kPlain:
+      case WalkItem::kNeutral:
+      case WalkItem::kStray:
+        // Copied as it is, never switched.
+        out.WriteLine(walk.line());
+        break;
+      case WalkItem::kGroup:
+        if (!KeepsItsText(group_)) return Stopped(walk);
+        // A group cut short by a line too long is not written: the output of
+        // that file is abandoned.
+        if (walk.cut_short()) break;
+        if (!WriteGroup(out, tag)) return Stopped(walk);
+        break;
+      case WalkItem::kOverflow:
+        if (!KeepsItsText(group_)) return Stopped(walk);
+        if (walk.entry().hides_text) {
+          end_.reason = SwitchEnd::Reason::kHiddenText;
+          end_.line = walk.line_number();
+          return Stopped(walk);
+        }
+        throw GroupOverflow{};
+      case WalkItem::kTooLong:
+      case WalkItem::kEnd:
+        break;
     }
-    // Taken apart where it joins the group, if it does.
-    MakeLineEntry(line, last_pair, &group_.staged());
-    if (!Take(out, tag, line_no)) break;
   }
-  end_.lines = line_no;
-  if (end_.reason != SwitchEnd::Reason::kDone) return end_;
-  // The output of a file cut short is abandoned: its last group is not written.
-  if (result == ReadResult::kTooLong) {
-    end_.reason = SwitchEnd::Reason::kTooLong;
-    return end_;
-  }
-  WriteGroup(out, tag);
+}
+
+SwitchEnd LineSwitcher::Stopped(const GroupWalk& walk) {
+  // A stop at a line names that line; the lines read ahead do not count.
+  end_.lines = end_.reason == SwitchEnd::Reason::kHiddenText ? end_.line : walk.lines();
   return end_;
+}
+
+bool LineSwitcher::KeepsItsText(const LineGroup& group) {
+  for (uint32_t i = 0; i < group.count(); ++i) {
+    // Rewritten, the line would lose that text.
+    if (group.entry(i).hides_text) {
+      end_.reason = SwitchEnd::Reason::kHiddenText;
+      end_.line = group.first_line() + i;
+      return false;
+    }
+  }
+  return true;
 }
 
 bool LineSwitcher::WriteGroup(LineSink& out, std::string_view tag) {
@@ -58,36 +86,6 @@ bool LineSwitcher::WriteGroup(LineSink& out, std::string_view tag) {
   end_.reason = SwitchEnd::Reason::kLongOutput;
   end_.line = first;
   return false;
-}
-
-bool LineSwitcher::AddToGroup(uint64_t line_no) {
-  // Rewritten, the line would lose that text.
-  if (group_.staged().hides_text) {
-    end_.reason = SwitchEnd::Reason::kHiddenText;
-    end_.line = line_no;
-    return false;
-  }
-  group_.AddStaged(line_no);
-  return true;
-}
-
-bool LineSwitcher::Take(LineSink& out, std::string_view tag, uint64_t line_no) {
-  // The staged line stays the staged one while the group in hand is written.
-  switch (RoleInGroup(group_.staged(), group_)) {
-    case LineRole::kJoins:
-      return AddToGroup(line_no);
-    case LineRole::kStarts:
-      if (!WriteGroup(out, tag)) return false;
-      return AddToGroup(line_no);
-    case LineRole::kPlain:
-    case LineRole::kNeutral:
-    case LineRole::kStray:
-      // Ends the group in hand and is copied as it is, never switched.
-      if (!WriteGroup(out, tag)) return false;
-      out.WriteLine(group_.staged().text);
-      return true;
-  }
-  return true;
 }
 
 }  // namespace vox

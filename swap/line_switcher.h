@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "group_walk.h"
 #include "line_group.h"
 #include "line_reader.h"
 #include "line_sink.h"
@@ -42,15 +43,15 @@ class LineSwitcher {
   SwitchEnd Switch(LineReader& in, LineSink& out, std::string_view tag);
 
  private:
-  // Applies the line rule to the group's staged line, line number `line_no`;
-  // false when that stopped the switch (end_ says why).
-  bool Take(LineSink& out, std::string_view tag, uint64_t line_no);
+  // False, with end_ naming the first such line, when an annotation of the
+  // group hides text.
+  bool KeepsItsText(const LineGroup& group);
   // Writes and empties the group; false when a line of it was too long.
   bool WriteGroup(LineSink& out, std::string_view tag);
-  // Adds the staged line; false when its annotation hides text.
-  bool AddToGroup(uint64_t line_no);
+  // end_ for a stop that end_.reason names.
+  SwitchEnd Stopped(const GroupWalk& walk);
 
-  LineGroup group_;  // its staged entry holds the annotated line in hand
+  LineGroup group_;
   SwitchEnd end_;
 };
 

@@ -85,9 +85,7 @@ class LineGroup {
   void Add(LineEntry&& entry, uint64_t line_number);
 
   // The free entry after the last one: a line can be taken apart there and
-  // then appended where it stands, or not. Emptying the group keeps it as
-  // the free entry (moved to the front: references to it do not survive);
-  // the Add calls overwrite it.
+  // then appended where it stands. The Add calls and Clear do not keep it.
   LineEntry& staged() { return entries_[count_]; }
   // Appends the staged entry; throws GroupOverflow when the group is full.
   void AddStaged(uint64_t line_number) { Append(line_number); }
@@ -99,10 +97,7 @@ class LineGroup {
   uint64_t first_line() const { return first_line_; }
   const LineEntry& entry(uint32_t i) const { return entries_[i]; }
   LineEntry& entry(uint32_t i) { return entries_[i]; }
-  void Clear() {
-    if (count_ > 0) entries_[0].Swap(entries_[count_]);  // the staged entry stays the free one
-    count_ = 0;
-  }
+  void Clear() { count_ = 0; }
 
  private:
   // The free entry, now counted; throws GroupOverflow when there is none.

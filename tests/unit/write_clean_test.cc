@@ -12,6 +12,8 @@
 #include "cleaner.h"
 #include "file_fault_disk.h"
 #include "line_group.h"
+#include "line_reader.h"
+#include "memory_file.h"
 #include "memory_output.h"
 #include "temp_dir.h"
 
@@ -19,6 +21,7 @@ namespace vox {
 namespace {
 
 using test::FileFaultDisk;
+using test::MemoryFile;
 using test::MemoryOutput;
 using test::TempDir;
 
@@ -81,6 +84,13 @@ std::string Joined(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
   return all;
+}
+
+// Lists `lines`, as the lines of an LF file, through `listing`.
+void ListLines(CleanListing& listing, const std::vector<std::string>& lines) {
+  MemoryFile file(Joined(lines));
+  LineReader reader(RealDisk(), file.fd());
+  listing.List(reader);
 }
 
 TEST(CleanListing, HandlesEachLineByItsAnnotationAndMarker) {
@@ -155,8 +165,7 @@ TEST(CleanListing, HandlesEachLineByItsAnnotationAndMarker) {
     MemoryOutput out(LineEnd::kLf);
     LineGroup group;
     CleanListing listing(out, c.tag, group);
-    for (const std::string& line : c.lines) listing.Line(line);
-    listing.Finish();
+    ListLines(listing, c.lines);
     EXPECT_EQ(out.Contents(), Joined(c.expected));
     EXPECT_EQ(listing.lines(), c.lines.size());
     EXPECT_TRUE(group.IsEmpty());
@@ -168,8 +177,7 @@ TEST(CleanListing, StartsWithAnEmptyGroup) {
   LineGroup group;
   group.Add(Entry("left over", "VOX(us)"), 1);
   CleanListing listing(out, "VOX(de)", group);
-  listing.Line("* ? 'Hallo'  && VOX(de)");  // joins no group: a cut line
-  listing.Finish();
+  ListLines(listing, {"* ? 'Hallo'  && VOX(de)"});  // joins no group: a cut line
   EXPECT_EQ(out.Contents(), "* ? 'Hallo'\n");
 }
 
@@ -179,13 +187,14 @@ TEST(CleanListing, GroupHoldsAHundredLines) {
     MemoryOutput out(LineEnd::kLf);
     LineGroup group;
     CleanListing listing(out, "VOX(l99)", group);
-    listing.Line("? 'x'  && VOX(us)");
-    for (int i = 1; i <= 98; ++i) listing.Line("* ? 'y'  && VOX(l" + std::to_string(i) + ")");
-    EXPECT_NO_THROW(listing.Line("* ? 'last'  && VOX(l99)"));  // the 100th line
+    std::vector<std::string> lines = {"? 'x'  && VOX(us)"};
+    for (int i = 1; i <= 98; ++i) lines.push_back("* ? 'y'  && VOX(l" + std::to_string(i) + ")");
+    lines.push_back("* ? 'last'  && VOX(l99)");  // the 100th line
     if (one_more) {
-      EXPECT_THROW(listing.Line("* ? 'more'  && VOX(zz)"), GroupOverflow);
+      lines.push_back("* ? 'more'  && VOX(zz)");
+      EXPECT_THROW(ListLines(listing, lines), GroupOverflow);
     } else {
-      listing.Finish();
+      EXPECT_NO_THROW(ListLines(listing, lines));
       EXPECT_EQ(out.Contents(), "  ? 'last'\n");
     }
   }

@@ -1,0 +1,129 @@
+#include "group_walk.h"
+
+#include <utility>
+
+#include "group_rule.h"
+#include "source_line.h"
+#include "string_groups.h"
+
+namespace vox {
+
+GroupWalk::GroupWalk(LineReader& in, LineGroup& group, GroupRule rule)
+    : in_(in), group_(group), rule_(rule) {
+  pending_.ReserveForLongestLine();
+  // Nothing is carried over from an earlier source, also not from one whose
+  // reading stopped early.
+  group_.Clear();
+}
+
+bool GroupWalk::Read() {
+  read_ = in_.ReadLine(&line_, '&', &last_ampersand_);
+  if (read_ != ReadResult::kLine) return false;
+  line_number_ = ++lines_;
+  return true;
+}
+
+GroupWalk::Role GroupWalk::Classify() {
+  const size_t last_ampersand = last_ampersand_;
+  if (rule_ == GroupRule::kAnnotated) {
+    // A line without "&&" has no annotation: it is not taken apart.
+    const size_t last_pair = LastAmpersandPair(line_, last_ampersand);
+    if (last_pair == std::string_view::npos) return Role::kPlain;
+    MakeLineEntry(line_, last_pair, &pending_);
+    switch (RoleInGroup(pending_, group_)) {
+      case LineRole::kPlain:
+        return Role::kPlain;
+      case LineRole::kNeutral:
+        return Role::kNeutral;
+      case LineRole::kStray:
+        return Role::kStray;
+      case LineRole::kStarts:
+        return Role::kStarts;
+      case LineRole::kJoins:
+        return Role::kJoins;
+    }
+    return Role::kPlain;
+  }
+  // Only a line that holds a text string is taken apart.
+  if (!HasQuote(line_)) return Role::kPlain;
+  MakeLineEntry(line_, LastAmpersandPair(line_, last_ampersand), &pending_);
+  switch (RoleOfStringLine(pending_, group_)) {
+    case StringLineRole::kOutside:
+      return Role::kPlain;
+    case StringLineRole::kStarts:
+      return Role::kStarts;
+    case StringLineRole::kJoins:
+      return Role::kJoins;
+  }
+  return Role::kPlain;
+}
+
+WalkItem GroupWalk::LineItem(Role role) {
+  switch (role) {
+    case Role::kNeutral:
+      return WalkItem::kNeutral;
+    case Role::kStray:
+      return WalkItem::kStray;
+    default:
+      return WalkItem::kPlain;
+  }
+}
+
+WalkItem GroupWalk::HandGroup(Role held) {
+  held_ = true;
+  held_role_ = held;
+  cut_short_ = read_ == ReadResult::kTooLong;
+  group_out_ = true;
+  line_number_ = group_.first_line();
+  return WalkItem::kGroup;
+}
+
+WalkItem GroupWalk::Ended() {
+  ended_ = true;
+  if (read_ != ReadResult::kTooLong) return WalkItem::kEnd;
+  line_number_ = lines_ + 1;
+  return WalkItem::kTooLong;
+}
+
+WalkItem GroupWalk::Next() {
+  if (group_out_) {
+    group_.Clear();
+    group_out_ = false;
+    cut_short_ = false;
+  }
+  if (ended_) return WalkItem::kEnd;
+  Role role = held_role_;
+  bool have_line = held_;
+  if (held_) {
+    held_ = false;
+    // The group handed out last was ended by the source's end or a line too long.
+    if (read_ != ReadResult::kLine) return Ended();
+    line_number_ = lines_;
+  }
+  for (;; have_line = false) {
+    if (!have_line) {
+      if (!Read()) return group_.IsEmpty() ? Ended() : HandGroup(Role::kPlain);
+      role = Classify();
+    }
+    switch (role) {
+      case Role::kJoins:
+        if (group_.count() == LineGroup::kCapacity) {
+          ended_ = true;
+          return WalkItem::kOverflow;
+        }
+        group_.Add(std::move(pending_), line_number_);
+        break;
+      case Role::kStarts:
+        if (!group_.IsEmpty()) return HandGroup(role);
+        group_.Add(std::move(pending_), line_number_);
+        break;
+      case Role::kPlain:
+      case Role::kNeutral:
+      case Role::kStray:
+        if (!group_.IsEmpty()) return HandGroup(role);
+        return LineItem(role);
+    }
+  }
+}
+
+}  // namespace vox

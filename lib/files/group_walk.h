@@ -1,0 +1,89 @@
+// One walk through a source by a group rule: the lines that belong to no
+// group one at a time, each line group whole. Every program that turns
+// source lines into line groups reads them through this walk.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "line_group.h"
+#include "line_reader.h"
+
+namespace vox {
+
+enum class GroupRule {
+  kAnnotated,  // group_rule.h: the switcher's, the cleaner's, the language scan's
+  kStrings,    // string_groups.h: the extractor's, the applier's
+};
+
+enum class WalkItem {
+  kPlain,    // a line of no group without a language annotation: line()
+  kNeutral,  // a language-independent line (annotated rule): line(), entry()
+  kStray,    // a commented line in a language that continues no group: line(), entry()
+  kGroup,    // a whole group: group()
+  // A group that would outgrow its capacity: group() holds the lines that
+  // fit, entry() the one that does not. The walk ends after it.
+  kOverflow,
+  kTooLong,  // a line of 210 characters or more, its first 210 in line(); the walk ends
+  kEnd,      // the end of the source, or of its reading (the reader's error() says)
+};
+
+class GroupWalk {
+ public:
+  // Walks `in` from where it stands; `group` is the run's one group, which
+  // is emptied here and holds each group handed out until the next call.
+  GroupWalk(LineReader& in, LineGroup& group, GroupRule rule);
+  GroupWalk(const GroupWalk&) = delete;
+  GroupWalk& operator=(const GroupWalk&) = delete;
+
+  WalkItem Next();
+
+  // The line handed out (kPlain, kNeutral, kStray, kTooLong), valid until
+  // the next call.
+  std::string_view line() const { return line_; }
+  // Its number, counted from 1; for kGroup group().first_line(), for
+  // kOverflow the number of the line that does not fit.
+  uint64_t line_number() const { return line_number_; }
+  // kNeutral and kStray: the line taken apart; kOverflow: the line that did
+  // not fit, taken apart.
+  const LineEntry& entry() const { return pending_; }
+  LineGroup& group() { return group_; }
+  // kGroup: the group was ended by a line too long (kTooLong comes next).
+  bool cut_short() const { return cut_short_; }
+  // Complete lines read so far; a line too long is not counted.
+  uint64_t lines() const { return lines_; }
+
+ private:
+  // What a line read is, next to the group in hand.
+  enum class Role { kPlain, kNeutral, kStray, kStarts, kJoins };
+  // Reads the next line into line_; false at the end or at a line too long
+  // (read_ says which).
+  bool Read();
+  // The role of line_, taken apart into pending_ where the rule needs it.
+  Role Classify();
+  // Hands out the line in line_ (and pending_) of role `role`, which is no
+  // group's.
+  WalkItem LineItem(Role role);
+  // The group in hand is complete: handed out, the line in hand kept for
+  // the next call.
+  WalkItem HandGroup(Role held);
+  // The walk ends at the end of the source or at a line too long.
+  WalkItem Ended();
+
+  LineReader& in_;
+  LineGroup& group_;
+  GroupRule rule_;
+  LineEntry pending_;  // the line in hand, taken apart
+  std::string_view line_;
+  size_t last_ampersand_ = 0;  // in line_, or npos
+  uint64_t line_number_ = 0;
+  uint64_t lines_ = 0;
+  ReadResult read_ = ReadResult::kLine;
+  bool held_ = false;  // line_ (and pending_) ended the group handed out last
+  Role held_role_ = Role::kPlain;
+  bool group_out_ = false;  // group_ was handed out: emptied at the next call
+  bool cut_short_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace vox
