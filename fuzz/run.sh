@@ -16,7 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 total=${1:-96}
 build=${BUILD_DIR:-$root/build-fuzz}
 out=$root/fuzz/out  # grown corpora, crash inputs and logs; not committed
-targets=(line_reader source_line headers translation_reader command_line swap listings apply)
+targets=(line_reader source_line headers translation_reader command_line swap listings apply po_reader)
 
 case $total in
   '' | *[!0-9]*) echo "usage: $0 [SECONDS]" >&2; exit 2 ;;

@@ -4,7 +4,8 @@
 include(GoogleTest)
 
 add_library(test_support STATIC support/temp_dir.cc support/win32_temp_dir.cc
-            support/win32_run_process.cc support/run_in.cc support/file_fault_disk.cc)
+            support/win32_run_process.cc support/run_in.cc support/file_fault_disk.cc
+            support/gettext_tools.cc)
 target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(test_support PUBLIC GTest::gtest vox_test_kit)
 
