@@ -50,30 +50,28 @@ Found ScanFile(Disk& disk, const std::string& path, std::string_view tag, LineGr
 
 }  // namespace
 
-bool LanguageMayStandInAGroup(Disk& disk, const std::vector<FileNode>& files,
-                              std::string_view tag) {
+LanguageSeen SeekLanguage(Disk& disk, std::span<const FileNode> files, std::string_view tag) {
   tag = tag.substr(0, kTagCapacity);
   auto group = std::make_unique<LineGroup>();  // large: kept off the stack
-  bool unknown = false;
-  bool saw_group = false;
+  LanguageSeen seen;
   for (const FileNode& node : files) {
     if (IsBackupName(node.name)) continue;
     bool file_has_group = false;
     switch (ScanFile(disk, node.path, tag, *group, &file_has_group)) {
       case Found::kYes:
-        return true;
+        seen.found = true;
+        return seen;
       case Found::kUnknown:
-        unknown = true;
+        seen.unknown = true;
         break;
       case Found::kNo:
-        saw_group = saw_group || file_has_group;
+        seen.saw_group = seen.saw_group || file_has_group;
         break;
       case Found::kNotSwitched:
         break;
     }
   }
-  // Without any group, no language is added anywhere.
-  return unknown || !saw_group;
+  return seen;
 }
 
 }  // namespace vox

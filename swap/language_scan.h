@@ -3,20 +3,25 @@
 // mistyped code.
 #pragma once
 
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "disk.h"
 #include "file_list.h"
 
 namespace vox {
 
-// False only when every listed source (backups aside) was read to its end,
-// there is at least one line group, and none has a line tagged `tag`. Stops
-// at the first group that has one, usually in the first file; a file that
-// cannot be read counts as one that may have it. A file that the switch
-// leaves as it is (refused bytes, a line too long) does not count: its
-// groups get no language.
-bool LanguageMayStandInAGroup(Disk& disk, const std::vector<FileNode>& files, std::string_view tag);
+// What a look through sources found of one language.
+struct LanguageSeen {
+  bool found = false;      // a line group of a source has a line in it
+  bool unknown = false;    // a source could not be read: it may have one
+  bool saw_group = false;  // a source that the switch rewrites has a line group
+};
+
+// Reads the listed sources (backups aside) by the switcher's group rule until
+// the first group that has a line tagged `tag`, usually in the first file. A
+// file that the switch leaves as it is (refused bytes, a line too long)
+// counts for no group: its groups get no language.
+LanguageSeen SeekLanguage(Disk& disk, std::span<const FileNode> files, std::string_view tag);
 
 }  // namespace vox

@@ -40,6 +40,8 @@ SwitchEnd LineSwitcher::Switch(LineReader& in, LineSink& out, std::string_view t
         out.WriteLine(walk.line());
         break;
       case WalkItem::kGroup:
+        end_.had_group = true;
+        if (!end_.had_language) end_.had_language = group_.FindTag(tag);
         if (!KeepsItsText(group_)) return Stopped(walk);
         // A group cut short by a line too long is not written: the output of
         // that file is abandoned.

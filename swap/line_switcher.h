@@ -23,8 +23,10 @@ struct SwitchEnd {
     kTranslationFile,  // the first line that is not blank is a translation file's file header
   };
   Reason reason = Reason::kDone;
-  uint64_t lines = 0;  // lines read before the stop
-  uint64_t line = 0;   // kLongOutput: the group's first line; kHiddenText: the line
+  uint64_t lines = 0;         // lines read before the stop
+  uint64_t line = 0;          // kLongOutput: the group's first line; kHiddenText: the line
+  bool had_group = false;     // a line group was read
+  bool had_language = false;  // a line group read had a line in the language
 };
 
 class LineSwitcher {

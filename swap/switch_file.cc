@@ -14,21 +14,15 @@
 
 namespace vox {
 
-void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher) {
-  // Backups are skipped without a trace.
-  if (IsBackupName(node.name)) return;
+namespace {
 
-  // Abandoned by its destructor on every way out but a successful Commit.
-  SourceRewrite rewrite(ctx.names);
-  rewrite.set_wait_note(
-      [&] { ctx.reporter.Note(node.FullName() + ": " + std::string(kWaitingNote)); });
-  if (const int error = rewrite.Begin(node.path); error != 0) {
-    ctx.reporter.Fail(rewrite.ShownName(node.FullName()), error);
-    return;
-  }
-
+// Switches the source that `rewrite` has begun; what it saw goes to `note`
+// unless something about the source is reported.
+void Switch(RunContext& ctx, const FileNode& node, LineSwitcher& switcher, NewLanguageNote& note,
+            SourceRewrite& rewrite) {
   LineReader& in = rewrite.reader();
   const SwitchEnd end = switcher.Switch(in, rewrite.writer(), ctx.command_line.tag);
+  if (in.error() != 0 || end.reason != SwitchEnd::Reason::kDone) note.BeforeMessage(ctx, node);
   if (in.error() != 0) {
     ctx.reporter.Fail(node.FullName(), in.ErrorText());
     return;
@@ -50,8 +44,39 @@ void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher) {
       ReportTranslationFile(ctx.reporter, node);
       return;
   }
-  if (const int error = rewrite.Commit(); error != 0)
+  if (const int error = rewrite.Commit(); error != 0) {
+    note.BeforeMessage(ctx, node);
     ctx.reporter.Fail(rewrite.ShownName(node.FullName()), error);
+    return;
+  }
+  note.Switched(end.had_language, end.had_group);
+}
+
+}  // namespace
+
+void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher,
+                NewLanguageNote& note) {
+  // Backups are skipped without a trace.
+  if (IsBackupName(node.name)) return;
+
+  // Abandoned by its destructor on every way out but a successful Commit.
+  SourceRewrite rewrite(ctx.names);
+  rewrite.set_wait_note([&] {
+    note.BeforeMessage(ctx, node);
+    ctx.reporter.Note(node.FullName() + ": " + std::string(kWaitingNote));
+  });
+  if (const int error = rewrite.Begin(node.path); error != 0) {
+    note.BeforeMessage(ctx, node);
+    ctx.reporter.Fail(rewrite.ShownName(node.FullName()), error);
+    return;
+  }
+  try {
+    Switch(ctx, node, switcher, note, rewrite);
+  } catch (...) {
+    // A group overflow or a failure ends the run with a message.
+    note.BeforeMessage(ctx, node);
+    throw;
+  }
 }
 
 }  // namespace vox

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "language_scan.h"
 #include "line_switcher.h"
+#include "new_language_note.h"
 #include "program_frame.h"
 #include "switch_file.h"
 
@@ -33,17 +33,12 @@ int RunSwitcher(Disk& disk, const std::vector<std::string>& args) {
   };
   // One group for the whole run, as large as its capacity; kept off the stack.
   auto switcher = std::make_unique<LineSwitcher>();
+  NewLanguageNote note;
   return RunFileFrame(
       disk, kInfo, args,
-      [&switcher](RunContext& ctx, const FileNode& node) { SwitchFile(ctx, node, *switcher); },
-      [](RunContext& ctx, const std::vector<FileNode>& files) {
-        const std::string_view tag = ctx.command_line.tag;
-        if (files.empty() || LanguageMayStandInAGroup(ctx.disk, files, tag)) return;
-        // A new language is a legitimate step, but most often a typing error.
-        std::string note(tag);
-        note += " stands in no line group of these files: it is added to every group";
-        ctx.reporter.Note(note);
-      });
+      [&](RunContext& ctx, const FileNode& node) { SwitchFile(ctx, node, *switcher, note); },
+      [&](RunContext&, const std::vector<FileNode>& files) { note.Start(files); },
+      [&](RunContext& ctx, const std::vector<FileNode>&) { note.Finish(ctx); });
 }
 
 }  // namespace vox

@@ -137,7 +137,8 @@ int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::strin
 }
 
 int RunFileFrame(Disk& disk, const ProgramInfo& info, const std::vector<std::string>& args,
-                 const PerFileRoutine& per_file, const FileListRoutine& before) {
+                 const PerFileRoutine& per_file, const FileListRoutine& before,
+                 const FileListRoutine& after) {
   return RunProgram(disk, info, args, [&](RunContext& ctx) {
     const std::vector<FileNode> files =
         BuildFileList(ctx.names, ctx.command_line.patterns, ctx.reporter);
@@ -163,6 +164,7 @@ int RunFileFrame(Disk& disk, const ProgramInfo& info, const std::vector<std::str
         ctx.reporter.Fail(node.FullName(), reason);
       }
     }
+    if (after) after(ctx, files);
   });
 }
 

@@ -65,9 +65,11 @@ int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::strin
                const ProgramBody& body);
 
 // RunProgram with the file frame: BuildFileList over the patterns, then
-// `before` (when given) with the whole list, and `per_file` for each listed
-// file, except the output file itself.
+// `before` (when given) with the whole list, `per_file` for each listed
+// file, except the output file itself, and `after` (when given) with the
+// list once every file has been dealt with.
 int RunFileFrame(Disk& disk, const ProgramInfo& info, const std::vector<std::string>& args,
-                 const PerFileRoutine& per_file, const FileListRoutine& before = {});
+                 const PerFileRoutine& per_file, const FileListRoutine& before = {},
+                 const FileListRoutine& after = {});
 
 }  // namespace vox

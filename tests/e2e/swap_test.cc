@@ -543,6 +543,42 @@ TEST(SwapNewLanguageTest, NoteComesBeforeTheWorkAndTheWorkIsDone) {
                                       "*  ? 'Hallo'  && VOX(de)", "x := 1"}));
 }
 
+// Whether the note is due is known from the switch itself; a message about
+// a file before that is known is preceded by the note when the files not
+// switched yet, the one reported included, have the language in no group.
+TEST(SwapNewLanguageTest, NoteIsDecidedBeforeTheFirstMessage) {
+  const std::string hidden = Lines({"? 'x'  && VOX(us) checked", "* ? 'y'  && VOX(ge)"});
+  const std::string ge_group = Lines({"? 'a'  && VOX(us)", "* ? 'b'  && VOX(ge)"});
+  const std::string too_long = Lines({"? 'a'  && VOX(us)", std::string(220, 'x')});
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string err;
+  } cases[] = {
+      {"a later file has the language",
+       {{"A.PRG", too_long}, {"B.PRG", ge_group}},
+       "VOXrep: line too long in file A.PRG (1)\nVOXrep: file scanning aborted!!!\n"},
+      {"the reported file has it in a group",
+       {{"A.PRG", hidden}, {"B.PRG", kHelloUs}},
+       "VOXswap: A.PRG: line 1: text in or after the language annotation would be lost\n"},
+      {"no file has it",
+       {{"A.PRG", kHelloUs}, {"B.PRG", too_long}, {"C.PRG", kHelloUs}},
+       NewLanguageNote("VOX(ge)") +
+           "VOXrep: line too long in file B.PRG (1)\nVOXrep: file scanning aborted!!!\n"},
+      {"only in a file switched before the message",
+       {{"A.PRG", ge_group}, {"B.PRG", too_long}},
+       "VOXrep: line too long in file B.PRG (1)\nVOXrep: file scanning aborted!!!\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    for (const auto& [name, text] : c.files) dir.Write(name, text);
+    const RunResult r = Swap(dir, {"*.PRG", "VOX(ge)"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 TEST(SwapLongLineTest, SourceWithTooLongLineIsLeftAsItWas) {
   const struct {
     const char* name;
