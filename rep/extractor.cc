@@ -4,7 +4,9 @@
 
 #include "extract_file.h"
 #include "line_group.h"
+#include "po_extract.h"
 #include "program_frame.h"
+#include "text.h"
 
 namespace vox {
 namespace {
@@ -18,9 +20,31 @@ constexpr std::string_view kUsage =
     "the current directory all lines that contain text\n"
     "strings, and writes them to the standard output.";
 
+// "/WORD", "+WORD" or "-WORD", in any case.
+bool IsSwitch(const std::string& parameter, std::string_view word) {
+  if (parameter.size() != word.size() + 1) return false;
+  const char lead = parameter[0];
+  if (lead != '/' && lead != '+' && lead != '-') return false;
+  return UpCaseCp437(std::string_view(parameter).substr(1)) == word;
+}
+
+// Takes /PO out of `args`; true when it was there. A PO file is UTF-8
+// without a byte-order mark, which msgfmt refuses: /UTF8 goes with it.
+bool TakePoSwitch(std::vector<std::string>* args) {
+  bool po = false;
+  for (const std::string& a : *args) po |= IsSwitch(a, "PO");
+  if (!po) return false;
+  std::erase_if(*args, [](const std::string& a) {
+    return IsSwitch(a, "PO") || IsSwitch(a, "UTF8") || IsSwitch(a, "UTF-8");
+  });
+  return true;
+}
+
 }  // namespace
 
-int RunExtractor(Disk& disk, const std::vector<std::string>& args) {
+int RunExtractor(Disk& disk, const std::vector<std::string>& given) {
+  std::vector<std::string> args = given;
+  const bool po = TakePoSwitch(&args);
   static constexpr ProgramInfo kInfo{
       .name = "VOXrep",
       .usage = kUsage,
@@ -30,6 +54,12 @@ int RunExtractor(Disk& disk, const std::vector<std::string>& args) {
   };
   // One group serves the whole run; it is emptied at the start of every file.
   LineGroup group;
+  if (po) {
+    return RunFileFrame(
+        disk, kInfo, args,
+        [&group](RunContext& ctx, const FileNode& node) { ExtractPoFile(ctx, group, node); },
+        WritePoHeader);
+  }
   return RunFileFrame(disk, kInfo, args, [&group](RunContext& ctx, const FileNode& node) {
     ExtractFile(ctx, group, node);
   });
