@@ -70,12 +70,12 @@ inline char LowCaseCp437(char c) {
 std::string UpCaseCp437(std::string_view s);
 std::string LowCaseCp437(std::string_view s);
 
-// 1-based position of the first character that is not a blank (20h), or
-// size + 1 when there is none.
-inline size_t SkipSpaces(std::string_view s) {
+// The number of blanks (20h) that `s` begins with: the index of its first
+// character that is not a blank, or its size when there is none.
+inline size_t LeadingSpaces(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
-  return i + 1;
+  return i;
 }
 
 }  // namespace vox

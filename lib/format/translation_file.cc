@@ -81,7 +81,7 @@ void WriteGroupHeader(LineSink& out, uint64_t first, uint64_t count) {
 
 bool ParseFileHeader(std::string_view line, std::string* file_name) {
   file_name->clear();
-  size_t i = SkipSpaces(line) - 1;
+  size_t i = LeadingSpaces(line);
   if (!At(line, i, '*')) return false;
   ++i;
   while (At(line, i, '=')) ++i;
@@ -108,7 +108,7 @@ bool StartsTranslationFile(std::string_view line, bool first_of_file) {
 }
 
 bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
-  size_t i = SkipSpaces(line) - 1;
+  size_t i = LeadingSpaces(line);
   if (!At(line, i, '[') || !At(line, i + 1, ']')) return false;
   i += 2;
   // The dashes eight at a time: a header holds some seventy of them.
@@ -269,7 +269,7 @@ TranslationReader::Item TranslationReader::Next() {
 
     // Only a line whose first character that is not a blank is "*" can be a
     // file header, only one with "[" a group header.
-    const size_t lead = SkipSpaces(line) - 1;
+    const size_t lead = LeadingSpaces(line);
     const char first_char = lead < line.size() ? line[lead] : ' ';
     if (first_char == '*' && ParseFileHeader(line, &pending_name_)) {
       saw_file_header_ = true;

@@ -33,12 +33,12 @@ TEST(CaseMapping, KeepsLengthAndNulBytes) {
   EXPECT_EQ(UpCaseCp437(s), std::string("A\0B", 3));
 }
 
-TEST(SkipSpaces, Table) {
+TEST(LeadingSpaces, Table) {
   const struct {
     const char* text;
-    size_t position;
-  } cases[] = {{"", 1}, {"   ", 4}, {"  && ", 3}, {"x", 1}, {"\tx", 1}, {" \t", 2}};
-  for (const auto& c : cases) EXPECT_EQ(SkipSpaces(c.text), c.position) << '"' << c.text << '"';
+    size_t blanks;
+  } cases[] = {{"", 0}, {"   ", 3}, {"  && ", 2}, {"x", 0}, {"\tx", 0}, {" \t", 1}};
+  for (const auto& c : cases) EXPECT_EQ(LeadingSpaces(c.text), c.blanks) << '"' << c.text << '"';
 }
 
 TEST(CutTag, KeepsTwentyCharacters) {
