@@ -11,9 +11,6 @@
 namespace vox {
 namespace {
 
-// Errors that mean "there is nothing here", not "something is in the way".
-bool IsAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
-
 bool HasWildcard(std::string_view pattern) {
   return pattern.find_first_of("*?") != std::string_view::npos;
 }

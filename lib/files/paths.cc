@@ -46,7 +46,7 @@ std::string FindEntry(FoldedNames& names, const std::string& dir, std::string_vi
                       int* error) {
   std::string entry;
   if (const int list_error = names.Find(dir, component, &entry); list_error != 0) {
-    if (list_error != ENOENT && list_error != ENOTDIR && *error == 0) *error = list_error;
+    if (!IsAbsence(list_error) && *error == 0) *error = list_error;
     return {};
   }
   return entry;

@@ -27,6 +27,9 @@ std::string BackupName(std::string_view path);
 // The extension is ".BAK" in any ASCII case.
 bool IsBackupName(std::string_view name);
 
+// Errors that mean "there is nothing here", not "something is in the way".
+inline bool IsAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
+
 // Resolves `path` one component at a time through `names`: an entry spelled
 // exactly so wins; else the first entry, in ascending byte order, equal when
 // ASCII letters are folded; else the component as given (a new name). "/"
