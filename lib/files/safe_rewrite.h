@@ -25,10 +25,6 @@ inline constexpr std::string_view kWaitingNote = "waiting for another run that r
 // Temporary files start with this prefix, so that no pattern lists them.
 inline constexpr std::string_view kTempPrefix = ".vox-";
 
-// Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGQUIT that remove the
-// temporary files of a rewrite in progress and then re-raise the signal.
-void InstallRewriteSignalCleanup();
-
 // A name with its symbolic links followed, and the status of the file at
 // their end.
 struct LocatedSource {

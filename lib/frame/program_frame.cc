@@ -7,6 +7,7 @@
 #include "group_overflow.h"
 #include "process_setup.h"
 #include "safe_rewrite.h"
+#include "temp_registry.h"
 #include "translation_file.h"
 
 namespace vox {

@@ -8,8 +8,9 @@
 
 namespace vox {
 
-// Makes a termination remove the registered temporary files first.
-// Declared for the programs in safe_rewrite.h as well.
+// Makes a termination remove the registered temporary files first: on POSIX
+// handlers for SIGINT, SIGTERM, SIGHUP and SIGQUIT that remove them and then
+// re-raise the signal, on Windows a console control handler.
 void InstallRewriteSignalCleanup();
 
 // Registers `path` (as given to the Disk); returns its slot, or -1 when no

@@ -25,6 +25,7 @@
 #include "forwarding_disk.h"
 #include "line_group.h"
 #include "temp_dir.h"
+#include "temp_registry.h"
 
 namespace vox {
 namespace {
