@@ -1,7 +1,5 @@
 #include "dry_run_disk.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "paths.h"
@@ -13,7 +11,8 @@ int DryRunDisk::CreateExclusive(const std::string& path, uint32_t, Fd* fd) {
   if (inner_.LinkStat(path, &existing) == 0) return EEXIST;
   const std::string_view dir = DirectoryPart(path);
   const std::string where = dir.empty() ? std::string(".") : std::string(dir);
-  if (const int error = inner_.Access(where, W_OK | X_OK); error != 0) return error;
+  if (const int error = inner_.Access(where, {.write = true, .search = true}); error != 0)
+    return error;
   *fd = next_pretended_++;
   return 0;
 }

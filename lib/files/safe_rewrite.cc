@@ -1,7 +1,5 @@
 #include "safe_rewrite.h"
 
-#include <unistd.h>  // W_OK, the access the seam's Access asks about
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -85,7 +83,7 @@ class SourceRewrite::Comparison final : public ForwardingDisk {
   // first difference, which equals the source (and a line end beyond it).
   int WriteEqualPart() {
     // Only a source that is to change must be one the user may write.
-    int error = rewrite_.disk_.Access(rewrite_.target_, W_OK);
+    int error = rewrite_.disk_.Access(rewrite_.target_, {.write = true});
     // Removed since it was read: the other program meant it.
     if (error == ENOENT) return kChangedMeanwhile;
     if (error != 0) return error;

@@ -36,6 +36,14 @@ struct FileStatus {
   int64_t mtime_ns = 0;  // last modification, nanoseconds since the epoch
 };
 
+// What Access asks about a path: whether the process may read it, write it,
+// or search it (enter a directory).
+struct AccessWanted {
+  bool read = false;
+  bool write = false;
+  bool search = false;
+};
+
 // Every operation returns 0 on success or an errno value on failure; outputs
 // are only meaningful on success.
 class Disk {
@@ -64,8 +72,8 @@ class Disk {
   virtual int Unlink(const std::string& path) = 0;
   virtual int ChangeMode(Fd fd, uint32_t mode) = 0;
   virtual int ChangeOwner(Fd fd, uint32_t uid, uint32_t gid) = 0;
-  // access(2) with W_OK, R_OK, ...
-  virtual int Access(const std::string& path, int how) = 0;
+  // 0 when the process may do all that `how` asks, else the errno of access(2).
+  virtual int Access(const std::string& path, AccessWanted how) = 0;
   // Takes an exclusive lock on the file open as `fd`, which only other takers
   // of the lock respect; it is released when the descriptor is closed or the
   // process ends. With `wait` false, EWOULDBLOCK at once while another process

@@ -49,7 +49,9 @@ class ForwardingDisk : public Disk {
   int ChangeOwner(Fd fd, uint32_t uid, uint32_t gid) override {
     return inner_.ChangeOwner(fd, uid, gid);
   }
-  int Access(const std::string& path, int how) override { return inner_.Access(path, how); }
+  int Access(const std::string& path, AccessWanted how) override {
+    return inner_.Access(path, how);
+  }
   int Lock(Fd fd, bool wait) override { return inner_.Lock(fd, wait); }
   bool IsTerminal(Fd fd) override { return inner_.IsTerminal(fd); }
 

@@ -173,8 +173,11 @@ class PosixDisk final : public Disk {
     return RetryInterrupted([&] { return ::fchown(fd, uid, gid); }) == 0 ? 0 : errno;
   }
 
-  int Access(const std::string& path, int how) override {
-    return RetryInterrupted([&] { return ::access(path.c_str(), how); }) == 0 ? 0 : errno;
+  int Access(const std::string& path, AccessWanted how) override {
+    const int mode = (how.read ? R_OK : 0) | (how.write ? W_OK : 0) | (how.search ? X_OK : 0);
+    return RetryInterrupted([&] { return ::access(path.c_str(), mode == 0 ? F_OK : mode); }) == 0
+               ? 0
+               : errno;
   }
 
   // flock, not fcntl: it locks through a descriptor open for reading, and

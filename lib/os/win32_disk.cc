@@ -401,13 +401,13 @@ class Win32Disk final : public Disk {
   // to hand over.
   int ChangeOwner(Fd, uint32_t, uint32_t) override { return 0; }
 
-  int Access(const std::string& path, int how) override {
+  int Access(const std::string& path, AccessWanted how) override {
     std::wstring wide;
     if (const int error = Wide(path, &wide); error != 0) return error;
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return LastErrno();
     // On a directory the read-only attribute means nothing for its entries.
-    if ((how & W_OK) && (attributes & FILE_ATTRIBUTE_READONLY) &&
+    if (how.write && (attributes & FILE_ATTRIBUTE_READONLY) &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
       return EACCES;
     return 0;

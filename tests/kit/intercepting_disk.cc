@@ -81,7 +81,7 @@ int InterceptingDisk::Lock(Fd fd, bool wait) {
   if (const int error = Intercept(OnFd(DiskOp::kLock, fd))) return error;
   return inner_.Lock(fd, wait);
 }
-int InterceptingDisk::Access(const std::string& path, int how) {
+int InterceptingDisk::Access(const std::string& path, AccessWanted how) {
   if (const int error = Intercept(OnPath(DiskOp::kAccess, path))) return error;
   return inner_.Access(path, how);
 }

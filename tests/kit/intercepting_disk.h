@@ -59,7 +59,7 @@ class InterceptingDisk : public ForwardingDisk {
   int Unlink(const std::string& path) override;
   int ChangeMode(Fd fd, uint32_t mode) override;
   int ChangeOwner(Fd fd, uint32_t uid, uint32_t gid) override;
-  int Access(const std::string& path, int how) override;
+  int Access(const std::string& path, AccessWanted how) override;
   int Lock(Fd fd, bool wait) override;
 
  protected:

@@ -70,7 +70,7 @@ int FileFaultDisk::Link(const std::string& from, const std::string& to) {
   return ConsoleDisk::Link(from, to);
 }
 
-int FileFaultDisk::Access(const std::string& path, int how) {
+int FileFaultDisk::Access(const std::string& path, AccessWanted how) {
   ChangeIfPlanned(DiskOp::kAccess, path);
   return ConsoleDisk::Access(path, how);
 }

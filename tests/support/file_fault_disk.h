@@ -34,7 +34,7 @@ class FileFaultDisk : public ConsoleDisk {
   int Read(Fd fd, char* buffer, size_t size, size_t* got) override;
   int Close(Fd fd) override;
   int Link(const std::string& from, const std::string& to) override;
-  int Access(const std::string& path, int how) override;
+  int Access(const std::string& path, AccessWanted how) override;
 
  private:
   std::map<std::string, int> open_failures_;

@@ -220,8 +220,8 @@ TEST_F(RealDiskTest, RenameReplacesAndUnlinkRemoves) {
 
 TEST_F(RealDiskTest, AccessAndIsTerminal) {
   tmp_.Write("f", "");
-  EXPECT_EQ(disk_.Access(tmp_ / "f", R_OK), 0);
-  EXPECT_EQ(disk_.Access(tmp_ / "none", R_OK), ENOENT);
+  EXPECT_EQ(disk_.Access(tmp_ / "f", {.read = true}), 0);
+  EXPECT_EQ(disk_.Access(tmp_ / "none", {.read = true}), ENOENT);
   int pipe_fds[2];
   ASSERT_EQ(::pipe(pipe_fds), 0);
   EXPECT_FALSE(disk_.IsTerminal(pipe_fds[0]));

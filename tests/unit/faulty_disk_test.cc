@@ -121,7 +121,8 @@ const OpCase kOpCases[] = {
     {DiskOp::kChangeMode, true, [](Disk& d, Scene& s) { return d.ChangeMode(s.write_fd, 0600); }},
     {DiskOp::kChangeOwner, false,
      [](Disk& d, Scene& s) { return d.ChangeOwner(s.write_fd, ::geteuid(), ::getegid()); }},
-    {DiskOp::kAccess, false, [](Disk& d, Scene& s) { return d.Access(s.tmp / "f", R_OK); }},
+    {DiskOp::kAccess, false,
+     [](Disk& d, Scene& s) { return d.Access(s.tmp / "f", {.read = true}); }},
     {DiskOp::kLock, false, [](Disk& d, Scene& s) { return d.Lock(s.read_fd, false); }},
 };
 

@@ -425,7 +425,7 @@ TEST(SourceRewriteTest, SetsOnlyWhatDiffersAndLinksTheBackupOnce) {
 TEST(SourceRewriteTest, RefusesSourcesThatMayNotBeWritten) {
   const struct {
     uint32_t mode;
-    int access_error;  // injected into Access(W_OK), 0 for none
+    int access_error;  // injected into Access for writing, 0 for none
   } cases[] = {{0444, 0}, {0400, 0}, {0466, 0}, {0000, 0}, {0644, EACCES}, {0644, EROFS}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.access_error));
