@@ -22,7 +22,6 @@ constexpr std::string_view kUsage =
     "file.";
 
 constexpr std::string_view kStandardInputName = "(standard input)";
-constexpr Fd kStandardInput = 0;
 
 void ApplyAll(RunContext& ctx) {
   const ApplyOptions options = TakeApplySwitches(ctx.command_line.patterns);

@@ -13,7 +13,7 @@
 namespace vox {
 namespace {
 
-constexpr std::string_view kStandardOutput = "(standard output)";
+constexpr std::string_view kStandardOutputName = "(standard output)";
 constexpr std::string_view kSkippedOutput = ": skipped, it is the output file";
 constexpr std::string_view kUndefinedBytes = "holds bytes that code page ";
 constexpr std::string_view kWrittenAsReplacement = " does not define, written as U+FFFD";
@@ -33,12 +33,12 @@ void WriteUsage(OutputFile& console, std::string_view usage) {
 // --help and --version answer on standard output, in the console's line
 // ends; a failed write there is reported as for any other output.
 int AnswerOnStandardOutput(Disk& disk, Reporter& reporter, std::string_view text) {
-  OutputFile standard_output(disk, 1, kConsoleCrLf ? LineEnd::kCrLf : LineEnd::kLf,
+  OutputFile standard_output(disk, kStandardOutput, kConsoleCrLf ? LineEnd::kCrLf : LineEnd::kLf,
                              OutputFile::OnError::kRecord);
   WriteUsage(standard_output, text);
   const int error = standard_output.Flush();
   if (error == 0) return kExitOk;
-  if (error != EPIPE) reporter.Fail(kStandardOutput, error);
+  if (error != EPIPE) reporter.Fail(kStandardOutputName, error);
   return kExitFailure;
 }
 
@@ -52,7 +52,7 @@ std::string VersionText(std::string_view program) {
 // A failed write on standard output: a broken pipe ends the run silently,
 // any other reason is reported.
 int StandardOutputFailed(Reporter& reporter, const OutputError& failure) {
-  if (failure.error != EPIPE) reporter.Fail(kStandardOutput, failure.error);
+  if (failure.error != EPIPE) reporter.Fail(kStandardOutputName, failure.error);
   return kExitFailure;
 }
 
@@ -95,7 +95,7 @@ int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::strin
   SetUpProcess();
   if (info.rewrites_sources) InstallRewriteSignalCleanup();
 
-  OutputFile console(disk, 2, kConsoleCrLf ? LineEnd::kCrLf : LineEnd::kLf,
+  OutputFile console(disk, kStandardError, kConsoleCrLf ? LineEnd::kCrLf : LineEnd::kLf,
                      OutputFile::OnError::kRecord);
   Reporter reporter(info.name, console);
   CommandLine command_line;
@@ -117,10 +117,10 @@ int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::strin
 
   std::optional<OutputFile> standard_output;
   FileStatus out_identity;
-  if (info.follows_redirection && !disk.IsTerminal(1)) {
-    standard_output.emplace(disk, 1, LineEnd::kCrLf, OutputFile::OnError::kThrow);
+  if (info.follows_redirection && !disk.IsTerminal(kStandardOutput)) {
+    standard_output.emplace(disk, kStandardOutput, LineEnd::kCrLf, OutputFile::OnError::kThrow);
     // Unknown identity (a closed descriptor) matches no file.
-    if (disk.FdStat(1, &out_identity) != 0) out_identity = FileStatus{};
+    if (disk.FdStat(kStandardOutput, &out_identity) != 0) out_identity = FileStatus{};
   }
   OutputFile& out = standard_output ? *standard_output : console;
   if (standard_output) reporter.FlushFirst(&*standard_output);

@@ -15,6 +15,11 @@ namespace vox {
 
 using Fd = int;
 
+// The descriptors a process starts with.
+inline constexpr Fd kStandardInput = 0;
+inline constexpr Fd kStandardOutput = 1;
+inline constexpr Fd kStandardError = 2;
+
 // A file as the system knows it, whatever name or link reaches it: the
 // device (volume) and the inode (file index) on it.
 struct FileId {

@@ -7,13 +7,13 @@
 namespace vox::test {
 
 int ConsoleDisk::Write(Fd fd, const char* data, size_t size) {
-  if (fd == 1) {
+  if (fd == kStandardOutput) {
     if (stdout_error != 0) return stdout_error;
     out.append(data, size);
     screen.append(data, size);
     return 0;
   }
-  if (fd == 2) {
+  if (fd == kStandardError) {
     err_raw.append(data, size);
     // The console ends its lines in CR LF on Windows; the tests compare the
     // lines in the form of the other platforms.
@@ -29,13 +29,13 @@ int ConsoleDisk::Write(Fd fd, const char* data, size_t size) {
 }
 
 bool ConsoleDisk::IsTerminal(Fd fd) {
-  if (fd == 1) return stdout_is_terminal;
-  if (fd == 2) return true;
+  if (fd == kStandardOutput) return stdout_is_terminal;
+  if (fd == kStandardError) return true;
   return FaultyDisk::IsTerminal(fd);
 }
 
 int ConsoleDisk::FdStat(Fd fd, FileStatus* status) {
-  if (fd == 1) return stdout_file.empty() ? EBADF : Stat(stdout_file, status);
+  if (fd == kStandardOutput) return stdout_file.empty() ? EBADF : Stat(stdout_file, status);
   return FaultyDisk::FdStat(fd, status);
 }
 
