@@ -322,7 +322,7 @@ ReadResult LineReader::ReadSourceLine(std::string* line, LineSink* rest) {
   return ReadLongWay(line, rest);
 }
 
-ReadResult LineReader::ReadLongWay(std::string* line, LineSink* rest) {
+ReadResult LineReader::ReadLongWay(std::string* line, LineSink* rest, bool* head_written) {
   if (AtEnd()) return ReadResult::kEnd;
   line->clear();
   // Store up to long_line_ characters.
@@ -369,9 +369,9 @@ ReadResult LineReader::ReadLongWay(std::string* line, LineSink* rest) {
     ++lines_;
     return line->size() >= long_line_ ? ReadResult::kTooLong : ReadResult::kLine;
   }
-  if (copy_head_) {
-    copy_head_ = false;
+  if (head_written != nullptr) {
     rest->Write(*line);
+    *head_written = true;
   }
   // Skip (or pass on) the rest of the line, through its line end.
   for (;;) {
@@ -392,11 +392,20 @@ ReadResult LineReader::ReadLongWay(std::string* line, LineSink* rest) {
 }
 
 ReadResult LineReader::CopySourceLine(std::string* line, LineSink& copy) {
-  copy_head_ = true;
-  const ReadResult result = ReadSourceLine(line, &copy);
-  const bool head_pending = copy_head_;
-  copy_head_ = false;
-  if (result != ReadResult::kEnd && head_pending) copy.Write(*line);
+  std::string_view short_line;
+  ReadResult result;
+  if (TakeShortLine(&short_line, &result)) {
+    if (result == ReadResult::kLine) {
+      line->assign(short_line.data(), short_line.size());
+      copy.Write(*line);
+    }
+    return result;
+  }
+  // A too-long line whose rest follows has its head written first; any
+  // other line is written whole once read.
+  bool head_written = false;
+  result = ReadLongWay(line, &copy, &head_written);
+  if (result != ReadResult::kEnd && !head_written) copy.Write(*line);
   return result;
 }
 

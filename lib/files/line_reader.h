@@ -71,8 +71,10 @@ class LineReader final : public LineSource {
   // With `last_mark`, also the last `mark` in the line.
   bool TakeShortLine(std::string_view* line, ReadResult* result, char mark = 0,
                      size_t* last_mark = nullptr);
-  // Any line, also one too long; `rest` as in ReadSourceLine.
-  ReadResult ReadLongWay(std::string* line, LineSink* rest);
+  // Any line, also one too long; `rest` as in ReadSourceLine. With
+  // `head_written`, a too-long line whose rest goes to `rest` has its first
+  // characters written there before that rest, and *head_written is set.
+  ReadResult ReadLongWay(std::string* line, LineSink* rest, bool* head_written = nullptr);
   bool Fill();  // refills an empty buffer; false at end of file or on error
   void DecideLineEnd(size_t from);
   // Index of the first line end in buffer_[from, limit), or limit.
@@ -101,8 +103,7 @@ class LineReader final : public LineSource {
   size_t nul_at_ = kNoNul;  // nul_checked_: index of the first NUL in the buffer
   uint64_t lines_ = 0;      // lines handed out
   uint64_t error_line_ = 0;
-  std::string spill_;       // ReadLine: a line read the long way
-  bool copy_head_ = false;  // CopySourceLine: the first 210 characters still go to `rest`
+  std::string spill_;  // ReadLine: a line read the long way
   enum class Mode { kUndecided, kCr, kLf } mode_ = Mode::kUndecided;
   size_t long_line_;
 };
