@@ -4,7 +4,9 @@
 
 #include "apply_options.h"
 #include "dry_run_disk.h"
+#include "held_bytes_disk.h"
 #include "paths.h"
+#include "po_applier.h"
 #include "program_frame.h"
 #include "reporter.h"
 #include "translation_pass.h"
@@ -25,14 +27,17 @@ constexpr std::string_view kStandardInputName = "(standard input)";
 
 void ApplyAll(RunContext& ctx) {
   const ApplyOptions options = TakeApplySwitches(ctx.command_line.patterns);
+  // What is read to tell a PO file from a translation file is read again.
+  HeldBytesDisk held(ctx.disk);
+  FoldedNames held_names(held);
   // A dry run reads everything and changes nothing on disk.
-  DryRunDisk dry_run(ctx.disk);
+  DryRunDisk dry_run(held);
   FoldedNames dry_run_names(dry_run);
-  FoldedNames& names = options.check ? dry_run_names : ctx.names;
+  FoldedNames& names = options.check ? dry_run_names : held_names;
   Disk& disk = names.disk();
   ApplyRun run(ctx, options, names);
   if (options.translation_files.empty()) {
-    ApplyTranslationFile(run, kStandardInput, kStandardInputName);
+    ApplyTranslationOrPoFile(run, held, kStandardInput, kStandardInputName);
     return;
   }
   for (const std::string& name : options.translation_files) {
@@ -43,7 +48,7 @@ void ApplyAll(RunContext& ctx) {
       ctx.reporter.Fail(name, ReasonForResolved(error, resolve_error));
       continue;
     }
-    ApplyTranslationFile(run, fd, name);
+    ApplyTranslationOrPoFile(run, held, fd, name);
     disk.Close(fd);
   }
 }
