@@ -32,13 +32,14 @@ void WriteUsage(OutputFile& console, std::string_view usage) {
 
 // --help and --version answer on standard output, in the console's line
 // ends; a failed write there is reported as for any other output.
-int AnswerOnStandardOutput(Disk& disk, Reporter& reporter, std::string_view text) {
+int AnswerOnStandardOutput(Disk& disk, const ProgramInfo& info, OutputFile& console,
+                           std::string_view text) {
   OutputFile standard_output(disk, kStandardOutput, kConsoleCrLf ? LineEnd::kCrLf : LineEnd::kLf,
                              OutputFile::OnError::kRecord);
   WriteUsage(standard_output, text);
   const int error = standard_output.Flush();
   if (error == 0) return kExitOk;
-  if (error != EPIPE) reporter.Fail(kStandardOutputName, error);
+  if (error != EPIPE) Reporter(info.name, console).Fail(kStandardOutputName, error);
   return kExitFailure;
 }
 
@@ -97,16 +98,15 @@ int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::strin
 
   OutputFile console(disk, kStandardError, kConsoleCrLf ? LineEnd::kCrLf : LineEnd::kLf,
                      OutputFile::OnError::kRecord);
-  Reporter reporter(info.name, console);
   CommandLine command_line;
   switch (ParseCommandLine(args, console, &command_line)) {
     case ParseOutcome::kUsage:
       WriteUsage(console, info.usage);
       return kExitOk;
     case ParseOutcome::kHelp:
-      return AnswerOnStandardOutput(disk, reporter, info.usage);
+      return AnswerOnStandardOutput(disk, info, console, info.usage);
     case ParseOutcome::kVersion:
-      return AnswerOnStandardOutput(disk, reporter, VersionText(info.name));
+      return AnswerOnStandardOutput(disk, info, console, VersionText(info.name));
     case ParseOutcome::kError:
       // The language message has no line end: the usage screen continues its line.
       WriteUsage(console, info.usage);
@@ -123,7 +123,9 @@ int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::strin
     if (disk.FdStat(kStandardOutput, &out_identity) != 0) out_identity = FileStatus{};
   }
   OutputFile& out = standard_output ? *standard_output : console;
-  if (standard_output) reporter.FlushFirst(&*standard_output);
+  // Standard output goes out before each message, so that the two keep
+  // their order where they meet.
+  Reporter reporter(info.name, console, standard_output ? &*standard_output : nullptr);
   if (command_line.utf8 && info.utf8_result != Utf8Result::kIgnored) {
     out.ConvertToUtf8(*command_line.code_page);
     // Kept until the first write of the run.
@@ -132,7 +134,6 @@ int RunProgram(Disk& disk, const ProgramInfo& info, const std::vector<std::strin
   FoldedNames names(disk);
   RunContext ctx{names.disk(), names, out, console, reporter, command_line, out_identity};
   const int exit_code = RunBody(ctx, body);
-  reporter.FlushFirst(nullptr);
   console.Flush();
   return exit_code;
 }

@@ -13,7 +13,12 @@ class OutputFile;
 
 class Reporter final : public ListFailures {
  public:
-  Reporter(std::string_view program, OutputFile& console) : program_(program), console_(console) {}
+  // `flush_first`, when given, is output written out before each message, so
+  // that the two keep their order where they meet (standard output and the
+  // console in one file, 2>&1). Its failure (an OutputError) ends the run as
+  // any write on it would.
+  Reporter(std::string_view program, OutputFile& console, OutputFile* flush_first = nullptr)
+      : program_(program), console_(console), flush_first_(flush_first) {}
 
   // Writes "PROGRAM: FILE: REASON" for an errno value or a failure of
   // failure.h, and marks the run as failed.
@@ -23,16 +28,12 @@ class Reporter final : public ListFailures {
   // Writes "PROGRAM: TEXT" without marking the run as failed.
   void Note(std::string_view text);
   void MarkFailed() { failed_ = true; }
-  // Output written out before each message, so that the two keep their order
-  // where they meet (standard output and the console in one file, 2>&1). Its
-  // failure (an OutputError) ends the run as any write on it would.
-  void FlushFirst(OutputFile* output) { flush_first_ = output; }
   bool failed() const { return failed_; }
 
  private:
   std::string program_;
   OutputFile& console_;
-  OutputFile* flush_first_ = nullptr;
+  OutputFile* const flush_first_;
   bool failed_ = false;
 };
 
