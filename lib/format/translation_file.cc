@@ -159,8 +159,7 @@ void TranslationReader::StartSection() {
   file_name_.swap(pending_name_);
   section_tag_.swap(pending_tag_);
   section_start_ = pending_start_;
-  ignoring_ = false;
-  collecting_ = false;
+  state_ = State::kInSection;
   last_accepted_end_ = 0;
 }
 
@@ -174,7 +173,7 @@ void TranslationReader::StartGroup(uint64_t first, uint64_t count, uint64_t head
   group_.unconvertible_line = 0;
   group_.unconvertible = 0;
   last_accepted_end_ = first + count - 1;
-  collecting_ = true;
+  state_ = State::kCollecting;
 }
 
 bool TranslationReader::Judge(uint64_t first, uint64_t count, uint64_t header_line) {
@@ -230,20 +229,21 @@ void TranslationReader::TakeGroupLine(std::string_view line) {
 }
 
 TranslationReader::Item TranslationReader::Next() {
-  if (pending_group_) {
-    pending_group_ = false;
-    StartGroup(pending_first_, pending_count_, pending_header_line_);
+  const EndedBy ended_by = ended_by_;
+  ended_by_ = EndedBy::kNothing;
+  switch (ended_by) {
+    case EndedBy::kNothing:
+      break;
+    case EndedBy::kGroupHeader:
+      StartGroup(pending_first_, pending_count_, pending_header_line_);
+      break;
+    case EndedBy::kFileHeader:
+      StartSection();
+      return Item::kFileHeader;
+    case EndedBy::kRejectedHeader:
+      return Item::kRejectedHeader;
   }
-  if (pending_header_) {
-    pending_header_ = false;
-    StartSection();
-    return Item::kFileHeader;
-  }
-  if (pending_rejected_) {
-    pending_rejected_ = false;
-    return Item::kRejectedHeader;
-  }
-  if (ended_) return Item::kEnd;
+  if (state_ == State::kEnded) return Item::kEnd;
 
   for (;;) {
     std::string_view line;
@@ -253,12 +253,9 @@ TranslationReader::Item TranslationReader::Next() {
       read = ReadResult::kTooLong;
     if (read != ReadResult::kLine) {
       if (read == ReadResult::kTooLong) too_long_line_ = line_number_ + 1;
-      ended_ = true;
-      if (collecting_) {
-        collecting_ = false;
-        return Item::kGroup;
-      }
-      return Item::kEnd;
+      const bool ended_group = state_ == State::kCollecting;
+      state_ = State::kEnded;
+      return ended_group ? Item::kGroup : Item::kEnd;
     }
     ++line_number_;
     offset_ += line.size() + LineEndSize();
@@ -276,9 +273,9 @@ TranslationReader::Item TranslationReader::Next() {
       saw_content_ = true;
       pending_start_ = {line_offset, line_number_};
       pending_tag_ = HeaderTag(line);
-      if (collecting_) {
-        collecting_ = false;
-        pending_header_ = true;
+      if (state_ == State::kCollecting) {
+        state_ = State::kInSection;
+        ended_by_ = EndedBy::kFileHeader;
         return Item::kGroup;
       }
       StartSection();
@@ -286,26 +283,26 @@ TranslationReader::Item TranslationReader::Next() {
     }
     if (lead == line.size()) continue;  // a blank line
     saw_content_ = true;
-    if (ignoring_) continue;
+    if (state_ == State::kIgnoring) continue;
 
     uint64_t first = 0;
     uint64_t count = 0;
     if (first_char == '[' && ParseGroupHeader(line, &first, &count)) {
-      const bool ended_group = collecting_;
-      collecting_ = false;
+      const bool ended_group = state_ == State::kCollecting;
+      state_ = State::kInSection;
       if (!Judge(first, count, line_number_)) {
-        ignoring_ = true;
+        state_ = State::kIgnoring;
         // The end marker closes a section; it is no mistake.
         const bool end_marker = first == 0 && count == 0;
         if (!end_marker) {
           if (ended_group) {
-            pending_rejected_ = true;
+            ended_by_ = EndedBy::kRejectedHeader;
             return Item::kGroup;
           }
           return Item::kRejectedHeader;
         }
       } else if (ended_group) {
-        pending_group_ = true;
+        ended_by_ = EndedBy::kGroupHeader;
         pending_first_ = first;
         pending_count_ = count;
         pending_header_line_ = line_number_;
@@ -317,16 +314,15 @@ TranslationReader::Item TranslationReader::Next() {
     }
 
     // Lines before the first accepted group header of a section belong to no group.
-    if (!collecting_) continue;
+    if (state_ != State::kCollecting) continue;
     TakeGroupLine(line);
   }
 }
 
 void TranslationReader::SkipSection() {
-  ignoring_ = true;
-  collecting_ = false;
-  pending_group_ = false;
-  pending_rejected_ = false;
+  if (state_ != State::kEnded) state_ = State::kIgnoring;
+  // A file header that ended the group still begins the next section.
+  if (ended_by_ != EndedBy::kFileHeader) ended_by_ = EndedBy::kNothing;
   group_.lines.Clear();
 }
 

@@ -161,12 +161,21 @@ class TranslationReader {
   uint64_t line_number_ = 0;
   uint64_t offset_ = 0;         // byte offset of the next line
   uint64_t line_end_size_ = 0;  // 0 until known
-  bool ignoring_ = true;
-  bool collecting_ = false;        // a group has been accepted and is being collected
-  bool pending_header_ = false;    // a file header ended the group just returned
-  bool pending_group_ = false;     // an accepted header ended the group just returned
-  bool pending_rejected_ = false;  // a rejected header ended the group just returned
-  bool ended_ = false;
+  // Where the reading stands.
+  enum class State {
+    kIgnoring,    // before the first file header, or in a section after a rejected header
+    kInSection,   // in a section, outside any accepted group
+    kCollecting,  // a group has been accepted and its lines are being collected
+    kEnded,       // the file ended, or a line too long ended it: kEnd repeats
+  } state_ = State::kIgnoring;
+  // The line that ended the group just returned, which the next call handles
+  // first.
+  enum class EndedBy {
+    kNothing,
+    kFileHeader,      // a new section: pending_name_, pending_tag_, pending_start_
+    kGroupHeader,     // an accepted group: pending_first_, pending_count_, pending_header_line_
+    kRejectedHeader,  // rejected_
+  } ended_by_ = EndedBy::kNothing;
   bool skipped_byte_order_mark_ = false;
   bool saw_file_header_ = false;
   bool saw_content_ = false;
