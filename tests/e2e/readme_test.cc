@@ -5,6 +5,9 @@
 //   <!-- sample -->       the next code block holds "$ command" lines, each
 //                         followed by its output (standard output and error)
 //   <!-- sample FILE -->  the next code block's lines stand, consecutively, in FILE
+//   <!-- needs: gettext --> the samples up to the next heading run GNU gettext's
+//                         tools; without them they are passed over and the test
+//                         is reported skipped
 // Bytes are shown as code page 437 characters and without CR.
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "gettext_tools.h"
 #include "run_process.h"
 #include "skip_on_windows.h"
 #include "temp_dir.h"
@@ -101,16 +105,30 @@ bool IsFence(const std::string& line) {
   return line.compare(std::min(line.find_first_not_of(' '), line.size()), 3, "```") == 0;
 }
 
+// "## Title": a heading, not a "#." comment of a PO sample.
+bool IsHeading(const std::string& line) {
+  const size_t hashes = line.find_first_not_of('#');
+  return hashes > 0 && hashes != std::string::npos && line[hashes] == ' ';
+}
+
 TEST(Readme, SamplesAreWhatTheProgramsDo) {
   VOX_SKIP_ON_WINDOWS("the samples are shell commands");
   const std::vector<std::string> lines =
       Lines(ReadFile(std::string(VOX_SOURCE_DIR) + "/README.md"));
   Readme readme;
   int samples = 0;
+  const bool have_gettext =
+      !test::GettextTool("msgfmt").empty() && !test::GettextTool("msgmerge").empty();
+  bool passed_over = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     // A mark inside a list item is indented like the item's text.
     const std::string& full = lines[i];
     const std::string line = full.substr(std::min(full.find_first_not_of(' '), full.size()));
+    if (line == "<!-- needs: gettext -->" && !have_gettext) {
+      while (i + 1 < lines.size() && !IsHeading(lines[i + 1])) ++i;
+      passed_over = true;
+      continue;
+    }
     if (line.starts_with("<!-- setup: ") && line.ends_with(" -->")) {
       readme.RunShell(line.substr(12, line.size() - 12 - 4));
       continue;
@@ -135,6 +153,8 @@ TEST(Readme, SamplesAreWhatTheProgramsDo) {
     i = close;
   }
   EXPECT_GT(samples, 0) << "the README marks no sample";
+  if (passed_over)
+    GTEST_SKIP() << "gettext is not installed (Debian: gettext): the PO samples were not run";
 }
 
 }  // namespace
