@@ -7,7 +7,7 @@
 #include "failure.h"
 #include "group_match.h"
 #include "output_file.h"
-#include "place_choice.h"
+#include "place_rule.h"
 #include "translated_line_checks.h"
 #include "write_active.h"
 

@@ -21,8 +21,9 @@
 #include "safe_rewrite.h"
 #include "section_applier.h"
 #include "section_groups.h"
+#include "section_places.h"
 #include "source_cursor.h"
-#include "source_window.h"
+#include "source_group_window.h"
 #include "translation_file.h"
 
 namespace vox {
@@ -34,11 +35,10 @@ class CheckedSection final : public SectionApplier {
   // active language. `section_language` is the language the section was
   // extracted for (its file header's tag); when empty, each group's main
   // line tells. `window_reach` is how far around the place it expects a
-  // group the source is kept at hand (SourceWindow); beyond it the whole
-  // source is indexed. Only tests change it.
+  // group the source is kept at hand (SourceGroupWindow). Only tests change it.
   CheckedSection(FoldedNames& names, Reporter& reporter, std::string display,
                  std::string_view vox_name, std::string_view tag, std::string_view section_language,
-                 int64_t window_reach = SourceWindow::kReach);
+                 int64_t window_reach = SourceGroupWindow::kReach);
   CheckedSection(const CheckedSection&) = delete;
   CheckedSection& operator=(const CheckedSection&) = delete;
 
@@ -65,41 +65,6 @@ class CheckedSection final : public SectionApplier {
 
   Failure Complete() override;
 
- private:
-  // Where each group of a section was placed, in the section's order: its
-  // first source line as a distance from the line predicted for it (see
-  // ShiftAfter), and the source lines it replaces.
-  class Places {
-   public:
-    // `offset` is the first source line's distance from the stated one.
-    void Add(int64_t offset, uint32_t count);
-    void AddNotPlaced() { Add(0, 0); }
-    // Places group `i`, added as not placed.
-    void Set(size_t i, int64_t offset, uint32_t count);
-    size_t size() const { return counts_.size(); }
-    bool placed(size_t i) const { return counts_[i] != 0; }
-    int64_t offset(size_t i) const;
-    uint32_t count(size_t i) const { return counts_[i]; }
-
-   private:
-    static constexpr int32_t kFar = INT32_MIN;  // the offset is in far_
-    std::vector<int32_t> offsets_;
-    std::vector<uint8_t> counts_;  // 0: not placed
-    std::vector<std::pair<size_t, int64_t>> far_;
-  };
-  // Begins the rewrite of path_: from `source`, or with its links followed
-  // anew when that is null (the source is written anew after its groups
-  // were placed).
-  int Open(const LocatedSource* source);
-
-  // Places the groups (the first reading of the section). Returns the error
-  // met reading them, or 0; *in_order tells whether the places follow each
-  // other in the section's order.
-  int FindPlaces(SectionGroups& groups, Places* places, bool* in_order);
-  // Writes the placed groups into the source (the second reading).
-  void WritePlaced(SectionGroups& groups, const Places& places, bool in_order);
-  // Replaces the source group at `start` of `count` lines with `group`.
-  void WritePlacedGroup(TranslationGroup& group, uint64_t start, uint32_t count);
   // What the messages about a group show of it, kept while the groups after
   // it are read.
   struct GroupFacts {
@@ -109,6 +74,23 @@ class CheckedSection final : public SectionApplier {
     std::vector<uint64_t> lines;  // its lines' lines in the translation file
     void From(const TranslationGroup& group);
   };
+
+ private:
+  // Begins the rewrite of path_: from `source`, or with its links followed
+  // anew when that is null (the source is written anew after its groups
+  // were placed).
+  int Open(const LocatedSource* source);
+
+  // Places the groups (the first reading of the section). Returns the error
+  // met reading them, or 0; *in_order tells whether the places follow each
+  // other in the section's order.
+  int FindPlaces(SectionGroups& groups, SectionPlaces* places, bool* in_order);
+  // Writes the placed groups into the source (the second reading).
+  void WritePlaced(SectionGroups& groups, const SectionPlaces& places, bool in_order);
+  // Writes the placements, in source order, out of the section's order.
+  void WriteOutOfOrder(SectionGroups& groups, std::vector<Placement>& placements);
+  // Replaces the source group at `start` of `count` lines with `group`.
+  void WritePlacedGroup(TranslationGroup& group, uint64_t start, uint32_t count);
   std::string NotAppliedText(const GroupFacts& group, std::string_view why) const;
   static std::string Numbers(uint64_t first, uint64_t count);
   // Why a group was not placed: the source group it is explained by differs
@@ -157,7 +139,8 @@ class CheckedSection final : public SectionApplier {
   LineGroup source_group_;
   Failure failure_;  // the first
   // While groups are applied as they come: how far the lines after the last
-  // group stand from where the translation file expects them, and the moves.
+  // group stand from where the translation file expects them; the moves,
+  // also of a section placed as a whole.
   int64_t shift_ = 0;
   MoveTally tally_;
   bool placed_ = false;

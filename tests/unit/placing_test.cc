@@ -1,9 +1,10 @@
 // Placing a stale section: the groups that stand near their expected places
 // are placed from a window of the source that moves along with them, the
-// others from an index of the whole source. Where the window ends must not
-// change a single byte or message: the same edited sources are applied with
-// windows of a few lines (most groups placed through the index) and with
-// one that holds the whole source (the index never built).
+// others with what a filter of the whole source tells and from its groups
+// gathered anew. Where the window ends must not change a single byte or
+// message: the same edited sources are applied with windows of a few lines
+// (most groups placed through the filter and the gathering) and with one
+// that holds the whole source (neither ever used).
 #include <gtest/gtest.h>
 
 #include <cstdint>
