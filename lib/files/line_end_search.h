@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "line_rule.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -20,8 +22,8 @@ namespace vox {
 inline size_t FirstCrOrLf(const char* p, size_t limit, size_t readable) {
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+  const __m128i lf = _mm_set1_epi8(kLineFeed);
   for (; i < limit && i + 16 <= readable; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
@@ -34,7 +36,7 @@ inline size_t FirstCrOrLf(const char* p, size_t limit, size_t readable) {
   (void)readable;
 #endif
   for (; i < limit; ++i)
-    if (p[i] == '\r' || p[i] == '\n') return i;
+    if (p[i] == kCarriageReturn || p[i] == kLineFeed) return i;
   return limit;
 }
 
@@ -47,8 +49,8 @@ inline size_t FirstCrOrLf(const char* p, size_t limit, size_t readable, char mar
   size_t last = kNone;
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+  const __m128i lf = _mm_set1_epi8(kLineFeed);
   const __m128i marks = _mm_set1_epi8(mark);
   for (; i < limit && i + 16 <= readable; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
@@ -69,7 +71,7 @@ inline size_t FirstCrOrLf(const char* p, size_t limit, size_t readable, char mar
   (void)readable;
 #endif
   for (; i < limit; ++i) {
-    if (p[i] == '\r' || p[i] == '\n') break;
+    if (p[i] == kCarriageReturn || p[i] == kLineFeed) break;
     if (p[i] == mark) last = i;
   }
   *last_mark = last;
@@ -84,8 +86,8 @@ __attribute__((target("avx2"))) inline size_t FirstCrOrLfWide(const char* p, siz
   constexpr size_t kNone = static_cast<size_t>(-1);
   size_t last = kNone;
   size_t i = 0;
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8(kCarriageReturn);
+  const __m256i lf = _mm256_set1_epi8(kLineFeed);
   const __m256i marks = _mm256_set1_epi8(mark);
   for (; i < limit && i + 32 <= readable; i += 32) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));

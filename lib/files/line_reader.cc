@@ -12,8 +12,6 @@ namespace vox {
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
 
 }  // namespace
 
@@ -40,7 +38,7 @@ namespace {
 size_t FirstNulOrLf(const char* p, size_t n) {
   constexpr uint64_t kOnes = 0x0101010101010101u;
   constexpr uint64_t kHighs = 0x8080808080808080u;
-  constexpr uint64_t kLfs = kOnes * '\n';
+  constexpr uint64_t kLfs = kOnes * kLineFeed;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     uint64_t w;
@@ -49,7 +47,7 @@ size_t FirstNulOrLf(const char* p, size_t n) {
     if ((((w - kOnes) & ~w) | ((l - kOnes) & ~l)) & kHighs) break;
   }
   for (; i < n; ++i)
-    if (p[i] == '\0' || p[i] == kLf) return i;
+    if (p[i] == '\0' || p[i] == kLineFeed) return i;
   return n;
 }
 
@@ -63,7 +61,7 @@ int LineReader::CheckBytes(const char* bytes, size_t size) const {
   // file every LF belongs to a line end; one inside a line is bare.
   const size_t i = FirstNulOrLf(bytes, size);
   if (i == size) return 0;
-  return bytes[i] == kLf ? kBareLf : kNulByte;
+  return bytes[i] == kLineFeed ? kBareLf : kNulByte;
 }
 
 ReadResult LineReader::Refuse(int failure) {
@@ -109,10 +107,10 @@ void LineReader::DecideLineEnd(size_t from) {
   // A CR before any LF makes a CR file, whatever the descriptor: no need to
   // ask whether it can be read ahead.
   const char* buffer = buffer_.get();
-  const void* cr = std::memchr(buffer + from, kCr, end_ - from);
+  const void* cr = std::memchr(buffer + from, kCarriageReturn, end_ - from);
   if (cr != nullptr) {
     const size_t before_cr = static_cast<size_t>(static_cast<const char*>(cr) - buffer) - from;
-    if (std::memchr(buffer + from, kLf, before_cr) == nullptr) {
+    if (std::memchr(buffer + from, kLineFeed, before_cr) == nullptr) {
       mode_ = Mode::kCr;
       return;
     }
@@ -124,8 +122,8 @@ void LineReader::DecideLineEnd(size_t from) {
   const int probe_error = disk_.ReadAt(fd_, &probe, 0, 0, &ignored);
   if (probe_error == ESPIPE) {
     size_t i = from;
-    while (i < end_ && buffer[i] != kCr && buffer[i] != kLf) ++i;
-    mode_ = i < end_ && buffer[i] == kLf ? Mode::kLf : Mode::kCr;
+    while (i < end_ && buffer[i] != kCarriageReturn && buffer[i] != kLineFeed) ++i;
+    mode_ = i < end_ && buffer[i] == kLineFeed ? Mode::kLf : Mode::kCr;
     return;
   }
   // A read error fails the file: one taken for an LF file by mistake would
@@ -139,7 +137,7 @@ void LineReader::DecideLineEnd(size_t from) {
     mode_ = Mode::kCr;
     return;
   }
-  bool saw_lf = std::memchr(buffer + from, kLf, end_ - from) != nullptr;
+  bool saw_lf = std::memchr(buffer + from, kLineFeed, end_ - from) != nullptr;
   if (!eof_) {
     std::unique_ptr<char[]> scan(new char[kBufferSize]);
     uint64_t offset = consumed_;
@@ -148,11 +146,11 @@ void LineReader::DecideLineEnd(size_t from) {
       const int error = disk_.ReadAt(fd_, scan.get(), kBufferSize, offset, &got);
       if (error != 0 && error_ == 0) error_ = error;
       if (error != 0 || got == 0) break;
-      if (std::memchr(scan.get(), kCr, got) != nullptr) {
+      if (std::memchr(scan.get(), kCarriageReturn, got) != nullptr) {
         mode_ = Mode::kCr;
         return;
       }
-      saw_lf = saw_lf || std::memchr(scan.get(), kLf, got) != nullptr;
+      saw_lf = saw_lf || std::memchr(scan.get(), kLineFeed, got) != nullptr;
       // A translation file is refused at its first NUL byte: no need to look
       // beyond it (nor to read a device of NUL bytes for ever).
       if (stop_at_long_ && std::memchr(scan.get(), '\0', got) != nullptr) break;
@@ -174,20 +172,20 @@ size_t LineReader::FindTerminator(size_t from, size_t limit) {
   const char* p = buffer_.get();
   switch (mode_) {
     case Mode::kCr:
-      if (const void* hit = std::memchr(p + from, kCr, limit - from))
+      if (const void* hit = std::memchr(p + from, kCarriageReturn, limit - from))
         return static_cast<size_t>(static_cast<const char*>(hit) - p);
       return limit;
     case Mode::kLf:
-      if (const void* hit = std::memchr(p + from, kLf, limit - from))
+      if (const void* hit = std::memchr(p + from, kLineFeed, limit - from))
         return static_cast<size_t>(static_cast<const char*>(hit) - p);
       return limit;
     case Mode::kUndecided:
       for (size_t i = from; i < limit; ++i) {
-        if (p[i] == kCr) {
+        if (p[i] == kCarriageReturn) {
           mode_ = Mode::kCr;
           return i;
         }
-        if (p[i] == kLf) {
+        if (p[i] == kLineFeed) {
           DecideLineEnd(i);
           if (mode_ == Mode::kLf) return i;
           return FindTerminator(i + 1, limit);  // an ordinary byte in a CR file
@@ -199,12 +197,12 @@ size_t LineReader::FindTerminator(size_t from, size_t limit) {
 }
 
 bool LineReader::ConsumeTerminator() {
-  const bool was_cr = buffer_[begin_] == kCr && mode_ == Mode::kCr;
+  const bool was_cr = buffer_[begin_] == kCarriageReturn && mode_ == Mode::kCr;
   ++begin_;
   // In a CR file the byte after the CR belongs to the line end, whatever it
   // is; a checked source loses no byte that way.
   if (was_cr && Fill()) {
-    if (checked_ && buffer_[begin_] != kLf) return false;
+    if (checked_ && buffer_[begin_] != kLineFeed) return false;
     ++begin_;
   }
   return true;
@@ -245,9 +243,9 @@ bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result, char 
       // The search stops at a CR too: one that a pipe's LF file holds after
       // its first line end is an ordinary byte, left to the long way.
       length = FindLineEnd(start, window, available, mark, last_mark);
-      if (length == window || start[length] != kLf) return false;
+      if (length == window || start[length] != kLineFeed) return false;
     } else {
-      const void* hit = std::memchr(start, kLf, window);
+      const void* hit = std::memchr(start, kLineFeed, window);
       if (hit == nullptr) return false;
       length = static_cast<size_t>(static_cast<const char*>(hit) - start);
     }
@@ -262,9 +260,9 @@ bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result, char 
     if (checked_) {
       length = last_mark != nullptr ? FindLineEnd(start, window, available, mark, last_mark)
                                     : FirstCrOrLf(start, window, available);
-      if (length == window || start[length] != kCr) return false;
+      if (length == window || start[length] != kCarriageReturn) return false;
     } else {
-      const void* hit = std::memchr(start, kCr, window);
+      const void* hit = std::memchr(start, kCarriageReturn, window);
       if (hit == nullptr) return false;
       length = static_cast<size_t>(static_cast<const char*>(hit) - start);
       if (last_mark != nullptr) *last_mark = LastMark(std::string_view(start, length), mark);
@@ -280,7 +278,7 @@ bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result, char 
       int failure = 0;
       if (nul_at_ < begin_ + length)
         failure = kNulByte;
-      else if (start[length + 1] != kLf)
+      else if (start[length + 1] != kLineFeed)
         failure = kCrWithoutLf;
       if (failure != 0) {
         *result = Refuse(failure);

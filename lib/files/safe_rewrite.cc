@@ -75,8 +75,9 @@ class SourceRewrite::Comparison final : public ForwardingDisk {
   bool Unchanged(LineEnd end) const {
     if (!same_ || offset_ < source_size_) return false;
     if (tail_.empty()) return true;
-    if (source_size_ == 0 || last_ == '\n') return false;
-    return tail_ == LineEndText(end) || (end == LineEnd::kCrLf && last_ == '\r' && tail_ == "\n");
+    if (source_size_ == 0 || last_ == kLineFeed) return false;
+    return tail_ == LineEndText(end) || (end == LineEnd::kCrLf && last_ == kCarriageReturn &&
+                                         tail_ == LineEndText(LineEnd::kLf));
   }
 
   // Creates the temporary file and puts into it what was written before the

@@ -8,8 +8,16 @@
 
 namespace vox {
 
+// The two bytes that end lines: CR LF, or LF alone in an LF file.
+inline constexpr char kCarriageReturn = '\r';
+inline constexpr char kLineFeed = '\n';
 enum class LineEnd { kCrLf, kLf };
-inline std::string_view LineEndText(LineEnd end) { return end == LineEnd::kCrLf ? "\r\n" : "\n"; }
+inline constexpr char kCrLfBytes[] = {kCarriageReturn, kLineFeed};
+// The bytes of a line end; every writer and reader of line ends asks here.
+inline constexpr std::string_view LineEndText(LineEnd end) {
+  return end == LineEnd::kCrLf ? std::string_view(kCrLfBytes, 2)
+                               : std::string_view(kCrLfBytes + 1, 1);
+}
 
 inline constexpr size_t kLongLine = 210;  // a line this long or longer is too long
 

@@ -37,10 +37,12 @@ class LineSink {
     buffer_[used_++] = c;
   }
   void EndLine() {
-    if (end_ == LineEnd::kCrLf)
-      Write(std::string_view("\r\n", 2));
-    else
-      Write('\n');
+    const std::string_view bytes = LineEndText(end_);
+    if (bytes.size() > kBufferSize - used_) {
+      WriteThrough(bytes);
+      return;
+    }
+    used_ = static_cast<size_t>(PutLineEnd(buffer_.get() + used_) - buffer_.get());
   }
   void WriteLine(std::string_view text) {
     Write(text);
@@ -60,11 +62,10 @@ class LineSink {
   void Wrote(size_t size) { used_ += size; }
   // Puts the line end at `at` and returns the position after it.
   char* PutLineEnd(char* at) const {
-    if (end_ == LineEnd::kCrLf) *at++ = '\r';
-    *at++ = '\n';
+    for (const char c : LineEndText(end_)) *at++ = c;
     return at;
   }
-  size_t line_end_size() const { return end_ == LineEnd::kCrLf ? 2 : 1; }
+  size_t line_end_size() const { return LineEndText(end_).size(); }
 
  protected:
   // Takes `size` bytes out of the buffer, or a text too large for it.

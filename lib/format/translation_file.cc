@@ -151,7 +151,7 @@ TranslationReader::TranslationReader(LineSource& lines, TranslationStart start,
 
 uint64_t TranslationReader::LineEndSize() {
   // In a file with CR line ends the byte after each CR belongs to the line end.
-  if (line_end_size_ == 0) line_end_size_ = lines_.line_end() == LineEnd::kLf ? 1 : 2;
+  if (line_end_size_ == 0) line_end_size_ = LineEndText(lines_.line_end()).size();
   return line_end_size_;
 }
 
