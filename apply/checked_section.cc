@@ -6,6 +6,7 @@
 #include "applied_group.h"
 #include "failure.h"
 #include "group_match.h"
+#include "group_numbers.h"
 #include "output_file.h"
 #include "place_rule.h"
 #include "translated_line_checks.h"
@@ -87,7 +88,7 @@ void CheckedSection::WriteGroup(const TranslationGroup& group, uint64_t start) {
     source_group_.Clear();
     remarks_.push_back({true, "line " + std::to_string(group.line_numbers[main]) +
                                   ": a quote of the translated line has no pair, group " +
-                                  Numbers(group.first, group.count) + " for " + display_ +
+                                  GroupNumbers(group.first, group.count) + " for " + display_ +
                                   " not applied"});
     return;
   }
@@ -117,7 +118,7 @@ void CheckedSection::WriteGroup(const TranslationGroup& group, uint64_t start) {
     remarks_.push_back({true, "line " + std::to_string(group.line_numbers[main]) +
                                   ": the translated line would be written with 210 characters "
                                   "or more, group " +
-                                  Numbers(group.first, group.count) + " for " + display_ +
+                                  GroupNumbers(group.first, group.count) + " for " + display_ +
                                   " not applied"});
     return;
   }
@@ -178,10 +179,6 @@ bool CheckedSection::ApplyAtStatedPlace(TranslationGroup& group) {
   return true;
 }
 
-std::string CheckedSection::Numbers(uint64_t first, uint64_t count) {
-  return "[" + std::to_string(first) + ":" + std::to_string(count) + "]";
-}
-
 void CheckedSection::GroupFacts::From(const TranslationGroup& group) {
   first = group.first;
   count = group.count;
@@ -190,8 +187,8 @@ void CheckedSection::GroupFacts::From(const TranslationGroup& group) {
 }
 
 std::string CheckedSection::NotAppliedText(const GroupFacts& group, std::string_view why) const {
-  std::string text = "group " + Numbers(group.first, group.count) + " (" + vox_name_ + " line " +
-                     std::to_string(group.header_line) + ") not applied: ";
+  std::string text = "group " + GroupNumbers(group.first, group.count) + " (" + vox_name_ +
+                     " line " + std::to_string(group.header_line) + ") not applied: ";
   text += why;
   return text;
 }

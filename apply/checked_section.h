@@ -92,7 +92,6 @@ class CheckedSection final : public SectionApplier {
   // Replaces the source group at `start` of `count` lines with `group`.
   void WritePlacedGroup(TranslationGroup& group, uint64_t start, uint32_t count);
   std::string NotAppliedText(const GroupFacts& group, std::string_view why) const;
-  static std::string Numbers(uint64_t first, uint64_t count);
   // Why a group was not placed: the source group it is explained by differs
   // (`there`; `tag` is the language of the group line concerned), or its
   // lines stand only at places taken, or nowhere.

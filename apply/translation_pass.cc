@@ -10,6 +10,7 @@
 #include "checked_section.h"
 #include "failure.h"
 #include "forwarding_disk.h"
+#include "group_numbers.h"
 #include "line_reader.h"
 #include "paths.h"
 #include "reporter.h"
@@ -126,10 +127,6 @@ class RereadSection final : public SectionGroups {
   bool done_ = false;
 };
 
-std::string Numbers(uint64_t first, uint64_t count) {
-  return "[" + std::to_string(first) + ":" + std::to_string(count) + "]";
-}
-
 // The directory part as the header spells it, the file name as on disk.
 std::string DisplayName(std::string_view header_name, std::string_view normalized,
                         std::string_view resolved) {
@@ -222,7 +219,7 @@ bool Pass::Unconvertible(const TranslationGroup& group, std::string_view display
     text += CharacterName(group.unconvertible) + " cannot be written in code page " +
             std::string(text_.page->name);
   }
-  text += ", group " + Numbers(group.first, group.count) + " for " + std::string(display) +
+  text += ", group " + GroupNumbers(group.first, group.count) + " for " + std::string(display) +
           " not applied";
   reporter_.Fail(vox_name_, text);
   return true;
@@ -233,7 +230,7 @@ bool Pass::Fit(const TranslationGroup& group, std::string_view display) {
   const auto refuse = [&](uint64_t line, std::string_view why) {
     std::string text = "line " + std::to_string(line) + ": ";
     text += why;
-    text += ", group " + Numbers(group.first, group.count) + " for " + std::string(display) +
+    text += ", group " + GroupNumbers(group.first, group.count) + " for " + std::string(display) +
             " not applied";
     reporter_.Fail(vox_name_, text);
     return false;
@@ -266,7 +263,7 @@ bool Pass::Fit(const TranslationGroup& group, std::string_view display) {
 void Pass::ReportRejected(const RejectedHeader& header, std::string_view display) {
   std::string text = "line " + std::to_string(header.line) + ": group header ";
   if (header.reason != RejectedHeader::Reason::kTooLarge)
-    text += Numbers(header.first, header.count) + " ";
+    text += GroupNumbers(header.first, header.count) + " ";
   text += "rejected, ";
   text += RejectionText(header.reason);
   text += ": the rest of the section for " + std::string(display) + " is not applied";
