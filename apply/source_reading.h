@@ -7,6 +7,7 @@
 #include <string>
 
 #include "disk.h"
+#include "file_state.h"
 #include "line_reader.h"
 #include "scoped_fd.h"
 #include "source_cursor.h"
@@ -33,10 +34,5 @@ class SourceReading {
   std::optional<LineReader> lines_;
   std::optional<SourceCursor> cursor_;
 };
-
-// The same file with the same content as far as its status tells.
-inline bool SameFileState(const FileStatus& a, const FileStatus& b) {
-  return a.id == b.id && a.size == b.size;
-}
 
 }  // namespace vox

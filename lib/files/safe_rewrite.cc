@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "failure.h"
+#include "file_state.h"
 #include "forwarding_disk.h"
 #include "paths.h"
 #include "process_setup.h"
@@ -377,8 +378,7 @@ int SourceRewrite::CheckSourceUnchanged() {
   // Removed meanwhile is changed as well: the other program meant it.
   if (error == ENOENT) return kChangedMeanwhile;
   if (error != 0) return error;
-  const bool same = !now.is_symlink && now.id == original_.id && now.size == original_.size &&
-                    now.mtime_ns == original_.mtime_ns;
+  const bool same = !now.is_symlink && SameFileState(now, original_);
   return same ? 0 : kChangedMeanwhile;
 }
 
