@@ -10,6 +10,8 @@
 //   it belongs to, and a rewritten source that has its backup to itself finds
 //   its previous content there.
 //
+// A PO file (recognised by its content) names its sources in msgctxt.
+//
 // With /CHECK nothing at all changes, and the real run that follows writes
 // the same messages and ends with the same exit code. Groups are applied by
 // content, or with /FORCE by their line numbers.
@@ -30,6 +32,8 @@
 #include "in_directory.h"
 #include "line_reader.h"
 #include "memory_file.h"
+#include "po_reader.h"
+#include "po_recognition.h"
 #include "sandbox_disk.h"
 #include "translation_file.h"
 #include "tree.h"
@@ -118,10 +122,25 @@ void MakeSources(std::string_view translation) {
   HardLink(dir / "h1.prg", dir / "h2.prg");
 }
 
-// Every name that a file header of the translation file gives, as a key;
-// a named link stands for its target too.
+// Every name that a file header of the translation file gives (the msgctxt
+// of an entry, in a PO file), as a key; a named link stands for its target too.
 std::set<std::string> NamedKeys(std::string_view translation, const Tree& before) {
   std::set<std::string> keys;
+  const auto add = [&](const std::string& name) {
+    const std::string key = Key(name);
+    if (key.empty()) return;
+    keys.insert(key);
+    for (const auto& [path, entry] : before) {
+      if (Key(path) == key && entry.kind == Entry::Kind::kLink) keys.insert(Key(entry.data));
+    }
+  };
+  if (RecognisePo(translation, true) == PoVerdict::kPo) {
+    std::vector<PoEntry> entries;
+    ReadPo(translation, &entries);
+    for (const PoEntry& e : entries)
+      if (e.has_context) add(e.context);
+    return keys;
+  }
   test::MemoryFile file(translation);
   LineReader lines(RealDisk(), file.fd());
   std::string line;
@@ -133,12 +152,7 @@ std::set<std::string> NamedKeys(std::string_view translation, const Tree& before
     if (first && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     first = false;
     if (read != ReadResult::kLine || !ParseFileHeader(line, &name)) continue;
-    const std::string key = Key(name);
-    if (key.empty()) continue;
-    keys.insert(key);
-    for (const auto& [path, entry] : before) {
-      if (Key(path) == key && entry.kind == Entry::Kind::kLink) keys.insert(Key(entry.data));
-    }
+    add(name);
   }
   return keys;
 }

@@ -34,9 +34,9 @@ void CheckPo(std::string_view text) {
   const PoReadFailure reread = ReadPo(written, &again);
   FUZZ_CHECK(!reread, "written entries refused at line " + std::to_string(reread.line) + ": " +
                           reread.reason + "; \"" + Escape(written) + "\"");
-  FUZZ_CHECK(again.size() == entries.size(), "entries written and read back: " +
-                                                 std::to_string(again.size()) + " of " +
-                                                 std::to_string(entries.size()));
+  FUZZ_CHECK(again.size() == entries.size(),
+             "entries written and read back: " + std::to_string(again.size()) + " of " +
+                 std::to_string(entries.size()));
   for (size_t i = 0; i < entries.size(); ++i) {
     const PoEntry& a = entries[i];
     const PoEntry& b = again[i];

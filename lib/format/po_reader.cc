@@ -106,7 +106,8 @@ class Lexer {
     std::string& out = token->text;
     ++at_;
     for (;;) {
-      if (at_ == text_.size() || text_[at_] == '\n') return Fail(failure, "end of line within string");
+      if (at_ == text_.size() || text_[at_] == '\n')
+        return Fail(failure, "end of line within string");
       const char c = text_[at_++];
       if (c == '"') return true;
       if (c != '\\') {
@@ -117,14 +118,33 @@ class Lexer {
         return Fail(failure, "end of line within string");
       const char e = text_[at_++];
       switch (e) {
-        case 'n': out.push_back('\n'); break;
-        case 't': out.push_back('\t'); break;
-        case 'r': out.push_back('\r'); break;
-        case 'a': out.push_back('\a'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case 'v': out.push_back('\v'); break;
-        case '\\': case '"': case '\'': case '?': out.push_back(e); break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 'a':
+          out.push_back('\a');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
+        case 'v':
+          out.push_back('\v');
+          break;
+        case '\\':
+        case '"':
+        case '\'':
+        case '?':
+          out.push_back(e);
+          break;
         case 'x': {
           unsigned value = 0;
           size_t digits = 0;
@@ -303,7 +323,9 @@ std::string PoHeaderField(std::string_view header, std::string_view name) {
     if (colon != name.size()) continue;
     bool same = true;
     for (size_t i = 0; i < colon && same; ++i) {
-      const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+      const auto fold = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      };
       same = fold(line[i]) == fold(name[i]);
     }
     if (!same) continue;

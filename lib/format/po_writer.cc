@@ -40,11 +40,21 @@ std::string PoQuoted(std::string_view text) {
       }
     }
     switch (c) {
-      case '"': quoted.append("\\\""); break;
-      case '\\': quoted.append("\\\\"); break;
-      case '\n': quoted.append("\\n"); break;
-      case '\t': quoted.append("\\t"); break;
-      case '\r': quoted.append("\\r"); break;
+      case '"':
+        quoted.append("\\\"");
+        break;
+      case '\\':
+        quoted.append("\\\\");
+        break;
+      case '\n':
+        quoted.append("\\n");
+        break;
+      case '\t':
+        quoted.append("\\t");
+        break;
+      case '\r':
+        quoted.append("\\r");
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
           const auto u = static_cast<unsigned char>(c);

@@ -9,6 +9,7 @@
 #include "gettext_tools.h"
 #include "lines.h"
 #include "run_process.h"
+#include "skip_on_windows.h"
 #include "temp_dir.h"
 
 namespace vox {
@@ -125,6 +126,7 @@ TEST(PoRep, NoSourceNoHeader) {
 }
 
 TEST(PoRep, ANameThatIsNotUtf8IsRefused) {
+  VOX_SKIP_ON_WINDOWS("a Windows name is UTF-16, converted to the OEM code page");
   TempDir dir;
   dir.Write("B\xE9.PRG", Lines({"? 'x'  && VOX(us)"}));
   const RunResult r = RunIn(VOXREP_PATH, {"*.PRG", "VOX(it)", "/PO"}, dir, StdoutKind::kFile);

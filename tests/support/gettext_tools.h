@@ -14,6 +14,6 @@ std::string GettextTool(std::string_view name);
 }  // namespace vox::test
 
 // Skips the test when the gettext program `name` is missing; `path` gets it.
-#define VOX_NEED_GETTEXT_TOOL(path, name)                                           \
-  const std::string path = ::vox::test::GettextTool(name);                       \
+#define VOX_NEED_GETTEXT_TOOL(path, name)                  \
+  const std::string path = ::vox::test::GettextTool(name); \
   if (path.empty()) GTEST_SKIP() << (name) << " is not installed (Debian: gettext)"
