@@ -6,7 +6,6 @@
 #include "line_group.h"
 #include "po_extract.h"
 #include "program_frame.h"
-#include "text.h"
 
 namespace vox {
 namespace {
@@ -19,14 +18,6 @@ constexpr std::string_view kUsage =
     "Extracts from all the xBase[.prg] program files in\n"
     "the current directory all lines that contain text\n"
     "strings, and writes them to the standard output.";
-
-// "/WORD", "+WORD" or "-WORD", in any case.
-bool IsSwitch(const std::string& parameter, std::string_view word) {
-  if (parameter.size() != word.size() + 1) return false;
-  const char lead = parameter[0];
-  if (lead != '/' && lead != '+' && lead != '-') return false;
-  return UpCaseCp437(std::string_view(parameter).substr(1)) == word;
-}
 
 // Takes /PO out of `args`; true when it was there. A PO file is UTF-8
 // without a byte-order mark, which msgfmt refuses: /UTF8 goes with it.

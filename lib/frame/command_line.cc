@@ -21,12 +21,27 @@ bool CodeReadsBack(std::string_view code) {
          code.find_first_of("\r\n") == std::string_view::npos;
 }
 
-// "/WORD", "+WORD" or "-WORD" at the start of the upper-cased `p`.
+bool IsSwitchLead(char c) { return c == '/' || c == '+' || c == '-'; }
+
+// "/WORD", "+WORD" or "-WORD" at the start of the upper-cased `p`: a switch
+// with a value after its word.
 bool StartsWithSwitch(std::string_view p, std::string_view word) {
-  return !p.empty() && (p[0] == '/' || p[0] == '+' || p[0] == '-') && p.substr(1).starts_with(word);
+  return !p.empty() && IsSwitchLead(p[0]) && p.substr(1).starts_with(word);
 }
 
+constexpr FlagSwitch<CommandLine> kCommonSwitches[] = {
+    {"ADD", &CommandLine::add_flag},
+    {"NEW", &CommandLine::new_flag},
+    {"UTF8", &CommandLine::utf8},
+    {"UTF-8", &CommandLine::utf8},
+};
+
 }  // namespace
+
+bool IsSwitch(std::string_view parameter, std::string_view word) {
+  if (parameter.size() != word.size() + 1 || !IsSwitchLead(parameter[0])) return false;
+  return UpCaseCp437(parameter.substr(1)) == word;
+}
 
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, OutputFile& console,
                               CommandLine* result) {
@@ -50,12 +65,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, OutputFile& 
       return ParseOutcome::kHelp;
     } else if (p == "--VERSION") {
       return ParseOutcome::kVersion;
-    } else if (IsOneOf(p, {"/ADD", "+ADD", "-ADD"})) {
-      result->add_flag = true;
-    } else if (IsOneOf(p, {"/NEW", "+NEW", "-NEW"})) {
-      result->new_flag = true;
-    } else if (IsOneOf(p, {"/UTF8", "+UTF8", "-UTF8", "/UTF-8", "+UTF-8", "-UTF-8"})) {
-      result->utf8 = true;
+    } else if (TakeFlagSwitch(p, kCommonSwitches, result)) {
+      // its flag is set
     } else if (StartsWithSwitch(p, "CP=")) {
       result->code_page = FindCodePage(std::string_view(p).substr(4));
       if (result->code_page == nullptr) {

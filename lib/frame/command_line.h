@@ -1,7 +1,9 @@
 // The command line shared by all four programs.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "code_page.h"
@@ -39,6 +41,32 @@ inline constexpr std::string_view kLanguageError = "VOX(): ERROR in language par
 inline constexpr std::string_view kCodePageError =
     "ERROR in code page parameter; known pages: 437, 850, 852, 857, 858, 866, 1250, 1251, "
     "1252, 8859-1, 8859-2, 8859-15";
+
+// "/WORD", "+WORD" or "-WORD", in any case: how every switch is written.
+bool IsSwitch(std::string_view parameter, std::string_view word);
+
+// A switch that sets a flag of a program's options. The common ones set
+// those of CommandLine; a program takes its own from the patterns with a
+// table of its own.
+template <typename Options>
+struct FlagSwitch {
+  std::string_view word;
+  bool Options::*flag;
+};
+
+// Sets the flag of the switch of `table` that `parameter` is; false when it
+// is none of them.
+template <typename Options, size_t N>
+bool TakeFlagSwitch(std::string_view parameter, const FlagSwitch<Options> (&table)[N],
+                    Options* options) {
+  for (const FlagSwitch<Options>& s : table) {
+    if (IsSwitch(parameter, s.word)) {
+      options->*s.flag = true;
+      return true;
+    }
+  }
+  return false;
+}
 
 // `args` are the parameters without the program name. On kError the message
 // has been written to `console` (the language one without line end).
