@@ -289,8 +289,12 @@ void Pass::OpenSource(const std::string& header_name) {
     return;
   }
   // Its links followed once, here: the rewrite begins from what is found.
+  // A name that its resolution has just looked at is no link when that look
+  // says so.
   LocatedSource source;
-  if (const int error = LocateSource(disk, path, &source); error != 0) {
+  if (run_.names.LastLooked(path, &source.status) && !source.status.is_symlink) {
+    source.target = path;
+  } else if (const int error = LocateSource(disk, path, &source); error != 0) {
     reporter_.Fail(display, ReasonForResolved(error, resolve_error));
     return;
   }

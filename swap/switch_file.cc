@@ -65,7 +65,7 @@ void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher,
     note.BeforeMessage(ctx, node);
     ctx.reporter.Note(node.FullName() + ": " + std::string(kWaitingNote));
   });
-  if (const int error = rewrite.Begin(node.path); error != 0) {
+  if (const int error = rewrite.BeginListed(node.path); error != 0) {
     note.BeforeMessage(ctx, node);
     ctx.reporter.Fail(rewrite.ShownName(node.FullName()), error);
     return;

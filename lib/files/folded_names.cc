@@ -29,6 +29,7 @@ int FoldedNames::List(const std::string& dir) {
 
 int FoldedNames::Find(const std::string& dir, std::string_view name, std::string* entry) {
   entry->clear();
+  looked_path_.clear();
   bool looked = false;  // at the name as spelled
   if (!kept_ || dir != dir_) {
     if (ExistsAsSpelled(dir, name)) {
@@ -53,11 +54,24 @@ int FoldedNames::Find(const std::string& dir, std::string_view name, std::string
   return 0;
 }
 
+FoldedNames::Known FoldedNames::Lookup(std::string_view path) const {
+  const std::string_view dir = DirectoryPart(path);
+  if (!kept_ || dir != dir_) return Known::kUnknown;
+  return index_.Contains(path.substr(dir.size())) ? Known::kPresent : Known::kAbsent;
+}
+
+bool FoldedNames::LastLooked(std::string_view path, FileStatus* status) const {
+  if (looked_path_.empty() || path != looked_path_) return false;
+  *status = looked_status_;
+  return true;
+}
+
 bool FoldedNames::ExistsAsSpelled(const std::string& dir, std::string_view name) {
-  std::string path = dir;
-  path += name;
-  FileStatus status;
-  return disk_.LinkStat(path, &status) == 0;
+  looked_path_ = dir;
+  looked_path_ += name;
+  if (disk_.LinkStat(looked_path_, &looked_status_) == 0) return true;
+  looked_path_.clear();
+  return false;
 }
 
 void FoldedNames::Drop() {
@@ -84,6 +98,7 @@ void FoldedNames::Removed(const std::string& path) {
 }
 
 int FoldedNames::Changed(int error, const std::string* removed, const std::string* added) {
+  looked_path_.clear();
   if (error != 0) {
     // What a failed change left is not known.
     Drop();

@@ -40,6 +40,15 @@ class FoldedNames {
   // spelling stands. 0, or the errno of listing `dir`.
   int Find(const std::string& dir, std::string_view name, std::string* entry);
 
+  // What the kept listing says of `path`, spelled so: kAbsent or kPresent
+  // when it holds the path's directory (as last seen), else kUnknown.
+  enum class Known { kUnknown, kAbsent, kPresent };
+  Known Lookup(std::string_view path) const;
+  // The status of `path` when the last Find looked at it as spelled and no
+  // change went through disk() since: a caller about to look at it again
+  // need not ask the system twice.
+  bool LastLooked(std::string_view path, FileStatus* status) const;
+
   // Lists `dir` unless its listing is kept: 0 or the errno of listing it.
   // Then Sorted() and Matches() answer for it.
   int List(const std::string& dir);
@@ -77,6 +86,8 @@ class FoldedNames {
   Disk& disk_;
   Follower follower_;
   bool kept_ = false;
+  std::string looked_path_;  // of the last look at a name as spelled; empty after a change
+  FileStatus looked_status_;
   std::string dir_;  // the directory of the kept listing, as spelled when listed
   FoldedNameIndex index_;
 };

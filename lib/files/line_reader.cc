@@ -80,16 +80,25 @@ ReadResult LineReader::Refuse(int failure) {
 bool LineReader::Fill() {
   if (begin_ < end_) return true;
   if (eof_) return false;
+  if (consumed_ >= stop_at_) {
+    eof_ = true;
+    return false;
+  }
   size_t got = 0;
   const int error = disk_.Read(fd_, buffer_.get(), kBufferSize, &got);
   if (error != 0) {
     if (error_ == 0) error_ = error;
     got = 0;
   }
+  if (got == 0) {
+    // The last block stays held.
+    eof_ = true;
+    return false;
+  }
   begin_ = 0;
   end_ = got;
+  held_offset_ = consumed_;
   consumed_ += got;
-  if (got == 0) eof_ = true;
   if (nul_checked_) {
     // Once per block: a NUL byte is rare, and lines need not look for it.
     const void* nul = std::memchr(buffer_.get(), '\0', got);

@@ -52,6 +52,18 @@ class LineReader final : public LineSource {
   ReadResult CopySourceLine(std::string* line, LineSink& copy);
 
   bool AtEnd();
+  // The file's size as known (under a lock, say): reading stops there instead
+  // of asking the system once more for an end it has already told. A file
+  // that grew meanwhile is the business of whoever knew the size.
+  void StopAt(uint64_t size) { stop_at_ = size; }
+  // The bytes of the block in hand from the file offset `offset` to the
+  // block's end; empty when the block does not hold that offset. Valid until
+  // the next call that reads.
+  std::string_view HeldFrom(uint64_t offset) const {
+    if (offset < held_offset_ || offset - held_offset_ >= end_) return {};
+    const size_t at = static_cast<size_t>(offset - held_offset_);
+    return std::string_view(buffer_.get() + at, end_ - at);
+  }
   // The line end this file uses: kLf for an LF file, else kCrLf.
   LineEnd line_end() override;
   // The first read error (errno) or, with LineCheck::kSource, the refusal
@@ -93,7 +105,9 @@ class LineReader final : public LineSource {
   std::unique_ptr<char[]> buffer_;
   size_t begin_ = 0;
   size_t end_ = 0;
-  uint64_t consumed_ = 0;  // file offset of buffer_[end_]
+  uint64_t consumed_ = 0;     // file offset of buffer_[end_]
+  uint64_t held_offset_ = 0;  // file offset of buffer_[0]
+  uint64_t stop_at_ = UINT64_MAX;
   bool eof_ = false;
   int error_ = 0;
   bool checked_;       // kSource

@@ -86,6 +86,19 @@ std::string BackupName(std::string_view path) {
 
 bool IsBackupName(std::string_view name) { return EqualFoldingAscii(Extension(name), ".bak"); }
 
+int ResolveLastName(FoldedNames& names, std::string_view path, std::string* resolved) {
+  const std::string dir(DirectoryPart(path));
+  std::string_view component = path.substr(dir.size());
+  if (component != "." && component != "..") component = SystemComponentName(component);
+  int error = 0;
+  std::string entry;
+  if (!component.empty() && component != "." && component != "..")
+    entry = FindEntry(names, dir, component, &error);
+  *resolved = dir;
+  *resolved += entry.empty() ? component : std::string_view(entry);
+  return error;
+}
+
 int ResolvePathChecked(FoldedNames& names, std::string_view path, std::string* resolved_path) {
   std::string& resolved = *resolved_path;
   resolved.reserve(path.size());

@@ -38,6 +38,9 @@ inline bool IsAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
 // (the spelling of the rest is then unknown; *resolved holds it as given). A
 // directory that does not exist is no error.
 int ResolvePathChecked(FoldedNames& names, std::string_view path, std::string* resolved);
+// ResolvePathChecked for a path whose directory part is resolved already:
+// only its last component is looked for.
+int ResolveLastName(FoldedNames& names, std::string_view path, std::string* resolved);
 // The reason to give when an operation on a path resolved by
 // ResolvePathChecked failed with `error`: a name that seems not to exist
 // because a directory could not be listed fails for the listing's reason.

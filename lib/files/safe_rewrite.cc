@@ -40,12 +40,12 @@ bool HardLinksUnsupported(int error) {
 }  // namespace
 
 // The writer's way to the temporary file: compares every byte written with the
-// source at the same offset, until the first difference. The source is read
-// with ReadAt, which leaves the reading position of its lines alone. The
-// temporary file is created only at the first difference, and the equal part
-// before it copied then: a rewrite that changes nothing writes nothing. Most
-// new contents differ within their first block, so a changed source costs
-// one read; only an unchanged one is read twice.
+// source at the same offset, until the first difference. The source's bytes
+// come from the block its reader holds; only those the reader has moved past
+// are read again, with ReadAt, which leaves the reading position of its lines
+// alone. The temporary file is created only at the first difference, and the
+// equal part before it copied then: a rewrite that changes nothing writes
+// nothing. A source of one block is read once, changed or not.
 class SourceRewrite::Comparison final : public ForwardingDisk {
  public:
   Comparison(SourceRewrite& rewrite, Fd source, uint64_t source_size)
@@ -89,30 +89,47 @@ class SourceRewrite::Comparison final : public ForwardingDisk {
     // Removed since it was read: the other program meant it.
     if (error == ENOENT) return kChangedMeanwhile;
     if (error != 0) return error;
-    error = rewrite_.CreateTemp(DirectoryPart(rewrite_.target_), &rewrite_.temp_,
-                                &rewrite_.temp_slot_, &rewrite_.temp_fd_);
+    // With the source's permission bits from the start: most often nothing
+    // is to be set afterwards.
+    error = rewrite_.CreateTemp(DirectoryPart(rewrite_.target_), rewrite_.original_.mode & 0777,
+                                &rewrite_.temp_, &rewrite_.temp_slot_, &rewrite_.temp_fd_);
     if (error != 0) {
       rewrite_.temp_fd_ = -1;
       return error;
     }
     const uint64_t from_source = std::min(written_, source_size_);
-    if (from_source > 0 && buffer_ == nullptr) buffer_.reset(new char[kCompareChunk]);
     for (uint64_t at = 0; at < from_source;) {
       const size_t want = static_cast<size_t>(std::min<uint64_t>(kCompareChunk, from_source - at));
-      size_t got = 0;
-      error = inner_.ReadAt(source_, buffer_.get(), want, at, &got);
+      std::string_view bytes;
+      error = SourceBytes(at, want, &bytes);
       if (error != 0) return error;
       // Shorter than it was a moment ago.
-      if (got == 0) return kChangedMeanwhile;
-      error = inner_.Write(rewrite_.temp_fd_, buffer_.get(), got);
+      if (bytes.empty()) return kChangedMeanwhile;
+      error = inner_.Write(rewrite_.temp_fd_, bytes.data(), bytes.size());
       if (error != 0) return error;
-      at += got;
+      at += bytes.size();
     }
     if (written_ > source_size_) return inner_.Write(rewrite_.temp_fd_, tail_.data(), tail_.size());
     return 0;
   }
 
  private:
+  // Up to `want` bytes of the source from `offset`: from the block its reader
+  // holds, else read again. Empty at the source's end.
+  int SourceBytes(uint64_t offset, size_t want, std::string_view* bytes) {
+    const std::string_view held = rewrite_.reader_->HeldFrom(offset);
+    if (!held.empty()) {
+      *bytes = held.substr(0, want);
+      return 0;
+    }
+    if (buffer_ == nullptr) buffer_.reset(new char[kCompareChunk]);
+    size_t got = 0;
+    const int error =
+        inner_.ReadAt(source_, buffer_.get(), std::min(want, kCompareChunk), offset, &got);
+    *bytes = std::string_view(buffer_.get(), error == 0 ? got : 0);
+    return error;
+  }
+
   int Compare(const char* data, size_t size) {
     while (size > 0 && same_) {
       if (offset_ >= source_size_) {
@@ -125,22 +142,21 @@ class SourceRewrite::Comparison final : public ForwardingDisk {
         }
         return 0;
       }
-      if (buffer_ == nullptr) buffer_.reset(new char[kCompareChunk]);
       const size_t want =
           static_cast<size_t>(std::min<uint64_t>({size, kCompareChunk, source_size_ - offset_}));
-      size_t got = 0;
-      if (const int error = inner_.ReadAt(source_, buffer_.get(), want, offset_, &got); error != 0)
-        return error;
+      std::string_view bytes;
+      if (const int error = SourceBytes(offset_, want, &bytes); error != 0) return error;
+      const size_t got = bytes.size();
       if (got == 0) {
         // Shorter than it was: changed meanwhile, which the commit finds.
         same_ = false;
         return 0;
       }
-      if (std::memcmp(buffer_.get(), data, got) != 0) {
+      if (std::memcmp(bytes.data(), data, got) != 0) {
         same_ = false;
         return 0;
       }
-      last_ = buffer_[got - 1];
+      last_ = bytes[got - 1];
       offset_ += got;
       data += got;
       size -= got;
@@ -217,12 +233,13 @@ int SourceRewrite::OpenLocked(bool* noted) {
   return error == 0 || error == ENOENT ? kChangedMeanwhile : error;
 }
 
-int SourceRewrite::CreateTemp(std::string_view dir, std::string* name, int* slot, Fd* fd) {
+int SourceRewrite::CreateTemp(std::string_view dir, uint32_t mode, std::string* name, int* slot,
+                              Fd* fd) {
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
     std::string candidate = UniqueName(dir);
     // Created and registered as one step, so a signal cannot leave it behind.
     TerminationBlock block;
-    const int error = disk_.CreateExclusive(candidate, 0600, fd);
+    const int error = disk_.CreateExclusive(candidate, mode, fd);
     if (error == EEXIST) continue;
     if (error != 0) return error;
     *name = std::move(candidate);
@@ -237,7 +254,24 @@ std::string SourceRewrite::ShownName(const std::string& source_name) const {
   return the_source ? source_name : failed_path_;
 }
 
+// What a source must be before it is opened, and again once it is locked.
+int SourceRewrite::CheckKind(const FileStatus& status) {
+  if (status.is_directory) return EISDIR;
+  // A device or FIFO is no source; opening one could block as well.
+  if (!status.is_regular) return EINVAL;
+  // The owner's write bit is the read-only attribute: it protects the file
+  // from root as well.
+  if ((status.mode & 0200) == 0) return EACCES;
+  return 0;
+}
+
 int SourceRewrite::Begin(const std::string& path, const LocatedSource* located) {
+  return Start(path, located, false);
+}
+
+int SourceRewrite::BeginListed(const std::string& path) { return Start(path, nullptr, true); }
+
+int SourceRewrite::Start(const std::string& path, const LocatedSource* located, bool listed) {
   Abandon();
   failed_path_.clear();
   path_ = path;
@@ -247,10 +281,16 @@ int SourceRewrite::Begin(const std::string& path, const LocatedSource* located) 
   rewritten_ = FileStatus{};
   unchanged_ = false;
 
-  // The status of the last name of the chain is the target's own.
+  // The status of the last name of the chain is the target's own. A listed
+  // name led to a regular file when it was listed: it is opened as it is, and
+  // what it is now is seen under the lock.
   LocatedSource found;
+  bool known = true;  // found.status is what the name leads to
   if (located != nullptr) {
     found = *located;
+  } else if (listed) {
+    found.target = path;
+    known = false;
   } else if (const int error = LocateSource(disk_, path, &found); error != 0) {
     return Fail(path, error);
   }
@@ -258,31 +298,37 @@ int SourceRewrite::Begin(const std::string& path, const LocatedSource* located) 
   for (int restarts = 0;; ++restarts) {
     target_ = found.target;
     original_ = found.status;
-    if (original_.is_directory) return Fail(target_, EISDIR);
-    // A device or FIFO is no source; opening one could block as well.
-    if (!original_.is_regular) return Fail(target_, EINVAL);
-    // The owner's write bit is the read-only attribute: it protects the file
-    // from root as well.
-    if ((original_.mode & 0200) == 0) return Fail(target_, EACCES);
+    if (known) {
+      if (const int error = CheckKind(original_); error != 0) return Fail(target_, error);
+    }
 
     // An existing backup spelled differently is replaced under its own
     // spelling; a directory that cannot be searched would leave that spelling
-    // unknown.
-    int error = ResolvePathChecked(names_, BackupName(target_), &backup_);
+    // unknown. The directory of a path given is resolved already; one that a
+    // link leads to is not.
+    const std::string backup_name = BackupName(target_);
+    int error = target_ == path ? ResolveLastName(names_, backup_name, &backup_)
+                                : ResolvePathChecked(names_, backup_name, &backup_);
     if (error != 0) return Fail(target_, error);
     // A source that is its own backup name could not keep its previous content.
     if (backup_ == target_) return Fail(target_, EINVAL);
 
     error = OpenLocked(&noted);
+    // The file as it is under the lock.
+    if (error == 0) error = CheckKind(original_);
     if (error == 0) break;
     if (error != kChangedMeanwhile || restarts == kMaxRestarts) return Fail(target_, error);
-    // Another run has put a new file under the name meanwhile: that one is
-    // the source now.
+    // Another run has put a new file under the name meanwhile (or a link):
+    // that one is the source now.
     error = LocateSource(disk_, path, &found);
     if (error != 0) return Fail(path, error);
+    known = true;
   }
 
   reader_ = std::make_unique<LineReader>(disk_, source_fd_, LineCheck::kSource);
+  // Its size under the lock: its end needs no read of its own. A source that
+  // grows meanwhile is changed, which the commit finds.
+  reader_->StopAt(original_.size);
   // The temporary file comes with the first byte that differs.
   comparison_ = std::make_unique<Comparison>(*this, source_fd_, original_.size);
   writer_ = std::make_unique<OutputFile>(*comparison_, -1, reader_->line_end(),
@@ -383,8 +429,20 @@ int SourceRewrite::CheckSourceUnchanged() {
 }
 
 int SourceRewrite::ReplaceBackup() {
+  int error = 0;
+  // Where the directory's listing tells, the backup is not looked at first:
+  // without one the link is tried at once (one made meanwhile is replaced as
+  // any older one); an older one is replaced, and should it be another name
+  // of the source, the rename does nothing and its temporary name goes.
+  const FoldedNames::Known known = names_.Lookup(backup_);
+  if (known == FoldedNames::Known::kAbsent) {
+    error = disk_.Link(target_, backup_);
+    if (error == 0 || !(error == EEXIST || HardLinksUnsupported(error))) return error;
+    return ReplaceOlderBackup(error);
+  }
+  if (known == FoldedNames::Known::kPresent) return ReplaceOlderBackup(0);
   FileStatus existing;
-  int error = disk_.LinkStat(backup_, &existing);
+  error = disk_.LinkStat(backup_, &existing);
   if (error != 0 && error != ENOENT) return error;
   // A backup that is another name of the source already holds its content;
   // renaming a link to it over it would do nothing and leave the link behind.
@@ -395,7 +453,10 @@ int SourceRewrite::ReplaceBackup() {
     error = disk_.Link(target_, backup_);
     if (error == 0 || !(error == EEXIST || HardLinksUnsupported(error))) return error;
   }
+  return ReplaceOlderBackup(error);
+}
 
+int SourceRewrite::ReplaceOlderBackup(int error) {
   const std::string_view dir = DirectoryPart(target_);
   if (!HardLinksUnsupported(error)) error = EEXIST;
   for (int attempt = 0; attempt < kMaxNameAttempts && error == EEXIST; ++attempt) {
@@ -425,7 +486,7 @@ int SourceRewrite::ReplaceBackup() {
 
 int SourceRewrite::CopySourceTo(std::string_view dir) {
   Fd to = -1;
-  int error = CreateTemp(dir, &temp_backup_, &temp_backup_slot_, &to);
+  int error = CreateTemp(dir, 0600, &temp_backup_, &temp_backup_slot_, &to);
   if (error != 0) return error;
   Fd from = -1;
   error = disk_.OpenRead(target_, &from);

@@ -57,6 +57,10 @@ class SourceRewrite {
   // failed_path() names the file concerned. `located`, when given, is what
   // LocateSource has just found for `path`: its links are not followed again.
   int Begin(const std::string& path, const LocatedSource* located = nullptr);
+  // Begin for a `path` that the file list found to lead to a regular file:
+  // it is opened without looking at it first. What it is is seen under the
+  // lock: a symbolic link is followed then, and begun again from its target.
+  int BeginListed(const std::string& path);
 
   // The source's lines, read with the source checks of LineReader on: a file
   // whose bytes the line rule would not give back ends early with a failure
@@ -96,6 +100,8 @@ class SourceRewrite {
  private:
   class Comparison;
 
+  int Start(const std::string& path, const LocatedSource* located, bool listed);
+  static int CheckKind(const FileStatus& status);
   int Fail(const std::string& path, int error);
   // 0 when the source's name still holds the file that was read, else
   // kChangedMeanwhile or the errno of looking.
@@ -104,10 +110,13 @@ class SourceRewrite {
   // note was given); 0, an errno, or kChangedMeanwhile when the name no
   // longer leads to the locked file.
   int OpenLocked(bool* noted);
-  // Creates a new file with a unique temporary name in `dir`, registered for
-  // the signal clean-up.
-  int CreateTemp(std::string_view dir, std::string* name, int* slot, Fd* fd);
+  // Creates a new file with the permission bits `mode` and a unique temporary
+  // name in `dir`, registered for the signal clean-up.
+  int CreateTemp(std::string_view dir, uint32_t mode, std::string* name, int* slot, Fd* fd);
   int ReplaceBackup();
+  // Puts a new link to the source over the older backup; `error` is what
+  // linking it under the backup's name gave (EEXIST, or no hard links).
+  int ReplaceOlderBackup(int error);
   int CopySourceTo(std::string_view dir);
   void RemoveTemps();
 

@@ -18,16 +18,30 @@ constexpr int kSlots = 4;
 char temp_paths[kSlots][PATH_MAX + 1];
 volatile sig_atomic_t temp_in_use[kSlots];
 
-extern "C" void RemoveTempsAndReraise(int signal_number) {
+// A termination that arrives while one is held back waits here, so that
+// holding costs no system call: the handler notes it and returns, and the
+// release carries it out.
+volatile sig_atomic_t hold_depth = 0;
+volatile sig_atomic_t held_signal = 0;
+
+void RemoveTempsAndEnd(int signal_number) {
   for (int i = 0; i < kSlots; ++i)
     if (temp_in_use[i]) ::unlink(temp_paths[i]);
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
   sigaction(signal_number, &default_action, nullptr);
-  // Still blocked inside the handler; delivered, with the default action,
-  // as the handler returns.
+  // Inside the handler still blocked; delivered, with the default action, as
+  // the handler returns. Outside it, at once.
   raise(signal_number);
+}
+
+extern "C" void RemoveTempsAndReraise(int signal_number) {
+  if (hold_depth > 0) {
+    held_signal = signal_number;
+    return;
+  }
+  RemoveTempsAndEnd(signal_number);
 }
 
 sigset_t TerminationSet() {
@@ -36,10 +50,6 @@ sigset_t TerminationSet() {
   for (int s : kTerminationSignals) sigaddset(&set, s);
   return set;
 }
-
-// Per thread, as the signal mask is.
-thread_local int hold_depth = 0;
-thread_local sigset_t mask_before_hold;
 
 }  // namespace
 
@@ -60,15 +70,23 @@ void UnregisterTemp(int* slot) {
   *slot = -1;
 }
 
+// The programs have one thread: the handler runs on the one that holds.
 void HoldTermination() {
-  if (hold_depth++ > 0) return;
-  const sigset_t set = TerminationSet();
-  sigprocmask(SIG_BLOCK, &set, &mask_before_hold);
+  hold_depth = hold_depth + 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 void ReleaseTermination() {
-  if (--hold_depth > 0) return;
-  sigprocmask(SIG_SETMASK, &mask_before_hold, nullptr);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  hold_depth = hold_depth - 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (hold_depth == 0 && held_signal != 0) {
+    // Blocked as in the handler, which may run for a second signal now.
+    const sigset_t set = TerminationSet();
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    RemoveTempsAndEnd(held_signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  }
 }
 
 void InstallRewriteSignalCleanup() {
@@ -80,6 +98,8 @@ void InstallRewriteSignalCleanup() {
     struct sigaction action {};
     action.sa_handler = RemoveTempsAndReraise;
     action.sa_mask = TerminationSet();
+    // A call interrupted while a termination is held back goes on.
+    action.sa_flags = SA_RESTART;
     sigaction(s, &action, nullptr);
   }
 }

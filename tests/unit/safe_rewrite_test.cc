@@ -14,6 +14,7 @@
 #endif
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -129,9 +130,13 @@ TEST(SourceRewriteTest, ReplacesSourceAndKeepsPreviousContentAsBackup) {
   EXPECT_NE(rewrite.rewritten().id.index, rewrite.original().id.index);
 }
 
-TEST(SourceRewriteTest, TemporaryFileIsHiddenPrivateAndBesideTheTarget) {
+// The temporary file takes the source's permission bits when it is created,
+// so that they need not be set afterwards: it gives nobody more than the
+// source does.
+TEST(SourceRewriteTest, TemporaryFileIsHiddenBesideTheTargetWithItsPermissions) {
   TempDir dir;
   dir.Write("sub/main.prg", "a\r\n");
+  SetMode(dir / "sub/main.prg", 0600);
   FoldedNames names(RealDisk());
   SourceRewrite rewrite(names);
   ASSERT_EQ(rewrite.Begin(dir / "sub/main.prg"), 0);
@@ -374,7 +379,9 @@ TEST(SourceRewriteTest, OwnerMayNotChangeIsNoFailure) {
 }
 
 // The owner and the permission bits are set only where the new file's differ
-// from the source's, and without an older backup the backup is one link.
+// from the source's (it is created with the source's permission bits, not
+// the set-id and sticky bits), and without an older backup the backup is one
+// link.
 TEST(SourceRewriteTest, SetsOnlyWhatDiffersAndLinksTheBackupOnce) {
 #ifdef _WIN32
   GTEST_SKIP() << "no owner to hand over and no permission bits but the read-only attribute";
@@ -385,10 +392,10 @@ TEST(SourceRewriteTest, SetsOnlyWhatDiffersAndLinksTheBackupOnce) {
     bool older_backup;
     int owner_changes, mode_changes, links, renames;
   } cases[] = {
-      {0600, false, false, 0, 0, 1, 1},  // the temporary file's own mode
-      {0644, false, false, 0, 1, 1, 1},
-      {0600, true, false, 1, 1, 1, 1},  // a change of owner may clear set-id bits
-      {0644, false, true, 0, 1, 1, 2},  // the older backup replaced by a rename
+      {0600, false, false, 0, 0, 1, 1},  {0644, false, false, 0, 0, 1, 1},  // created with it
+      {01644, false, false, 0, 1, 1, 1},  // a bit that creating does not give
+      {0600, true, false, 1, 1, 1, 1},    // a change of owner may clear set-id bits
+      {01644, false, true, 0, 1, 1, 2},   // the older backup replaced by a rename
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.mode << " " << c.other_owner << " " << c.older_backup);
@@ -593,6 +600,129 @@ int RewriteUnchanged(SourceRewrite& rewrite, const std::string& path, std::strin
   return rewrite.Commit();
 }
 
+// Counts every operation by kind and path; fails none.
+struct CountingDisk {
+  explicit CountingDisk(Disk& inner) : disk(inner) {
+    disk.FailWhen(
+        [this](DiskOp op, const std::string& path) {
+          ++ops[op];
+          ++by_path[{op, path}];
+          order.push_back(op);
+          return false;
+        },
+        EIO);
+  }
+  FaultyDisk disk;
+  std::map<DiskOp, int> ops;
+  std::map<std::pair<DiskOp, std::string>, int> by_path;
+  std::vector<DiskOp> order;
+};
+
+// A source the reader takes in one block is read once, whether it changes or
+// not: its end is known from its size under the lock, and the comparison
+// takes the source's bytes from the block in hand.
+TEST(SourceRewriteTest, ASourceOfOneBlockIsReadOnce) {
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed" : "unchanged");
+    TempDir dir;
+    dir.Write("main.prg", Lines(30, false));
+    CountingDisk counting(RealDisk());
+    if (changed) {
+      ASSERT_EQ(RewriteWithPrefix(counting.disk, dir / "main.prg"), 0);
+      EXPECT_EQ(dir.Read("main.prg"), Lines(30, true));
+      EXPECT_EQ(dir.Read("main.bak"), Lines(30, false));
+    } else {
+      FoldedNames names(counting.disk);
+      SourceRewrite rewrite(names);
+      ASSERT_EQ(RewriteUnchanged(rewrite, dir / "main.prg"), 0);
+      EXPECT_TRUE(rewrite.unchanged());
+      EXPECT_EQ(dir.List(), std::vector<std::string>{"main.prg"});
+    }
+    EXPECT_EQ(counting.ops[DiskOp::kRead], 1);
+    EXPECT_EQ(counting.ops[DiskOp::kReadAt], 0);
+  }
+}
+
+// A name the file list found is opened as it is; what it is, is seen under
+// the lock: a link is followed from there, anything but a writable regular
+// file refused as Begin refuses it.
+TEST(SourceRewriteTest, AListedNameIsOpenedAsItIsAndLookedAtUnderTheLock) {
+  TempDir dir;
+  dir.Write("plain.prg", "a\r\n");
+  dir.Write("sub/target.prg", "b\r\n");
+  dir.Write("readonly.prg", "c\r\n");
+  SetMode(dir / "readonly.prg", 0444);
+  dir.MakeDir("folder.prg");
+  const bool links = dir.MakeSymlink("sub/target.prg", "link.prg");
+  const struct {
+    const char* name;
+    int error;
+    const char* rewritten;  // the file that holds the new content
+    bool is_link;
+  } cases[] = {{"plain.prg", 0, "plain.prg", false},
+               {"link.prg", 0, "sub/target.prg", true},
+               {"readonly.prg", EACCES, nullptr, false},
+               {"folder.prg", EISDIR, nullptr, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.is_link && !links) continue;
+#ifdef _WIN32
+    // A directory cannot be opened as a file there: the open says so.
+    if (c.error == EISDIR) continue;
+#endif
+    const std::string before = c.rewritten == nullptr ? "" : dir.Read(c.rewritten);
+    CountingDisk counting(RealDisk());
+    FoldedNames names(counting.disk);
+    // As the file list leaves it.
+    ASSERT_EQ(names.List(dir / ""), 0);
+    counting.order.clear();
+    SourceRewrite rewrite(names);
+    const int error = rewrite.BeginListed(dir / c.name);
+    ASSERT_EQ(error, c.error);
+    ASSERT_FALSE(counting.order.empty());
+    // Nothing looked at before the name is opened.
+    EXPECT_EQ(counting.order.front(), DiskOp::kOpenRead);
+    if (error != 0) {
+      EXPECT_EQ(rewrite.failed_path(), dir / c.name);
+      continue;
+    }
+    std::string line;
+    while (rewrite.reader().ReadSourceLine(&line) != ReadResult::kEnd)
+      rewrite.writer().WriteLine("X" + line);
+    ASSERT_EQ(rewrite.Commit(), 0);
+    EXPECT_EQ(dir.Read(c.rewritten), "X" + before);
+    EXPECT_EQ(dir.Read(std::string(c.rewritten, std::strlen(c.rewritten) - 4) + ".bak"), before);
+  }
+#ifndef _WIN32
+  EXPECT_EQ(ModeOf(dir / "readonly.prg"), 0444u);
+#endif
+}
+
+// Where the directory's listing is kept, the backup is not looked at before
+// it is made: without one it is linked under its name at once, an older one
+// is replaced at once.
+TEST(SourceRewriteTest, ABackupTheListingKnowsIsNotLookedAtFirst) {
+  for (const bool older_backup : {false, true}) {
+    SCOPED_TRACE(older_backup ? "older backup" : "no backup");
+    TempDir dir;
+    dir.Write("main.prg", "a\r\n");
+    if (older_backup) dir.Write("main.bak", "older\r\n");
+    CountingDisk counting(RealDisk());
+    FoldedNames names(counting.disk);
+    ASSERT_EQ(names.List(dir / ""), 0);
+    SourceRewrite rewrite(names);
+    ASSERT_EQ(rewrite.BeginListed(dir / "main.prg"), 0);
+    rewrite.writer().WriteLine("b");
+    ASSERT_EQ(rewrite.Commit(), 0);
+    EXPECT_EQ(dir.Read("main.prg"), "b\r\n");
+    EXPECT_EQ(dir.Read("main.bak"), "a\r\n");
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
+    EXPECT_EQ((counting.by_path[{DiskOp::kLinkStat, dir / "main.bak"}]), 0);
+    // The predicate sees Link once per path.
+    EXPECT_EQ((counting.by_path[{DiskOp::kLink, dir / "main.bak"}]), older_backup ? 0 : 1);
+  }
+}
+
 // New content equal to the old (or only completing the last line's line end)
 // is not put in place: no backup, the older one kept, the source's file and
 // modification time untouched, no temporary file. Anything more is written.
@@ -658,11 +788,13 @@ TEST(SourceRewriteTest, ContentThatStaysTheSameIsNotPutInPlace) {
   }
 }
 
-// Reading the source back for the comparison is a file operation like any
-// other: when it fails, the rewrite fails and nothing is touched.
+// Reading the source back for the comparison (the part its reader has moved
+// past, in a source of several blocks) is a file operation like any other:
+// when it fails, the rewrite fails and nothing is touched.
 TEST(SourceRewriteTest, FailedComparisonReadLeavesEverythingAsItWas) {
   TempDir dir;
-  dir.Write("main.prg", "a\r\n");
+  const std::string source = Lines(40000, false);
+  dir.Write("main.prg", source);
   dir.Write("main.bak", "older\r\n");
   FaultyDisk disk(RealDisk());
   // The line end is decided without ReadAt here: the only one is the comparison's.
@@ -671,7 +803,7 @@ TEST(SourceRewriteTest, FailedComparisonReadLeavesEverythingAsItWas) {
   SourceRewrite rewrite(names);
   EXPECT_EQ(RewriteUnchanged(rewrite, dir / "main.prg"), EIO);
   EXPECT_TRUE(disk.fired());
-  EXPECT_EQ(dir.Read("main.prg"), "a\r\n");
+  EXPECT_TRUE(Holds(dir, "main.prg", source));
   EXPECT_EQ(dir.Read("main.bak"), "older\r\n");
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.bak", "main.prg"}));
 }
@@ -847,6 +979,41 @@ TEST(SourceRewriteSignalTest, SignalRemovesTemporaryFileAndEndsTheProcess) {
     EXPECT_EQ(dir.Read("main.prg"), Lines(3, false));
     EXPECT_FALSE(dir.Exists("main.bak"));
   }
+#endif
+}
+
+// A termination while one is held back (the backup and the rename) takes
+// effect at the release: the temporary files go, and the process ends by the
+// signal. Holding costs no system call.
+TEST(SourceRewriteSignalTest, HeldTerminationTakesEffectAtTheRelease) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no signals on Windows; tests/windows/console_events_test.cc sends Ctrl-C";
+#else
+  TempDir dir;
+  const std::string temp = dir / ".vox-held";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const struct rlimit no_core = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    InstallRewriteSignalCleanup();
+    dir.Write(".vox-held", "");
+    int slot = RegisterTemp(temp);
+    if (slot < 0) ::_exit(10);
+    HoldTermination();
+    ::raise(SIGTERM);
+    // Still here, the temporary file too.
+    dir.Write("held", "");
+    if (!dir.Exists(".vox-held")) ::_exit(11);
+    ReleaseTermination();
+    ::_exit(12);  // survived the release
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(dir.Exists("held"));
+  EXPECT_FALSE(dir.Exists(".vox-held"));
 #endif
 }
 

@@ -1,6 +1,7 @@
 #include "switcher.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -207,16 +208,24 @@ TEST(SwitcherFailureTest, FailedFileOperationLeavesTheSourceAndGoesOn) {
                     EACCES);
        },
        EACCES, "A.PRG"},
-      // The first read is the look for the language in the groups, which
-      // finds it in A.PRG; the second reads A.PRG for its rewrite.
-      {"read error", [](ConsoleDisk& d, const TempDir&) { d.FailNthOf(DiskOp::kRead, 2, EIO); },
+      // The first read is A.PRG's, which takes all of it.
+      {"read error", [](ConsoleDisk& d, const TempDir&) { d.FailNthOf(DiskOp::kRead, 1, EIO); },
        EIO, "A.PRG"},
       {"write error",
        [](ConsoleDisk& d, const TempDir&) { d.FailNthOf(DiskOp::kWrite, 1, ENOSPC); }, ENOSPC,
        "A.PRG"},
+      // The new file is created with the source's permission bits; a sticky
+      // bit is set afterwards.
       {"permission bits cannot be set",
-       [](ConsoleDisk& d, const TempDir&) { d.FailNthOf(DiskOp::kChangeMode, 1, EPERM); }, EPERM,
-       "A.PRG"},
+       [](ConsoleDisk& d, const TempDir& dir) {
+#ifndef _WIN32
+         ASSERT_EQ(::chmod((dir / "A.PRG").c_str(), 01644), 0);
+#else
+         (void)dir;
+#endif
+         d.FailNthOf(DiskOp::kChangeMode, 1, EPERM);
+       },
+       EPERM, "A.PRG"},
       // Without an older backup, the backup is a link made under its name.
       {"backup cannot be made",
        [](ConsoleDisk& d, const TempDir& dir) {
