@@ -9,7 +9,6 @@
 
 #include "checked_section.h"
 #include "failure.h"
-#include "forwarding_disk.h"
 #include "group_numbers.h"
 #include "line_reader.h"
 #include "paths.h"
@@ -22,24 +21,6 @@
 
 namespace vox {
 namespace {
-
-// Reads one descriptor from a given offset on, by position, so that a
-// section can be read again while the pass goes on.
-class ReadFromOffsetDisk final : public ForwardingDisk {
- public:
-  ReadFromOffsetDisk(Disk& inner, Fd fd, uint64_t offset)
-      : ForwardingDisk(inner), fd_(fd), offset_(offset) {}
-  int Read(Fd fd, char* buffer, size_t size, size_t* got) override {
-    if (fd != fd_) return inner_.Read(fd, buffer, size, got);
-    const int error = inner_.ReadAt(fd, buffer, size, offset_, got);
-    if (error == 0) offset_ += *got;
-    return error;
-  }
-
- private:
-  Fd fd_;
-  uint64_t offset_;
-};
 
 // The groups of a section read again from the translation file, from its
 // file header to the next one, each time the section is rewound. The first
@@ -71,9 +52,8 @@ class RereadSection final : public SectionGroups {
     ++readings_;
     reader_.reset();
     lines_.reset();
-    at_offset_.reset();
-    at_offset_.emplace(disk_, fd_, start_.offset);
-    lines_.emplace(*at_offset_, fd_, LineCheck::kTranslation, kLongUtf8Line);
+    lines_.emplace(disk_, fd_, LineCheck::kTranslation, kLongUtf8Line);
+    lines_->ReadFromOffset(start_.offset);
     reader_.emplace(*lines_, start_, text_);
     groups_ = 0;
     in_section_ = false;
@@ -118,7 +98,6 @@ class RereadSection final : public SectionGroups {
   FitCheck fit_;
   RejectedReport rejected_;
   MixedReport mixed_;
-  std::optional<ReadFromOffsetDisk> at_offset_;
   std::optional<LineReader> lines_;
   std::optional<TranslationReader> reader_;
   uint64_t readings_ = 0;

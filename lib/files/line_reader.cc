@@ -85,7 +85,8 @@ bool LineReader::Fill() {
     return false;
   }
   size_t got = 0;
-  const int error = disk_.Read(fd_, buffer_.get(), kBufferSize, &got);
+  const int error = positioned_ ? disk_.ReadAt(fd_, buffer_.get(), kBufferSize, consumed_, &got)
+                                : disk_.Read(fd_, buffer_.get(), kBufferSize, &got);
   if (error != 0) {
     if (error_ == 0) error_ = error;
     got = 0;

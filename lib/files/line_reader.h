@@ -51,6 +51,13 @@ class LineReader final : public LineSource {
   // a too-long line whole, its characters beyond the first 210 included.
   ReadResult CopySourceLine(std::string* line, LineSink& copy);
 
+  // Reads from `offset` of the file on, whatever the descriptor's position,
+  // which stays as it was; only before the first read.
+  void ReadFromOffset(uint64_t offset) {
+    consumed_ = offset;
+    positioned_ = true;
+  }
+
   bool AtEnd();
   // The file's size as known (under a lock, say): reading stops there instead
   // of asking the system once more for an end it has already told. A file
@@ -108,6 +115,7 @@ class LineReader final : public LineSource {
   uint64_t consumed_ = 0;     // file offset of buffer_[end_]
   uint64_t held_offset_ = 0;  // file offset of buffer_[0]
   uint64_t stop_at_ = UINT64_MAX;
+  bool positioned_ = false;  // ReadFromOffset: each read says where
   bool eof_ = false;
   int error_ = 0;
   bool checked_;       // kSource
