@@ -26,7 +26,7 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kStandardInputName = "(standard input)";
 
 void ApplyAll(RunContext& ctx) {
-  const ApplyOptions options = TakeApplySwitches(ctx.command_line.patterns);
+  const ApplyOptions options = SplitApplySwitches(ctx.command_line.patterns);
   // What is read to tell a PO file from a translation file is read again.
   HeldBytesDisk held(ctx.disk);
   FoldedNames held_names(held);

@@ -12,7 +12,7 @@ constexpr FlagSwitch<ApplyOptions> kApplySwitches[] = {
 
 }  // namespace
 
-ApplyOptions TakeApplySwitches(const std::vector<std::string>& names) {
+ApplyOptions SplitApplySwitches(const std::vector<std::string>& names) {
   ApplyOptions options;
   for (const std::string& name : names) {
     if (!TakeFlagSwitch(name, kApplySwitches, &options)) options.translation_files.push_back(name);

@@ -14,8 +14,8 @@ struct ApplyOptions {
   std::vector<std::string> translation_files;  // the other parameters, in order
 };
 
-// Takes "/CHECK" and "/FORCE" (also with "+" or "-", in any case) out of the
+// Splits "/CHECK" and "/FORCE" (also with "+" or "-", in any case) off the
 // parameters that the common command line left as names.
-ApplyOptions TakeApplySwitches(const std::vector<std::string>& names);
+ApplyOptions SplitApplySwitches(const std::vector<std::string>& names);
 
 }  // namespace vox

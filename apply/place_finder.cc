@@ -25,10 +25,10 @@ bool PlaceFinder::ReadWhole(const Use& use) {
   return true;
 }
 
-PlaceChoice PlaceFinder::Choose(const GroupKeys& keys, int64_t predicted, const TakenLines& taken) {
+PlaceChoice PlaceFinder::Choose(const GroupKeys& keys, int64_t predicted, const UsedPlaces& used) {
   window_.MoveTo(predicted);
   if (error() != 0) return {};
-  PlaceChoice choice = ChoosePlace(window_.held(), keys, predicted, taken);
+  PlaceChoice choice = ChoosePlace(window_.held(), keys, predicted, used);
   if (choice.verdict != PlaceChoice::Verdict::kUndecided) return choice;
   // A few groups are looked for by reading the source once more each; past
   // them the filter is built, so that a group none matches is mostly known
@@ -41,7 +41,7 @@ PlaceChoice PlaceFinder::Choose(const GroupKeys& keys, int64_t predicted, const 
       LineGroup group;
       std::vector<KeyLine> lines;
       for (;;) {
-        if (cursor.TakeGroup(&group)) {
+        if (cursor.ReadGroup(&group)) {
           KeysOfSource(group, ids_, &lines);
           filter_->Add(lines);
         } else if (!cursor.SkipLine()) {
@@ -53,13 +53,13 @@ PlaceChoice PlaceFinder::Choose(const GroupKeys& keys, int64_t predicted, const 
   }
   if (filter_) {
     const SourceBeyond beyond{filter_->MayMatch(keys), filter_->MayShare(keys)};
-    choice = ChoosePlace(window_.held(), keys, predicted, taken, beyond);
+    choice = ChoosePlace(window_.held(), keys, predicted, used, beyond);
     if (choice.verdict != PlaceChoice::Verdict::kUndecided) return choice;
   }
   if (!ReadWhole(
           [&](SourceCursor& cursor) { GatherGroups(cursor, keys, predicted, ids_, &gathered_); }))
     return {};
-  return ChoosePlace(gathered_, keys, predicted, taken);
+  return ChoosePlace(gathered_, keys, predicted, used);
 }
 
 }  // namespace vox

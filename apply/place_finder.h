@@ -34,7 +34,7 @@ class PlaceFinder {
   const SourceGroups& near() const { return window_.held(); }
   // The place of a group whose keys are `keys`, predicted at `predicted`;
   // undecided only when the source could not be read (error()).
-  PlaceChoice Choose(const GroupKeys& keys, int64_t predicted, const TakenLines& taken);
+  PlaceChoice Choose(const GroupKeys& keys, int64_t predicted, const UsedPlaces& used);
   // Reads the rest of the source (to meet what it holds).
   void ReadToEnd() { window_.ReadToEnd(); }
   // The error that reading the source met (SourceReading), 0 if none, and

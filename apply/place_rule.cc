@@ -11,13 +11,13 @@ PlaceChoice Found(const SourceGroup& group) {
   return choice;
 }
 
-PlaceChoice NotFound(const SourceGroup* there, const GroupMatch& match, bool only_taken) {
+PlaceChoice NotFound(const SourceGroup* there, const GroupMatch& match, bool only_used) {
   PlaceChoice choice;
   choice.verdict = PlaceChoice::Verdict::kNotFound;
   choice.differs = there != nullptr;
   choice.there_start = there != nullptr ? there->start : 0;
   choice.there = match;
-  choice.only_taken = only_taken;
+  choice.only_used = only_used;
   return choice;
 }
 
@@ -35,23 +35,23 @@ bool HoldsAround(const SourceGroups& held, int64_t predicted, uint64_t distance)
 }  // namespace
 
 PlaceChoice ChoosePlace(const SourceGroups& held, const GroupKeys& keys, int64_t predicted,
-                        const TakenLines& taken, SourceBeyond beyond) {
+                        const UsedPlaces& used, SourceBeyond beyond) {
   if (!held.Holds(predicted, predicted)) return {};
   const SourceGroup* at = held.GroupAt(predicted);
   GroupMatch there;
-  const bool at_free = at != nullptr && !taken.Has(at->start);
+  const bool at_free = at != nullptr && !used.Has(at->start);
   if (at_free) {
     there = JudgeKeys(at->keys, keys);
     if (there.kind != GroupMatch::Kind::kNone) return Found(*at);
   }
   // The nearest free group that matches.
-  bool only_taken = false;
+  bool only_used = false;
   if (beyond.may_match || held.HoldsAll()) {
     const SourceGroup* best = nullptr;
     uint64_t best_distance = UINT64_MAX;
     for (const SourceGroup& c : held.groups()) {
       const uint64_t distance = Distance(c.start, predicted);
-      if (distance >= best_distance || taken.Has(c.start)) continue;
+      if (distance >= best_distance || used.Has(c.start)) continue;
       if (JudgeKeys(c.keys, keys).kind != GroupMatch::Kind::kByContent) continue;
       best = &c;
       best_distance = distance;
@@ -62,25 +62,25 @@ PlaceChoice ChoosePlace(const SourceGroups& held, const GroupKeys& keys, int64_t
     }
     if (!held.HoldsAll()) return {};
     for (const SourceGroup& c : held.groups())
-      if (taken.Has(c.start) && JudgeKeys(c.keys, keys).kind == GroupMatch::Kind::kByContent)
-        only_taken = true;
+      if (used.Has(c.start) && JudgeKeys(c.keys, keys).kind == GroupMatch::Kind::kByContent)
+        only_used = true;
   }
   // None matches: the nearest free group that holds a line of it explains why.
   const SourceGroup* like = nullptr;
   uint64_t like_distance = UINT64_MAX;
   for (const SourceGroup& c : held.groups()) {
     const uint64_t distance = Distance(c.start, predicted);
-    if (distance < like_distance && !taken.Has(c.start) && SharesALine(c.keys, keys)) {
+    if (distance < like_distance && !used.Has(c.start) && SharesALine(c.keys, keys)) {
       like = &c;
       like_distance = distance;
     }
   }
   if (like != nullptr) {
     if (!HoldsAround(held, predicted, like_distance)) return {};
-    return NotFound(like, JudgeKeys(like->keys, keys), only_taken);
+    return NotFound(like, JudgeKeys(like->keys, keys), only_used);
   }
   if (beyond.may_share && !held.HoldsAll()) return {};
-  return NotFound(at_free ? at : nullptr, there, only_taken);
+  return NotFound(at_free ? at : nullptr, there, only_used);
 }
 
 }  // namespace vox

@@ -23,7 +23,7 @@ inline int64_t ShiftAfter(uint64_t start, uint64_t count, uint64_t first, uint64
 }
 
 // Source groups that a group of the section has been placed at, by first line.
-class TakenLines {
+class UsedPlaces {
  public:
   bool Has(uint64_t line) const {
     const size_t word = static_cast<size_t>(line / 64);
@@ -62,10 +62,10 @@ struct PlaceChoice {
   bool differs = false;
   uint64_t there_start = 0;
   GroupMatch there;
-  bool only_taken = false;
+  bool only_used = false;
 };
 
 PlaceChoice ChoosePlace(const SourceGroups& held, const GroupKeys& keys, int64_t predicted,
-                        const TakenLines& taken, SourceBeyond beyond = {});
+                        const UsedPlaces& used, SourceBeyond beyond = {});
 
 }  // namespace vox

@@ -1,6 +1,6 @@
 // What applies the groups of one section of a translation file to its
-// source: by content (CheckedSection, the default) or by the line numbers of
-// the group headers (SourceInHand, /FORCE). The pass opens the source, hands
+// source: by content (MatchedSection, the default) or by the line numbers of
+// the group headers (ForcedSection, /FORCE). The pass opens the source, hands
 // over the groups as they come and completes the source; how it went comes
 // back as one Failure.
 #pragma once
@@ -27,7 +27,7 @@ struct Failure {
 class SectionApplier {
  public:
   enum class Outcome {
-    kTaken,        // applied, or left for later
+    kGoOn,         // applied, or left for later
     kPlaceWhole,   // the section must be placed as a whole: Place
     kSkipSection,  // the rest of the section is not applied
   };

@@ -23,7 +23,7 @@ GroupPlace PlaceOf(const PlaceChoice& choice) {
     place.differs = choice.differs;
     place.there_start = choice.there_start;
     place.there = choice.there;
-    place.only_taken = choice.only_taken;
+    place.only_used = choice.only_used;
   }
   return place;
 }
@@ -52,7 +52,7 @@ void SectionPlaces::Add(uint64_t first, const PlaceChoice& choice) {
     case GroupPlace::Kind::kNotPlaced:
       bytes_.push_back(kNotPlaced);
       Put((place.differs ? 1u : 0u) | (place.there.missing ? 2u : 0u) |
-          (place.only_taken ? 4u : 0u));
+          (place.only_used ? 4u : 0u));
       Put(place.there.line);
       Put(place.there.source_line);
       if (place.differs)
@@ -103,7 +103,7 @@ GroupPlace SectionPlaces::Reader::Next(uint64_t first) {
     const uint64_t flags = Varint();
     place.differs = (flags & 1) != 0;
     place.there.missing = (flags & 2) != 0;
-    place.only_taken = (flags & 4) != 0;
+    place.only_used = (flags & 4) != 0;
     place.there.line = static_cast<uint32_t>(Varint());
     place.there.source_line = static_cast<uint32_t>(Varint());
     if (place.differs)

@@ -26,7 +26,7 @@ struct GroupPlace {
   bool differs = false;
   uint64_t there_start = 0;
   GroupMatch there;
-  bool only_taken = false;
+  bool only_used = false;
 };
 
 class SectionPlaces {

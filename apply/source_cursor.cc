@@ -81,25 +81,25 @@ bool TakesApartAs(std::string_view line, const LineEntry& like, bool* commented)
 
 }  // namespace
 
-void SourceCursor::TakeApart(size_t last_pair, std::span<const LineEntry>* like) {
+void SourceCursor::SplitPending(size_t last_pair, std::span<const LineEntry>* like) {
   bool commented = false;
   if (!like->empty() && TakesApartAs(pending_line_, like->front(), &commented)) {
     const LineEntry& same = like->front();
     pending_.Assign(pending_line_, same.code, same.tag, commented);
     pending_.hides_text = same.hides_text;
     *like = like->subspan(1);
-    ++taken_as_offered_;
+    ++lines_as_offered_;
     return;
   }
   if (last_pair == std::string_view::npos) last_pair = LastAmpersandPair(pending_line_);
   MakeLineEntry(pending_line_, last_pair, &pending_);
 }
 
-bool SourceCursor::TakeGroup(LineGroup* group, std::span<const LineEntry> like) {
+bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like) {
   group->Clear();
-  taken_as_offered_ = 0;
+  lines_as_offered_ = 0;
   if (!ReadAhead() || pending_too_long_ || !HasQuote(pending_line_)) return false;
-  TakeApart(std::string_view::npos, &like);
+  SplitPending(std::string_view::npos, &like);
   if (RoleOfStringLine(pending_, *group) != StringLineRole::kStarts) return false;
   for (;;) {
     group->Add(std::move(pending_), next_line_);
@@ -116,7 +116,7 @@ bool SourceCursor::TakeGroup(LineGroup* group, std::span<const LineEntry> like) 
     if (pair == std::string_view::npos || !FindCommentMarker(pending_line_, &marker) ||
         !HasQuote(pending_line_))
       return true;
-    TakeApart(pair, &like);
+    SplitPending(pair, &like);
     if (RoleOfStringLine(pending_, *group) != StringLineRole::kJoins) return true;
   }
 }

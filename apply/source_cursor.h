@@ -30,16 +30,16 @@ class SourceCursor {
   bool CopyUpTo(uint64_t line);
   // Passes over the next line; false at the end of the source.
   bool SkipLine();
-  // Takes the group that starts at the next line into `group` and deals with
+  // Reads the group that starts at the next line into `group` and deals with
   // its lines. False, with nothing dealt with, when no group starts there.
   // `like` are lines already taken apart that the group's lines are likely
   // to be, in order (a translation group's): a line equal to the next of
   // them, or differing from it only by a "*" over a blank before its code,
   // is taken apart as that one was, without being looked at again.
-  bool TakeGroup(LineGroup* group, std::span<const LineEntry> like = {});
-  // How many lines of the group that TakeGroup took last were taken apart
+  bool ReadGroup(LineGroup* group, std::span<const LineEntry> like = {});
+  // How many lines of the group that ReadGroup read last were taken apart
   // as lines offered to it.
-  uint32_t taken_as_offered() const { return taken_as_offered_; }
+  uint32_t lines_as_offered() const { return lines_as_offered_; }
   // Deals with the next `count` lines without copying them; they are taken
   // apart into `group` (as far as it holds them).
   void DropLines(uint64_t count, LineGroup* group);
@@ -56,7 +56,7 @@ class SourceCursor {
   void CopyOne();  // the next line, which exists
   // Takes pending_line_ apart into pending_, as the first of `*like` when
   // it can (which is then dropped from `*like`).
-  void TakeApart(size_t last_pair, std::span<const LineEntry>* like);
+  void SplitPending(size_t last_pair, std::span<const LineEntry>* like);
 
   LineReader& in_;
   OutputFile* out_;
@@ -66,7 +66,7 @@ class SourceCursor {
   bool pending_too_long_ = false;
   bool lost_line_ = false;
   uint64_t next_line_ = 1;
-  uint32_t taken_as_offered_ = 0;
+  uint32_t lines_as_offered_ = 0;
   std::string scratch_;
 };
 

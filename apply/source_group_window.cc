@@ -29,7 +29,7 @@ void SourceGroupWindow::MoveTo(int64_t line) {
   held_.LetGoBefore(keep_from);
   SourceCursor& cursor = reading_->cursor();
   while (!ended_ && static_cast<int64_t>(cursor.next_line()) <= line + reach_) {
-    if (cursor.TakeGroup(&group_)) {
+    if (cursor.ReadGroup(&group_)) {
       held_.Hold(group_, ids_);
       // Let go of what lies too far behind, also while reading on a long way.
       held_.LetGoBefore(keep_from);

@@ -51,7 +51,7 @@ void GatherGroups(SourceCursor& cursor, const GroupKeys& keys, int64_t predicted
   LineGroup group;
   std::vector<KeyLine> lines;
   for (;;) {
-    if (cursor.TakeGroup(&group)) {
+    if (cursor.ReadGroup(&group)) {
       KeysOfSource(group, ids, &lines);
       if ((predicted >= 1 && group.first_line() == static_cast<uint64_t>(predicted)) ||
           SharesALine(lines, keys))

@@ -210,6 +210,19 @@ TEST(TeamRules, EachRuleOnRealFiles) {
        1,
        "VOXapply: es.vox: line 3: text in or after the language annotation would be lost, group "
        "[2:2] for S.PRG not applied\n"},
+      {"7: a group refused for a note after its tag stays refused when the section moved",
+       {"PROCEDURE P", "x := 1", "   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)",
+        "   ? 'Bye'  && VOX(us)", "RETURN"},
+       {"*==>  File  [S.PRG]  && VOX(es)", GroupHeader(2, 2), "   ? 'Hola'  && VOX(es) checked",
+        "   ? 'Hello'  && VOX(us)", "   ? 'Hallo'  && VOX(de)", GroupHeader(4, 1),
+        "   ? 'Adios'  && VOX(es)", "   ? 'Bye'  && VOX(us)", GroupHeader(0, 0)},
+       {"es.vox"},
+       {"PROCEDURE P", "x := 1", "   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)",
+        "   ? 'Bye'  && VOX(us)", "*  ? 'Adios'  && VOX(es)", "RETURN"},
+       1,
+       "VOXapply: es.vox: line 3: text in or after the language annotation would be lost, group "
+       "[2:2] for S.PRG not applied\n"
+       "VOXapply: S.PRG: 1 group was found away from its stated place, moved by +1 line\n"},
       {"7: a source line whose annotation hides text is the source's",
        {"PROCEDURE P", "   ? 'Hello'  && VOX(us) keep", "*  ? 'Hallo'  && VOX(de)", "RETURN"},
        EsFile(kHola),

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "checked_section.h"
 #include "line_reader.h"
+#include "matched_section.h"
 #include "memory_output.h"
 #include "reporter.h"
 #include "scoped_fd.h"
@@ -55,7 +55,7 @@ Outcome Apply(const std::string& source, const std::string& vox, int64_t reach) 
     }
   }
   FoldedNames names(RealDisk());
-  CheckedSection section(names, reporter, "S.PRG", "t.vox", "VOX(it)", "VOX(it)", reach);
+  MatchedSection section(names, reporter, "S.PRG", "t.vox", "VOX(it)", "VOX(it)", reach);
   Outcome outcome;
   LocatedSource located;
   EXPECT_EQ(LocateSource(RealDisk(), dir / "S.PRG", &located), 0);
@@ -188,7 +188,7 @@ std::vector<LineEntry> TakeGroupOf(const std::string& source,
   std::vector<LineEntry> offered(like.size());
   for (size_t i = 0; i < like.size(); ++i) MakeLineEntry(like[i], &offered[i]);
   LineGroup group;
-  EXPECT_TRUE(cursor.TakeGroup(&group, offered));
+  EXPECT_TRUE(cursor.ReadGroup(&group, offered));
   return std::vector<LineEntry>(&group.entry(0), &group.entry(0) + group.count());
 }
 

@@ -1,13 +1,13 @@
-// CheckedSection: the places of a section placed as a whole, found on the
+// MatchedSection: the places of a section placed as a whole, found on the
 // first reading of its groups.
 #include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "checked_section.h"
 #include "failure.h"
 #include "group_keys.h"
+#include "matched_section.h"
 #include "place_finder.h"
 #include "place_rule.h"
 
@@ -32,7 +32,7 @@ struct DeferredGroup {
 
 }  // namespace
 
-int CheckedSection::FindPlaces(SectionGroups& groups, SectionPlaces* places, bool* in_order) {
+int MatchedSection::FindPlaces(SectionGroups& groups, SectionPlaces* places, bool* in_order) {
   // The source is read again from its start; it must still be the file that
   // the rewrite read. A failure here is kept, and the section is still read
   // to its end for what its reading reports.
@@ -46,7 +46,7 @@ int CheckedSection::FindPlaces(SectionGroups& groups, SectionPlaces* places, boo
   };
   source_failed();
   LanguageIds& ids = finder->ids();
-  TakenLines taken;
+  UsedPlaces used;
 
   // Whether the source group at `predicted` is free and holds the lines of
   // `next` but not those of `keys`: where the translation's next group
@@ -56,7 +56,7 @@ int CheckedSection::FindPlaces(SectionGroups& groups, SectionPlaces* places, boo
     const SourceGroups& near = finder->near();
     if (predicted < 1 || !near.Holds(predicted, predicted)) return false;
     const SourceGroup* at = near.GroupAt(predicted);
-    return at != nullptr && !taken.Has(at->start) &&
+    return at != nullptr && !used.Has(at->start) &&
            JudgeKeys(at->keys, keys).kind == GroupMatch::Kind::kNone &&
            JudgeKeys(at->keys, next).kind == GroupMatch::Kind::kByContent;
   };
@@ -75,10 +75,10 @@ int CheckedSection::FindPlaces(SectionGroups& groups, SectionPlaces* places, boo
   MoveTally tally;
   // Decides the place of a group; false when the source could not be read.
   auto place = [&](const PendingGroup& group, int64_t predicted, PlaceChoice* choice) {
-    *choice = finder->Choose(group.keys, predicted, taken);
+    *choice = finder->Choose(group.keys, predicted, used);
     if (source_failed()) return false;
     if (choice->verdict == PlaceChoice::Verdict::kFound) {
-      taken.Add(choice->start);
+      used.Add(choice->start);
       tally.Add(static_cast<int64_t>(choice->start) - static_cast<int64_t>(group.first));
     }
     return true;

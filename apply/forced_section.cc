@@ -1,4 +1,4 @@
-#include "source_in_hand.h"
+#include "forced_section.h"
 
 #include <utility>
 
@@ -9,13 +9,13 @@
 
 namespace vox {
 
-SourceInHand::SourceInHand(FoldedNames& names, std::string display, std::string_view vox_name,
-                           std::string_view tag)
+ForcedSection::ForcedSection(FoldedNames& names, std::string display, std::string_view vox_name,
+                             std::string_view tag)
     : rewrite_(names), display_(std::move(display)), vox_name_(vox_name), tag_(tag) {
   line_.reserve(kLongLine + 1);
 }
 
-bool SourceInHand::ApplyGroup(TranslationGroup& translation) {
+bool ForcedSection::ApplyGroup(TranslationGroup& translation) {
   LineGroup& group = translation.lines;
   const uint64_t first = translation.first;
   const uint64_t count = translation.count;
@@ -72,12 +72,12 @@ bool SourceInHand::ApplyGroup(TranslationGroup& translation) {
   return true;
 }
 
-void SourceInHand::Refuse(const std::string& file, std::string reason) {
+void ForcedSection::Refuse(const std::string& file, std::string reason) {
   failure_ = {file, kHiddenText, std::move(reason)};
   rewrite_.Abandon();
 }
 
-Failure SourceInHand::Complete() {
+Failure ForcedSection::Complete() {
   if (failure_) return failure_;
   LineReader& in = rewrite_.reader();
   OutputFile& out = rewrite_.writer();

@@ -1,11 +1,11 @@
-// CheckedSection: a section placed as a whole, once a group did not stand at
+// MatchedSection: a section placed as a whole, once a group did not stand at
 // its stated place: its groups written at the places found.
 #include <algorithm>
 #include <vector>
 
-#include "checked_section.h"
 #include "failure.h"
 #include "group_match.h"
+#include "matched_section.h"
 #include "output_file.h"
 #include "source_cursor.h"
 #include "source_reading.h"
@@ -13,7 +13,7 @@
 
 namespace vox {
 
-void CheckedSection::WritePlacedGroup(TranslationGroup& group, uint64_t start, uint32_t count) {
+void MatchedSection::WritePlacedGroup(TranslationGroup& group, uint64_t start, uint32_t count) {
   SourceCursor& cursor = *cursor_;
   OutputFile& out = rewrite_.writer();
   cursor.CopyUpTo(start);
@@ -31,7 +31,7 @@ void CheckedSection::WritePlacedGroup(TranslationGroup& group, uint64_t start, u
   WriteGroup(group, start);
 }
 
-void CheckedSection::WriteOutOfOrder(SectionGroups& groups, std::vector<Placement>& placements) {
+void MatchedSection::WriteOutOfOrder(SectionGroups& groups, std::vector<Placement>& placements) {
   std::sort(placements.begin(), placements.end(),
             [](const Placement& a, const Placement& b) { return a.start < b.start; });
   // The groups of a longest run of places that follows the section's order
@@ -77,7 +77,7 @@ void CheckedSection::WriteOutOfOrder(SectionGroups& groups, std::vector<Placemen
   }
 }
 
-void CheckedSection::WritePlaced(SectionGroups& groups, const SectionPlaces& places,
+void MatchedSection::WritePlaced(SectionGroups& groups, const SectionPlaces& places,
                                  bool in_order) {
   // The first line of each group follows from the places, as they were
   // found; the groups not placed are shown, each with why, in the section's
@@ -96,7 +96,7 @@ void CheckedSection::WritePlaced(SectionGroups& groups, const SectionPlaces& pla
                                        : std::string_view();
       reporter_.Fail(display_,
                      NotAppliedText(facts, WhyNotFound(facts, place.differs, place.there_start,
-                                                       place.there, tag, place.only_taken)));
+                                                       place.there, tag, place.only_used)));
     }
     if (place.kind != GroupPlace::Kind::kPlaced) continue;
     if (!in_order) {
@@ -118,7 +118,7 @@ void CheckedSection::WritePlaced(SectionGroups& groups, const SectionPlaces& pla
   cursor_->CopyRest();
 }
 
-int CheckedSection::Place(SectionGroups& groups) {
+int MatchedSection::Place(SectionGroups& groups) {
   if (failure_) return 0;
   placed_ = true;
   SectionPlaces places;

@@ -28,7 +28,7 @@
 
 namespace vox {
 
-class CheckedSection final : public SectionApplier {
+class MatchedSection final : public SectionApplier {
  public:
   // `display` is the source's name in messages, `vox_name` the translation
   // file's. `tag` is the language made active, empty to keep each group's
@@ -36,11 +36,11 @@ class CheckedSection final : public SectionApplier {
   // extracted for (its file header's tag); when empty, each group's main
   // line tells. `window_reach` is how far around the place it expects a
   // group the source is kept at hand (SourceGroupWindow). Only tests change it.
-  CheckedSection(FoldedNames& names, Reporter& reporter, std::string display,
+  MatchedSection(FoldedNames& names, Reporter& reporter, std::string display,
                  std::string_view vox_name, std::string_view tag, std::string_view section_language,
                  int64_t window_reach = SourceGroupWindow::kReach);
-  CheckedSection(const CheckedSection&) = delete;
-  CheckedSection& operator=(const CheckedSection&) = delete;
+  MatchedSection(const MatchedSection&) = delete;
+  MatchedSection& operator=(const MatchedSection&) = delete;
 
   int Begin(const std::string& path, const LocatedSource& source) override;
   const SourceRewrite& rewrite() const override { return rewrite_; }
@@ -94,9 +94,9 @@ class CheckedSection final : public SectionApplier {
   std::string NotAppliedText(const GroupFacts& group, std::string_view why) const;
   // Why a group was not placed: the source group it is explained by differs
   // (`there`; `tag` is the language of the group line concerned), or its
-  // lines stand only at places taken, or nowhere.
+  // lines stand only at places other groups use, or nowhere.
   std::string WhyNotFound(const GroupFacts& group, bool differs, uint64_t there_start,
-                          const GroupMatch& there, std::string_view tag, bool only_taken) const;
+                          const GroupMatch& there, std::string_view tag, bool only_used) const;
   int Fail(const std::string& file, int error, uint64_t line = 0);
   // The language whose line a group brings.
   std::string_view LanguageOf(const TranslationGroup& group) const;

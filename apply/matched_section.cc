@@ -1,4 +1,4 @@
-#include "checked_section.h"
+#include "matched_section.h"
 
 #include <algorithm>
 #include <utility>
@@ -19,7 +19,7 @@ std::string Signed(int64_t n) { return (n > 0 ? "+" : "") + std::to_string(n); }
 
 }  // namespace
 
-CheckedSection::CheckedSection(FoldedNames& names, Reporter& reporter, std::string display,
+MatchedSection::MatchedSection(FoldedNames& names, Reporter& reporter, std::string display,
                                std::string_view vox_name, std::string_view tag,
                                std::string_view section_language, int64_t window_reach)
     : disk_(names.disk()),
@@ -31,23 +31,23 @@ CheckedSection::CheckedSection(FoldedNames& names, Reporter& reporter, std::stri
       window_reach_(window_reach),
       rewrite_(names) {}
 
-int CheckedSection::Begin(const std::string& path, const LocatedSource& source) {
+int MatchedSection::Begin(const std::string& path, const LocatedSource& source) {
   path_ = path;
   return Open(&source);
 }
 
-SectionApplier::Outcome CheckedSection::Apply(TranslationGroup& group) {
-  return ApplyAtStatedPlace(group) ? Outcome::kTaken : Outcome::kPlaceWhole;
+SectionApplier::Outcome MatchedSection::Apply(TranslationGroup& group) {
+  return ApplyAtStatedPlace(group) ? Outcome::kGoOn : Outcome::kPlaceWhole;
 }
 
-int CheckedSection::Open(const LocatedSource* source) {
+int MatchedSection::Open(const LocatedSource* source) {
   cursor_.reset();
   const int error = rewrite_.Begin(path_, source);
   if (error == 0) cursor_.emplace(rewrite_.reader(), &rewrite_.writer());
   return error;
 }
 
-int CheckedSection::Fail(const std::string& file, int error, uint64_t line) {
+int MatchedSection::Fail(const std::string& file, int error, uint64_t line) {
   cursor_.reset();
   rewrite_.Abandon();
   if (!failure_) {
@@ -58,11 +58,11 @@ int CheckedSection::Fail(const std::string& file, int error, uint64_t line) {
   return error;
 }
 
-std::string_view CheckedSection::LanguageOf(const TranslationGroup& group) const {
+std::string_view MatchedSection::LanguageOf(const TranslationGroup& group) const {
   return section_language_.empty() ? MainLanguage(group.lines) : section_language_;
 }
 
-bool CheckedSection::Refused(const LineGroup& source, uint64_t start) {
+bool MatchedSection::Refused(const LineGroup& source, uint64_t start) {
   // The text after an annotation is lost when its line is written anew.
   // (A translation line that would lose text is refused as it is read.)
   for (uint32_t i = 0; i < source.count(); ++i) {
@@ -74,7 +74,7 @@ bool CheckedSection::Refused(const LineGroup& source, uint64_t start) {
   return false;
 }
 
-void CheckedSection::WriteGroup(const TranslationGroup& group, uint64_t start) {
+void MatchedSection::WriteGroup(const TranslationGroup& group, uint64_t start) {
   const std::string_view language = LanguageOf(group);
   const uint32_t main = group.lines.IndexOfTag(language);
   const LineEntry& translated = group.lines.entry(main);
@@ -127,14 +127,14 @@ void CheckedSection::WriteGroup(const TranslationGroup& group, uint64_t start) {
     Fail(display_, kLongOutput, start);
 }
 
-void CheckedSection::MoveTally::Add(int64_t by) {
+void MatchedSection::MoveTally::Add(int64_t by) {
   if (by == 0) return;
   least = moved == 0 ? by : std::min(least, by);
   most = moved == 0 ? by : std::max(most, by);
   ++moved;
 }
 
-void CheckedSection::NoteMoves(const MoveTally& tally) {
+void MatchedSection::NoteMoves(const MoveTally& tally) {
   if (tally.moved == 0) return;
   std::string note = display_ + ": " + std::to_string(tally.moved) +
                      (tally.moved == 1 ? " group was found away from its stated place"
@@ -146,7 +146,7 @@ void CheckedSection::NoteMoves(const MoveTally& tally) {
   reporter_.Note(note);
 }
 
-bool CheckedSection::ApplyAtStatedPlace(TranslationGroup& group) {
+bool MatchedSection::ApplyAtStatedPlace(TranslationGroup& group) {
   if (failure_ || !cursor_) return true;
   SourceCursor& cursor = *cursor_;
   const int64_t predicted = static_cast<int64_t>(group.first) + shift_;
@@ -162,12 +162,12 @@ bool CheckedSection::ApplyAtStatedPlace(TranslationGroup& group) {
   }
   if (!like.empty()) like = like.subspan(1);
   if (predicted < 1 || !cursor.CopyUpTo(static_cast<uint64_t>(predicted)) ||
-      !cursor.TakeGroup(&source_group_, like) || cursor.lost_line())
+      !cursor.ReadGroup(&source_group_, like) || cursor.lost_line())
     return false;
   // Translation lines that source lines were taken apart as stand in the
   // source group by their making (the translation holds one line per
   // language); when some were not met, the groups are compared.
-  if ((!as_extracted || cursor.taken_as_offered() < like.size()) &&
+  if ((!as_extracted || cursor.lines_as_offered() < like.size()) &&
       MatchGroup(group.lines, main, EntriesOf(source_group_)).kind == GroupMatch::Kind::kNone)
     return false;
   // The source lines the group stands for (writing it may add one).
@@ -179,24 +179,24 @@ bool CheckedSection::ApplyAtStatedPlace(TranslationGroup& group) {
   return true;
 }
 
-void CheckedSection::GroupFacts::From(const TranslationGroup& group) {
+void MatchedSection::GroupFacts::From(const TranslationGroup& group) {
   first = group.first;
   count = group.count;
   header_line = group.header_line;
   lines.assign(group.line_numbers.begin(), group.line_numbers.begin() + group.lines.count());
 }
 
-std::string CheckedSection::NotAppliedText(const GroupFacts& group, std::string_view why) const {
+std::string MatchedSection::NotAppliedText(const GroupFacts& group, std::string_view why) const {
   std::string text = "group " + GroupNumbers(group.first, group.count) + " (" + vox_name_ +
                      " line " + std::to_string(group.header_line) + ") not applied: ";
   text += why;
   return text;
 }
 
-std::string CheckedSection::WhyNotFound(const GroupFacts& group, bool differs, uint64_t there_start,
+std::string MatchedSection::WhyNotFound(const GroupFacts& group, bool differs, uint64_t there_start,
                                         const GroupMatch& there, std::string_view tag,
-                                        bool only_taken) const {
-  if (only_taken) return "its lines stand only at places that other groups of the section took";
+                                        bool only_used) const {
+  if (only_used) return "its lines stand only at places that other groups of the section took";
   if (differs) {
     const std::string own = std::string(tag) + " line (" + vox_name_ + " line " +
                             std::to_string(group.lines[there.line]) + ")";
@@ -211,7 +211,7 @@ std::string CheckedSection::WhyNotFound(const GroupFacts& group, bool differs, u
   return "its lines stand nowhere in the source";
 }
 
-Failure CheckedSection::Complete() {
+Failure MatchedSection::Complete() {
   if (!failure_ && !placed_) NoteMoves(tally_);
   if (!failure_) {
     cursor_->CopyRest();

@@ -23,12 +23,12 @@ inline constexpr std::string_view kErrorMarker = "<<******* ERROR *******>>";
 // each line short of it is written as the error marker.
 inline constexpr uint64_t kMaxLinesBeyondEnd = 65535;
 
-class SourceInHand final : public SectionApplier {
+class ForcedSection final : public SectionApplier {
  public:
   // `display` is the name that messages show, `vox_name` the translation
   // file's; `tag` the language made active.
-  SourceInHand(FoldedNames& names, std::string display, std::string_view vox_name,
-               std::string_view tag);
+  ForcedSection(FoldedNames& names, std::string display, std::string_view vox_name,
+                std::string_view tag);
 
   int Begin(const std::string& path, const LocatedSource& source) override {
     return rewrite_.Begin(path, &source);
@@ -36,7 +36,7 @@ class SourceInHand final : public SectionApplier {
   bool matches_content() const override { return false; }
   // ApplyGroup; kSkipSection when the group lies too far beyond the end.
   Outcome Apply(TranslationGroup& group) override {
-    return ApplyGroup(group) ? Outcome::kTaken : Outcome::kSkipSection;
+    return ApplyGroup(group) ? Outcome::kGoOn : Outcome::kSkipSection;
   }
   // Groups are never placed by their content here.
   int Place(SectionGroups&) override { return 0; }
