@@ -44,7 +44,7 @@ void OutputFile::WriteConverted() {
 
 void OutputFile::WriteOut(const char* data, size_t size) {
   if (error_ == 0) {
-    error_ = disk_.Write(fd_, data, size);
+    error_ = destination_.Write(data, size);
     if (error_ == 0) return;
   }
   // After the first failure, output is dropped: a file with a hole in the

@@ -1,4 +1,5 @@
-// Buffered text output over a Disk descriptor, with the file's line end.
+// Buffered text output over a Disk descriptor, or a destination of the
+// program's own, with the file's line end.
 #pragma once
 
 #include <memory>
@@ -16,6 +17,16 @@ struct OutputError {
   int error;  // errno
 };
 
+// Where an OutputFile's bytes go when they go to no descriptor: Write takes
+// all `size` bytes and returns 0 or the reason of a failure.
+class ByteDestination {
+ public:
+  virtual int Write(const char* data, size_t size) = 0;
+
+ protected:
+  ~ByteDestination() = default;
+};
+
 class OutputFile final : public LineSink {
  public:
   enum class OnError {
@@ -24,7 +35,9 @@ class OutputFile final : public LineSink {
   };
 
   OutputFile(Disk& disk, Fd fd, LineEnd end, OnError on_error = OnError::kRecord)
-      : LineSink(end), disk_(disk), fd_(fd), on_error_(on_error) {}
+      : LineSink(end), descriptor_(disk, fd), destination_(descriptor_), on_error_(on_error) {}
+  OutputFile(ByteDestination& destination, LineEnd end, OnError on_error = OnError::kRecord)
+      : LineSink(end), descriptor_(), destination_(destination), on_error_(on_error) {}
   ~OutputFile() override;  // flushes; does not close the descriptor
 
   // Writes out the buffer; returns the first error seen so far (0 if none).
@@ -47,8 +60,20 @@ class OutputFile final : public LineSink {
   void WriteOut(const char* data, size_t size);
   void WriteConverted();
 
-  Disk& disk_;
-  Fd fd_;
+  // The descriptor written through the Disk, when there is one.
+  class Descriptor final : public ByteDestination {
+   public:
+    Descriptor() = default;
+    Descriptor(Disk& disk, Fd fd) : disk_(&disk), fd_(fd) {}
+    int Write(const char* data, size_t size) override { return disk_->Write(fd_, data, size); }
+
+   private:
+    Disk* disk_ = nullptr;
+    Fd fd_ = -1;
+  };
+
+  Descriptor descriptor_;
+  ByteDestination& destination_;
   OnError on_error_;
   int error_ = 0;
   std::unique_ptr<Utf8Encoder> utf8_;

@@ -6,7 +6,6 @@
 
 #include "failure.h"
 #include "file_state.h"
-#include "forwarding_disk.h"
 #include "paths.h"
 #include "process_setup.h"
 #include "temp_registry.h"
@@ -46,16 +45,13 @@ bool HardLinksUnsupported(int error) {
 // alone. The temporary file is created only at the first difference, and the
 // equal part before it copied then: a rewrite that changes nothing writes
 // nothing. A source of one block is read once, changed or not.
-class SourceRewrite::Comparison final : public ForwardingDisk {
+class SourceRewrite::Comparison final : public ByteDestination {
  public:
   Comparison(SourceRewrite& rewrite, Fd source, uint64_t source_size)
-      : ForwardingDisk(rewrite.disk_),
-        rewrite_(rewrite),
-        source_(source),
-        source_size_(source_size) {}
+      : disk_(rewrite.disk_), rewrite_(rewrite), source_(source), source_size_(source_size) {}
 
-  // `fd` is a stand-in: the temporary file may not exist yet.
-  int Write(Fd, const char* data, size_t size) override {
+  // The temporary file may not exist yet.
+  int Write(const char* data, size_t size) override {
     if (same_) {
       // A source that cannot be read back cannot be told unchanged: a failure.
       if (const int error = Compare(data, size); error != 0) return error;
@@ -68,7 +64,7 @@ class SourceRewrite::Comparison final : public ForwardingDisk {
       if (const int error = WriteEqualPart(); error != 0) return error;
     }
     written_ += size;
-    return inner_.Write(rewrite_.temp_fd_, data, size);
+    return disk_.Write(rewrite_.temp_fd_, data, size);
   }
 
   // Everything written equals the source, or the source and the line end
@@ -105,11 +101,11 @@ class SourceRewrite::Comparison final : public ForwardingDisk {
       if (error != 0) return error;
       // Shorter than it was a moment ago.
       if (bytes.empty()) return kChangedMeanwhile;
-      error = inner_.Write(rewrite_.temp_fd_, bytes.data(), bytes.size());
+      error = disk_.Write(rewrite_.temp_fd_, bytes.data(), bytes.size());
       if (error != 0) return error;
       at += bytes.size();
     }
-    if (written_ > source_size_) return inner_.Write(rewrite_.temp_fd_, tail_.data(), tail_.size());
+    if (written_ > source_size_) return disk_.Write(rewrite_.temp_fd_, tail_.data(), tail_.size());
     return 0;
   }
 
@@ -125,7 +121,7 @@ class SourceRewrite::Comparison final : public ForwardingDisk {
     if (buffer_ == nullptr) buffer_.reset(new char[kCompareChunk]);
     size_t got = 0;
     const int error =
-        inner_.ReadAt(source_, buffer_.get(), std::min(want, kCompareChunk), offset, &got);
+        disk_.ReadAt(source_, buffer_.get(), std::min(want, kCompareChunk), offset, &got);
     *bytes = std::string_view(buffer_.get(), error == 0 ? got : 0);
     return error;
   }
@@ -164,6 +160,7 @@ class SourceRewrite::Comparison final : public ForwardingDisk {
     return 0;
   }
 
+  Disk& disk_;
   SourceRewrite& rewrite_;
   Fd source_;
   uint64_t source_size_;
@@ -331,8 +328,8 @@ int SourceRewrite::Start(const std::string& path, const LocatedSource* located, 
   reader_->StopAt(original_.size);
   // The temporary file comes with the first byte that differs.
   comparison_ = std::make_unique<Comparison>(*this, source_fd_, original_.size);
-  writer_ = std::make_unique<OutputFile>(*comparison_, -1, reader_->line_end(),
-                                         OutputFile::OnError::kRecord);
+  writer_ =
+      std::make_unique<OutputFile>(*comparison_, reader_->line_end(), OutputFile::OnError::kRecord);
   return 0;
 }
 
