@@ -74,7 +74,7 @@ bool MatchedSection::Refused(const LineGroup& source, uint64_t start) {
   return false;
 }
 
-void MatchedSection::WriteGroup(const TranslationGroup& group, uint64_t start) {
+bool MatchedSection::WriteGroup(const TranslationGroup& group, uint64_t start) {
   const std::string_view language = LanguageOf(group);
   const uint32_t main = group.lines.IndexOfTag(language);
   const LineEntry& translated = group.lines.entry(main);
@@ -90,7 +90,7 @@ void MatchedSection::WriteGroup(const TranslationGroup& group, uint64_t start) {
                                   ": a quote of the translated line has no pair, group " +
                                   GroupNumbers(group.first, group.count) + " for " + display_ +
                                   " not applied"});
-    return;
+    return false;
   }
   // A translator may move a SAY to fit a longer text; anything else that
   // differs outside the strings is worth a look.
@@ -120,11 +120,14 @@ void MatchedSection::WriteGroup(const TranslationGroup& group, uint64_t start) {
                                   "or more, group " +
                                   GroupNumbers(group.first, group.count) + " for " + display_ +
                                   " not applied"});
-    return;
+    return false;
   }
   // A line of kLongLine characters or more could not be read back.
-  if (WriteActive(source_group_, rewrite_.writer(), active_) >= kLongLine)
+  if (WriteActive(source_group_, rewrite_.writer(), active_) >= kLongLine) {
     Fail(display_, kLongOutput, start);
+    return false;
+  }
+  return true;
 }
 
 void MatchedSection::MoveTally::Add(int64_t by) {
@@ -132,6 +135,14 @@ void MatchedSection::MoveTally::Add(int64_t by) {
   least = moved == 0 ? by : std::min(least, by);
   most = moved == 0 ? by : std::max(most, by);
   ++moved;
+}
+
+void MatchedSection::CountMove(bool applied, uint64_t start, uint64_t count,
+                               const TranslationGroup& group) {
+  // Lines that the groups before it gained (another translator's) move it
+  // no further than its header expects.
+  if (applied) tally_.Add(static_cast<int64_t>(start) - static_cast<int64_t>(group.first) - grown_);
+  grown_ += static_cast<int64_t>(count) - static_cast<int64_t>(group.count);
 }
 
 void MatchedSection::NoteMoves(const MoveTally& tally) {
@@ -172,9 +183,9 @@ bool MatchedSection::ApplyAtStatedPlace(TranslationGroup& group) {
     return false;
   // The source lines the group stands for (writing it may add one).
   const uint32_t count = source_group_.count();
-  if (!Refused(source_group_, static_cast<uint64_t>(predicted)))
-    WriteGroup(group, static_cast<uint64_t>(predicted));
-  tally_.Add(shift_);
+  const bool applied = !Refused(source_group_, static_cast<uint64_t>(predicted)) &&
+                       WriteGroup(group, static_cast<uint64_t>(predicted));
+  CountMove(applied, static_cast<uint64_t>(predicted), count, group);
   shift_ = ShiftAfter(static_cast<uint64_t>(predicted), count, group.first, group.count);
   return true;
 }

@@ -103,8 +103,12 @@ class MatchedSection final : public SectionApplier {
   // Refuses to write a source group that would lose text.
   bool Refused(const LineGroup& source, uint64_t start);
   // Writes the source group in hand, which starts at `start`, with the
-  // translated line of `group` put into it.
-  void WriteGroup(const TranslationGroup& group, uint64_t start);
+  // translated line of `group` put into it; false when it is written as it
+  // was (the group refused) or the source failed.
+  bool WriteGroup(const TranslationGroup& group, uint64_t start);
+  // Counts the move of a group placed at `start` over `count` source lines,
+  // when it was `applied`.
+  void CountMove(bool applied, uint64_t start, uint64_t count, const TranslationGroup& group);
 
   // How far the groups found away from their stated places moved.
   struct MoveTally {
@@ -142,6 +146,7 @@ class MatchedSection final : public SectionApplier {
   // also of a section placed as a whole.
   int64_t shift_ = 0;
   MoveTally tally_;
+  int64_t grown_ = 0;  // lines the source groups written hold beyond their headers' counts
   bool placed_ = false;
 };
 

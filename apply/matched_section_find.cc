@@ -72,15 +72,11 @@ int MatchedSection::FindPlaces(SectionGroups& groups, SectionPlaces* places, boo
     KeysOfTranslation(g->lines, LanguageOf(*g), ids, &ahead.keys);
   };
   std::vector<DeferredGroup> deferred;
-  MoveTally tally;
   // Decides the place of a group; false when the source could not be read.
   auto place = [&](const PendingGroup& group, int64_t predicted, PlaceChoice* choice) {
     *choice = finder->Choose(group.keys, predicted, used);
     if (source_failed()) return false;
-    if (choice->verdict == PlaceChoice::Verdict::kFound) {
-      used.Add(choice->start);
-      tally.Add(static_cast<int64_t>(choice->start) - static_cast<int64_t>(group.first));
-    }
+    if (choice->verdict == PlaceChoice::Verdict::kFound) used.Add(choice->start);
     return true;
   };
 
@@ -133,8 +129,6 @@ int MatchedSection::FindPlaces(SectionGroups& groups, SectionPlaces* places, boo
     finder->ReadToEnd();
     source_failed();
   }
-  // Shown with the groups not applied, as the section is read again.
-  tally_ = tally;
   return 0;
 }
 

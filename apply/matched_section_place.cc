@@ -27,8 +27,8 @@ void MatchedSection::WritePlacedGroup(TranslationGroup& group, uint64_t start, u
     reporter_.Fail(display_, NotAppliedText(facts, "its lines stand nowhere in the source"));
     return;
   }
-  if (Refused(source_group_, start)) return;
-  WriteGroup(group, start);
+  const bool applied = !Refused(source_group_, start) && WriteGroup(group, start);
+  CountMove(applied, start, count, group);
 }
 
 void MatchedSection::WriteOutOfOrder(SectionGroups& groups, std::vector<Placement>& placements) {
@@ -105,7 +105,6 @@ void MatchedSection::WritePlaced(SectionGroups& groups, const SectionPlaces& pla
       WritePlacedGroup(*g, place.start, place.count);
     }
   }
-  NoteMoves(tally_);
   if (failure_) return;
   if (!in_order) {
     WriteOutOfOrder(groups, placements);
@@ -115,6 +114,7 @@ void MatchedSection::WritePlaced(SectionGroups& groups, const SectionPlaces& pla
     Fail(vox_name_, error);
     return;
   }
+  NoteMoves(tally_);
   cursor_->CopyRest();
 }
 
@@ -138,6 +138,8 @@ int MatchedSection::Place(SectionGroups& groups) {
   }
   // What was noted while the groups were written as they came is noted anew.
   remarks_.clear();
+  tally_ = {};
+  grown_ = 0;
   WritePlaced(groups, places, in_order);
   return 0;
 }

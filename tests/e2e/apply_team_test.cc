@@ -157,6 +157,14 @@ TEST(TeamRules, EachRuleOnRealFiles) {
        1,
        "VOXapply: es.vox: line 3: a quote of the translated line has no pair, group [2:2] for "
        "S.PRG not applied\n"},
+      {"5: a refused group that moved is not counted as found away",
+       {"PROCEDURE P", "x := 1", "   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)", "RETURN"},
+       EsFile("   ? \"Hola  && VOX(es)"),
+       {"es.vox"},
+       {},
+       1,
+       "VOXapply: es.vox: line 3: a quote of the translated line has no pair, group [2:2] for "
+       "S.PRG not applied\n"},
       {"5: a translated line too long to be read back refuses its group, not the source",
        {"? 'Hello'  && VOX(us)", "x := 1", "? 'Bye'  && VOX(us)"},
        {"*==>  File  [S.PRG]  && VOX(es)", GroupHeader(1, 1),
