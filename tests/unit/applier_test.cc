@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "faulty_disk.h"
+#include "file_fault_disk.h"
 #include "intercepting_disk.h"
 #include "line_reader.h"
 #include "memory_output.h"
@@ -84,6 +85,25 @@ TEST(ApplierFaults, EveryFailedOperationLeavesTheSourceWhole) {
       }
     }
   }
+}
+
+// Another program saves the source, keeping its size, after the applier read
+// it to place a group found away from its stated line and before it writes
+// the source anew: that change is noticed by its time, and kept.
+TEST(ApplierChangedMeanwhile, AnEditOfTheSameSizeIsNotWrittenOver) {
+  const std::string source = "x\r\n? 'a'  && VOX(us)\r\nz\r\n";
+  const std::string edited = "x\r\n? 'b'  && VOX(us)\r\nz\r\n";
+  test::TempDir dir;
+  dir.Write("a.prg", source);
+  dir.Write("t.vox",
+            "*==>  File  [" + (dir / "a.prg") +
+                "]  && VOX(de)\r\n[]---[1:1]\r\n? 'A'  && VOX(de)\r\n? 'a'  && VOX(us)\r\n");
+  test::FileFaultDisk disk;
+  disk.ChangeBefore(DiskOp::kClose, "a.prg", edited, test::FileFaultDisk::Change::kInPlace);
+  EXPECT_EQ(RunApplier(disk, {dir / "t.vox", "VOX(de)"}), 1);
+  EXPECT_TRUE(disk.changed());
+  EXPECT_EQ(dir.Read("a.prg"), edited);
+  EXPECT_NE(disk.err.find("changed by another program"), std::string::npos) << disk.err;
 }
 
 }  // namespace
