@@ -1,5 +1,5 @@
 // Runs of VOXswap and VOXapply over the same sources at the same time, as
-// `VOXapply it.vox & VOXapply es.vox` would start them. Runs that meet on a
+// `VOXapply it.vox & VOXapply es.vox` (or a PO file) would start them. Runs that meet on a
 // source take turns: each source ends as the two runs leave it one after the
 // other (in either order), both runs end with exit code 0, and the only
 // message is the note of a run that waited. A run stopped while it holds a
@@ -66,6 +66,16 @@ std::string TranslationFile(int group, const std::string& code, int sources) {
   return vox;
 }
 
+// A PO file that translates the text of group `group` of every source into
+// Portuguese, as a translator returns what VOXrep /PO wrote.
+std::string PoFile(int group, int sources) {
+  const std::string n = std::to_string(group);
+  std::string po = "msgid \"\"\nmsgstr \"Language: pt\\n\"\n\n";
+  for (int i = 0; i < sources; ++i)
+    po += "msgctxt \"" + Name(i) + "\"\nmsgid \"Hello " + n + "\"\nmsgstr \"Ola " + n + "\"\n\n";
+  return po;
+}
+
 struct ProgramRun {
   const char* program;
   std::vector<std::string> args;
@@ -75,6 +85,7 @@ const ProgramRun kSwapDe{VOXSWAP_PATH, {"*.PRG", "VOX(de)"}};
 const ProgramRun kSwapFr{VOXSWAP_PATH, {"*.PRG", "VOX(fr)"}};
 const ProgramRun kApplyIt{VOXAPPLY_PATH, {"it.vox", "VOX(it)"}};
 const ProgramRun kApplyEs{VOXAPPLY_PATH, {"es.vox", "VOX(es)"}};
+const ProgramRun kApplyPt{VOXAPPLY_PATH, {"pt.po", "VOX(pt)"}};
 
 // The sources and both translation files in `dir`.
 void PlantSources(const TempDir& dir, int sources) {
@@ -82,6 +93,7 @@ void PlantSources(const TempDir& dir, int sources) {
   for (int i = 0; i < sources; ++i) dir.Write(Name(i), source);
   dir.Write("it.vox", TranslationFile(1, "it", sources));
   dir.Write("es.vox", TranslationFile(3, "es", sources));
+  dir.Write("pt.po", PoFile(2, sources));
 }
 
 // What a run may say of a source, after "PROGRAM: NAME: ".
@@ -186,6 +198,8 @@ TEST(ConcurrentRuns, TwoRunsAtOnceGiveWhatTheyGiveOneAfterTheOther) {
       {"two translation files, two groups", kApplyIt, kApplyEs},
       {"two switches", kSwapDe, kSwapFr},
       {"a switch and a translation file", kSwapDe, kApplyIt},
+      {"a PO file and a translation file", kApplyPt, kApplyIt},
+      {"a PO file and a switch", kApplyPt, kSwapFr},
   };
   for (const PairCase& c : cases) {
     SCOPED_TRACE(c.name);
