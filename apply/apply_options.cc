@@ -15,7 +15,7 @@ constexpr FlagSwitch<ApplyOptions> kApplySwitches[] = {
 ApplyOptions SplitApplySwitches(const std::vector<std::string>& names) {
   ApplyOptions options;
   for (const std::string& name : names) {
-    if (!TakeFlagSwitch(name, kApplySwitches, &options)) options.translation_files.push_back(name);
+    if (!SetSwitchFlag(name, kApplySwitches, &options)) options.translation_files.push_back(name);
   }
   return options;
 }

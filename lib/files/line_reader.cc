@@ -240,7 +240,7 @@ size_t LastMark(std::string_view s, char mark) {
 
 }  // namespace
 
-bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result, char mark,
+bool LineReader::ReadShortLine(std::string_view* line, ReadResult* result, char mark,
                                size_t* last_mark) {
   if (begin_ >= end_ || mode_ == Mode::kUndecided) return false;
   const char* start = buffer_.get() + begin_;
@@ -305,7 +305,7 @@ bool LineReader::TakeShortLine(std::string_view* line, ReadResult* result, char 
 
 ReadResult LineReader::ReadLine(std::string_view* line) {
   ReadResult result;
-  if (TakeShortLine(line, &result)) return result;
+  if (ReadShortLine(line, &result)) return result;
   result = ReadLongWay(&spill_, nullptr);
   *line = spill_;
   return result;
@@ -313,7 +313,7 @@ ReadResult LineReader::ReadLine(std::string_view* line) {
 
 ReadResult LineReader::ReadLine(std::string_view* line, char mark, size_t* last_mark) {
   ReadResult result;
-  if (TakeShortLine(line, &result, mark, last_mark)) return result;
+  if (ReadShortLine(line, &result, mark, last_mark)) return result;
   result = ReadLongWay(&spill_, nullptr);
   *line = spill_;
   *last_mark = LastMark(spill_, mark);
@@ -323,7 +323,7 @@ ReadResult LineReader::ReadLine(std::string_view* line, char mark, size_t* last_
 ReadResult LineReader::ReadSourceLine(std::string* line, LineSink* rest) {
   std::string_view short_line;
   ReadResult result;
-  if (TakeShortLine(&short_line, &result)) {
+  if (ReadShortLine(&short_line, &result)) {
     if (result == ReadResult::kLine) line->assign(short_line.data(), short_line.size());
     return result;
   }
@@ -402,7 +402,7 @@ ReadResult LineReader::ReadLongWay(std::string* line, LineSink* rest, bool* head
 ReadResult LineReader::CopySourceLine(std::string* line, LineSink& copy) {
   std::string_view short_line;
   ReadResult result;
-  if (TakeShortLine(&short_line, &result)) {
+  if (ReadShortLine(&short_line, &result)) {
     if (result == ReadResult::kLine) {
       line->assign(short_line.data(), short_line.size());
       copy.Write(*line);

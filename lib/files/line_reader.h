@@ -88,7 +88,7 @@ class LineReader final : public LineSource {
   // The common case: a line of at most 209 characters whose whole line end
   // is in the buffer. False when the line must be read the long way.
   // With `last_mark`, also the last `mark` in the line.
-  bool TakeShortLine(std::string_view* line, ReadResult* result, char mark = 0,
+  bool ReadShortLine(std::string_view* line, ReadResult* result, char mark = 0,
                      size_t* last_mark = nullptr);
   // Any line, also one too long; `rest` as in ReadSourceLine. With
   // `head_written`, a too-long line whose rest goes to `rest` has its first

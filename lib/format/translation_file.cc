@@ -200,7 +200,7 @@ bool TranslationReader::TooLong(std::string_view line) const {
   return characters >= kLongLine;
 }
 
-void TranslationReader::TakeGroupLine(std::string_view line) {
+void TranslationReader::AddGroupLine(std::string_view line) {
   if (text_ != nullptr && text_->utf8 != nullptr) {
     const Utf8Decoder::Result result = text_->utf8->Convert(line, &converted_);
     if (result.converted) {
@@ -315,7 +315,7 @@ TranslationReader::Item TranslationReader::Next() {
 
     // Lines before the first accepted group header of a section belong to no group.
     if (state_ != State::kCollecting) continue;
-    TakeGroupLine(line);
+    AddGroupLine(line);
   }
 }
 

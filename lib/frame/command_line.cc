@@ -65,7 +65,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, OutputFile& 
       return ParseOutcome::kHelp;
     } else if (p == "--VERSION") {
       return ParseOutcome::kVersion;
-    } else if (TakeFlagSwitch(p, kCommonSwitches, result)) {
+    } else if (SetSwitchFlag(p, kCommonSwitches, result)) {
       // its flag is set
     } else if (StartsWithSwitch(p, "CP=")) {
       result->code_page = FindCodePage(std::string_view(p).substr(4));

@@ -57,8 +57,8 @@ struct FlagSwitch {
 // Sets the flag of the switch of `table` that `parameter` is; false when it
 // is none of them.
 template <typename Options, size_t N>
-bool TakeFlagSwitch(std::string_view parameter, const FlagSwitch<Options> (&table)[N],
-                    Options* options) {
+bool SetSwitchFlag(std::string_view parameter, const FlagSwitch<Options> (&table)[N],
+                   Options* options) {
   for (const FlagSwitch<Options>& s : table) {
     if (IsSwitch(parameter, s.word)) {
       options->*s.flag = true;
