@@ -7,29 +7,25 @@
 // change when it is closed (Windows): it is known by device and inode.
 #pragma once
 
-#include <cstdint>
 #include <set>
-#include <tuple>
 
 #include "disk.h"
+#include "file_state.h"
 
 namespace vox {
 
 class RewrittenSources {
  public:
   void Add(const FileStatus& before, const FileStatus& after) {
-    previous_.insert(Key(before));
+    previous_.insert(StateKey(before));
     rewritten_.insert(after.id);
   }
   bool Contains(const FileStatus& status) const {
-    return rewritten_.contains(status.id) || previous_.contains(Key(status));
+    return rewritten_.contains(status.id) || previous_.contains(StateKey(status));
   }
 
  private:
-  using FileKey = std::tuple<FileId, uint64_t, int64_t>;
-  static FileKey Key(const FileStatus& status) { return {status.id, status.size, status.mtime_ns}; }
-
-  std::set<FileKey> previous_;
+  std::set<FileStateKey> previous_;
   std::set<FileId> rewritten_;
 };
 

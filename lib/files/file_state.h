@@ -3,12 +3,22 @@
 // the same size, last modified at the same time.
 #pragma once
 
+#include <cstdint>
+#include <tuple>
+
 #include "disk.h"
 
 namespace vox {
 
+// What of a look at a file tells it unchanged, as one ordered value: for a
+// set of files known by their state.
+using FileStateKey = std::tuple<FileId, uint64_t, int64_t>;
+inline FileStateKey StateKey(const FileStatus& status) {
+  return {status.id, status.size, status.mtime_ns};
+}
+
 inline bool SameFileState(const FileStatus& a, const FileStatus& b) {
-  return a.id == b.id && a.size == b.size && a.mtime_ns == b.mtime_ns;
+  return StateKey(a) == StateKey(b);
 }
 
 }  // namespace vox
