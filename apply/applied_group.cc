@@ -33,8 +33,13 @@ void PutTranslatedLine(LineGroup& source, uint32_t in_language, const LineEntry&
     at = 0;
   }
   LineEntry& line = source.entry(at);
-  // The text stands for the line as it will be written: it begins as its code.
-  line.Assign(*scratch, *scratch, translated.tag, false);
+  // The text stands for the line as it will be written: it begins as its
+  // code. Views, not copies: `scratch` and the translated line outlive the
+  // writing of the group.
+  line.text = *scratch;
+  line.code = *scratch;
+  line.tag = translated.tag;
+  line.commented = false;
   line.hides_text = false;
 }
 

@@ -26,7 +26,8 @@ std::string_view ActiveLanguage(const LineGroup& source, std::string_view otherw
 // index is `in_language` (the count when there is none): in place of that
 // line, or of a first line without a tag, else as the first line. Its code
 // keeps the leading blanks and tabs of the source line it was translated
-// from and loses its own. `scratch` holds the new code.
+// from and loses its own. `scratch` holds the new code; the line views it and
+// the translated line's tag, which must outlive the group's use.
 void PutTranslatedLine(LineGroup& source, uint32_t in_language, const LineEntry& translated,
                        std::string* scratch);
 

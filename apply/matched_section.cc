@@ -99,7 +99,9 @@ bool MatchedSection::WriteGroup(const TranslationGroup& group, uint64_t start) {
                                    ": its code outside the strings differs from " + display_ +
                                    " line " + std::to_string(start + from) + ", applied"});
   }
-  active_.assign(tag_.empty() ? ActiveLanguage(source_group_, kDefaultTag) : tag_);
+  // Most groups of a source have one language active: assigned only when it changes.
+  const std::string_view active = tag_.empty() ? ActiveLanguage(source_group_, kDefaultTag) : tag_;
+  if (active_ != active) active_.assign(active);
   // Only a long translated line can come out too long to be read back; for
   // one the source group's lines are kept, to stay as they are if it does.
   const bool may_be_long = 1 + source_group_.entry(from).code.size() + translated.code.size() +
