@@ -112,7 +112,7 @@ std::string_view LanguageCode(std::string_view tag) {
   return tag.substr(4, tag.size() - 5);
 }
 
-void WritePoHeader(RunContext& ctx, const std::vector<FileNode>& files) {
+void WritePoHeader(RunContext& ctx, const FileList& files) {
   if (files.empty()) return;
   const CommandLine& cl = ctx.command_line;
   std::string project;

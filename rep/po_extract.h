@@ -19,7 +19,7 @@ inline constexpr std::string_view kPoMainTag = kDefaultTag;
 std::string_view LanguageCode(std::string_view tag);
 
 // The header entry: the target language, the main language, UTF-8.
-void WritePoHeader(RunContext& ctx, const std::vector<FileNode>& files);
+void WritePoHeader(RunContext& ctx, const FileList& files);
 
 // The entries of one source: one per distinct text of its groups' main
 // lines, with every place it stands at, written after the whole source was

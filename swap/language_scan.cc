@@ -50,11 +50,12 @@ Found ScanFile(Disk& disk, const std::string& path, std::string_view tag, LineGr
 
 }  // namespace
 
-LanguageSeen SeekLanguage(Disk& disk, std::span<const FileNode> files, std::string_view tag) {
+LanguageSeen SeekLanguage(Disk& disk, const FileList& files, size_t first, std::string_view tag) {
   tag = tag.substr(0, kTagCapacity);
   auto group = std::make_unique<LineGroup>();  // large: kept off the stack
   LanguageSeen seen;
-  for (const FileNode& node : files) {
+  for (size_t i = first; i < files.size(); ++i) {
+    const FileNode node = files[i];
     if (IsBackupName(node.name)) continue;
     bool file_has_group = false;
     switch (ScanFile(disk, node.path, tag, *group, &file_has_group)) {

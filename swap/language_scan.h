@@ -3,7 +3,7 @@
 // mistyped code.
 #pragma once
 
-#include <span>
+#include <cstddef>
 #include <string_view>
 
 #include "disk.h"
@@ -22,6 +22,6 @@ struct LanguageSeen {
 // the first group that has a line tagged `tag`, usually in the first file. A
 // file that the switch leaves as it is (refused bytes, a line too long)
 // counts for no group: its groups get no language.
-LanguageSeen SeekLanguage(Disk& disk, std::span<const FileNode> files, std::string_view tag);
+LanguageSeen SeekLanguage(Disk& disk, const FileList& files, size_t first, std::string_view tag);
 
 }  // namespace vox

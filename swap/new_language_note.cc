@@ -16,9 +16,7 @@ void NewLanguageNote::BeforeMessage(RunContext& ctx, const FileNode& node) {
   if (decided_) return;
   decided_ = true;
   // The source in hand and those after it, as they are now.
-  size_t first = 0;
-  while (first < files_.size() && &files_[first] != &node) ++first;
-  const LanguageSeen rest = SeekLanguage(ctx.disk, files_.subspan(first), ctx.command_line.tag);
+  const LanguageSeen rest = SeekLanguage(ctx.disk, *files_, node.index, ctx.command_line.tag);
   if (rest.found || rest.unknown || !(saw_group_ || rest.saw_group)) return;
   Give(ctx);
 }

@@ -5,7 +5,6 @@
 // sources not yet switched looked through.
 #pragma once
 
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +20,7 @@ class NewLanguageNote {
   NewLanguageNote& operator=(const NewLanguageNote&) = delete;
 
   // The run's list, before any file is switched; it must outlive the run.
-  void Start(const std::vector<FileNode>& files) { files_ = files; }
+  void Start(const FileList& files) { files_ = &files; }
   // A source was switched without a message: whether one of its groups had
   // the language, and whether it had any group.
   void Switched(bool had_language, bool had_group);
@@ -33,7 +32,7 @@ class NewLanguageNote {
  private:
   void Give(RunContext& ctx);
 
-  std::span<const FileNode> files_;
+  const FileList* files_ = nullptr;
   bool decided_ = false;
   bool saw_group_ = false;  // in the sources switched so far
 };

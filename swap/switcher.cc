@@ -37,8 +37,8 @@ int RunSwitcher(Disk& disk, const std::vector<std::string>& args) {
   return RunFileFrame(
       disk, kInfo, args,
       [&](RunContext& ctx, const FileNode& node) { SwitchFile(ctx, node, *switcher, note); },
-      [&](RunContext&, const std::vector<FileNode>& files) { note.Start(files); },
-      [&](RunContext& ctx, const std::vector<FileNode>&) { note.Finish(ctx); });
+      [&](RunContext&, const FileList& files) { note.Start(files); },
+      [&](RunContext& ctx, const FileList&) { note.Finish(ctx); });
 }
 
 }  // namespace vox

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <set>
+#include <cstring>
+#include <new>
 #include <utility>
 
 #include "failure.h"
@@ -15,9 +16,9 @@ bool HasWildcard(std::string_view pattern) {
   return pattern.find_first_of("*?") != std::string_view::npos;
 }
 
-// Appends the files of one pattern that are not in `seen` yet.
+// Appends the files of one pattern.
 void ListPattern(FoldedNames& listing, const std::string& pattern, ListFailures& reporter,
-                 std::set<FileId>* seen, std::vector<FileNode>* files) {
+                 FileList* files) {
   Disk& disk = listing.disk();
   const std::string normalized = NormalizeSeparators(pattern);
   const std::string_view dir = DirectoryPart(normalized);
@@ -46,10 +47,13 @@ void ListPattern(FoldedNames& listing, const std::string& pattern, ListFailures&
       reporter.Fail(pattern, ENOENT);
     return;
   }
+  // Handles of the listing's names, four bytes each, or the names themselves.
+  std::vector<uint32_t> handles;
   std::vector<std::string_view> matches;
   if (!names_one) {
-    listing.Sorted(&matches);
-    std::erase_if(matches, [last](std::string_view name) { return !MatchesWildcard(last, name); });
+    listing.SortedHandles(&handles);
+    std::erase_if(handles,
+                  [&](uint32_t handle) { return !MatchesWildcard(last, listing.Name(handle)); });
   } else {
     // Without wildcards a pattern matches the names of its folded spelling.
     listing.Matches(last, &matches);
@@ -62,11 +66,13 @@ void ListPattern(FoldedNames& listing, const std::string& pattern, ListFailures&
       return;
     }
   }
-  // Room for every match at once, growing by doubling all the same, so that
-  // neither one pattern nor many make the list copy itself often.
-  if (files->capacity() < files->size() + matches.size())
-    files->reserve(std::max(files->size() + matches.size(), 2 * files->capacity()));
-  for (const std::string_view name : matches) {
+  const size_t count = names_one ? matches.size() : handles.size();
+  size_t bytes = 0;
+  for (size_t i = 0; i < count; ++i)
+    bytes += (names_one ? matches[i] : listing.Name(handles[i])).size();
+  files->Reserve(count, bytes);
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view name = names_one ? matches[i] : listing.Name(handles[i]);
     if (name.front() == '.') continue;
     std::string path = resolved_dir;
     path += name;
@@ -90,19 +96,7 @@ void ListPattern(FoldedNames& listing, const std::string& pattern, ListFailures&
                       status.is_directory ? EISDIR : kNotRegularFile);
       continue;
     }
-    // Once per file, not per name: a rewriter that met a file a second time
-    // through a link would replace the backup of its content before the run.
-    if (!seen->insert(status.id).second) {
-      // Listed by a wildcard before, named now: it counts as named.
-      if (names_one) {
-        const auto listed =
-            std::find_if(files->begin(), files->end(),
-                         [&status](const FileNode& node) { return node.id == status.id; });
-        if (listed != files->end()) listed->named = true;
-      }
-      continue;
-    }
-    files->push_back(FileNode{typed_dir, std::string(name), std::move(path), status.id, names_one});
+    files->Add(typed_dir, resolved_dir, name, status.id, names_one);
   }
 }
 
@@ -134,11 +128,83 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-std::vector<FileNode> BuildFileList(FoldedNames& names, const std::vector<std::string>& patterns,
-                                    ListFailures& reporter) {
-  std::vector<FileNode> files;
-  std::set<FileId> seen;
-  for (const std::string& pattern : patterns) ListPattern(names, pattern, reporter, &seen, &files);
+FileNode FileList::operator[](size_t i) const {
+  const Group& group = groups_[GroupOf(i)];
+  FileNode node;
+  node.pattern_dir = group.typed_dir;
+  node.name = names_.substr(NameBegin(i), entries_[i].name_end - NameBegin(i));
+  node.path = group.resolved_dir;
+  node.path += node.name;
+  node.id = FileId{group.volume, entries_[i].index};
+  node.named = (entries_[i].group & kNamed) != 0;
+  node.index = i;
+  return node;
+}
+
+void FileList::Reserve(size_t count, size_t bytes) {
+  // Growing by doubling all the same, so that neither one pattern nor many
+  // make the list copy itself often.
+  if (entries_.capacity() < entries_.size() + count)
+    entries_.reserve(std::max(entries_.size() + count, 2 * entries_.capacity()));
+  if (names_.capacity() < names_.size() + bytes)
+    names_.reserve(std::max(names_.size() + bytes, 2 * names_.capacity()));
+}
+
+void FileList::Add(std::string_view typed_dir, std::string_view resolved_dir, std::string_view name,
+                   FileId id, bool named) {
+  if (groups_.empty() || groups_.back().typed_dir != typed_dir ||
+      groups_.back().resolved_dir != resolved_dir || groups_.back().volume != id.volume)
+    groups_.push_back(Group{std::string(typed_dir), std::string(resolved_dir), id.volume});
+  if (names_.size() + name.size() > UINT32_MAX || groups_.size() > kNamed) throw std::bad_alloc();
+  names_ += name;
+  const uint32_t group = static_cast<uint32_t>(groups_.size() - 1) | (named ? kNamed : 0);
+  entries_.push_back(Entry{static_cast<uint32_t>(names_.size()), group, id.index});
+}
+
+void FileList::KeepFirstOfEach() {
+  // The places in the order of their ids, the list's order within one id.
+  std::vector<uint32_t> order(entries_.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [this](uint32_t a, uint32_t b) { return id(a) < id(b); });
+  std::vector<bool> repeated(entries_.size());
+  bool any = false;
+  for (size_t run = 0; run < order.size();) {
+    size_t next = run + 1;
+    for (; next < order.size() && id(order[next]) == id(order[run]); ++next) {
+      repeated[order[next]] = true;
+      any = true;
+      if (entries_[order[next]].group & kNamed) entries_[order[run]].group |= kNamed;
+    }
+    run = next;
+  }
+  if (!any) return;
+  size_t kept = 0;
+  size_t kept_end = 0;  // in names_
+  size_t name_begin = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const size_t name_end = entries_[i].name_end;
+    if (!repeated[i]) {
+      // Moved towards the front only: the names before it are the kept ones.
+      std::memmove(names_.data() + kept_end, names_.data() + name_begin, name_end - name_begin);
+      kept_end += name_end - name_begin;
+      entries_[kept] = entries_[i];
+      entries_[kept].name_end = static_cast<uint32_t>(kept_end);
+      ++kept;
+    }
+    name_begin = name_end;
+  }
+  entries_.resize(kept);
+  names_.resize(kept_end);
+}
+
+FileList BuildFileList(FoldedNames& names, const std::vector<std::string>& patterns,
+                       ListFailures& reporter) {
+  FileList files;
+  for (const std::string& pattern : patterns) ListPattern(names, pattern, reporter, &files);
+  // Once per file, not per name: a rewriter that met a file a second time
+  // through a link would replace the backup of its content before the run.
+  files.KeepFirstOfEach();
   return files;
 }
 

@@ -1,6 +1,7 @@
 #include "folded_name_index.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ascii_fold.h"
 
@@ -62,33 +63,29 @@ bool FoldedNameIndex::Rehash(size_t size) {
 }
 
 void FoldedNameIndex::Compact() {
-  // The live entries keep their order, so every chain keeps its byte order.
-  std::vector<uint32_t> moved(entries_.size(), kNone);
-  std::string names;
-  names.reserve(names_.size() - removed_bytes_);
-  std::vector<Entry> entries;
-  entries.reserve(live_);
-  for (uint32_t e = 0; e < entries_.size(); ++e) {
-    if (entries_[e].length == 0) continue;
-    moved[e] = static_cast<uint32_t>(entries.size());
-    entries.push_back(Entry{names.size(), entries_[e].length, entries_[e].next});
-    names.append(NameAt(e));
+  // In place, in the order the names stand: the entries keep their places,
+  // and no second copy of the names is made.
+  std::vector<uint32_t> live;
+  live.reserve(live_);
+  for (uint32_t e = 0; e < entries_.size(); ++e)
+    if (entries_[e].length != 0) live.push_back(e);
+  std::sort(live.begin(), live.end(),
+            [this](uint32_t a, uint32_t b) { return entries_[a].offset < entries_[b].offset; });
+  size_t to = 0;
+  for (const uint32_t e : live) {
+    Entry& entry = entries_[e];
+    std::memmove(names_.data() + to, names_.data() + entry.offset, entry.length);
+    entry.offset = static_cast<uint32_t>(to);
+    to += entry.length;
   }
-  for (Entry& entry : entries)
-    if (entry.next != kNone) entry.next = moved[entry.next];
-  for (uint32_t& slot : slots_)
-    if (slot != kNone && slot != kGone) slot = moved[slot];
-  names_.swap(names);
-  entries_.swap(entries);
-  free_.clear();
+  names_.resize(to);
   removed_bytes_ = 0;
-  // Without the slots of removed chains.
-  Rehash(slots_.size());
 }
 
 bool FoldedNameIndex::Insert(std::string_view name) {
   if (name.empty()) return true;
   if (entries_.size() >= kGone && free_.empty()) return false;
+  if (names_.size() + name.size() > UINT32_MAX) return false;
   // At most half of the slots in use, counting those of removed chains.
   if ((chains_ + gone_ + 1) * 2 > slots_.size()) {
     size_t size = kFirstSlots;
@@ -106,9 +103,13 @@ bool FoldedNameIndex::Insert(std::string_view name) {
     at = entries_[at].next;
   }
   if (at != kNone && NameAt(at) == name) return true;
+  // Room from removed names rather than a larger buffer, where they hold
+  // much of it. The entries keep their places.
+  if (names_.size() + name.size() > names_.capacity() && removed_bytes_ * 4 >= names_.size())
+    Compact();
   // The entry of a removed name is taken again: names come and go during a
   // run (its temporary names) without the entries growing.
-  const Entry entry{names_.size(), static_cast<uint32_t>(name.size()), at};
+  const Entry entry{static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size()), at};
   uint32_t added = static_cast<uint32_t>(entries_.size());
   if (free_.empty()) {
     entries_.push_back(entry);
@@ -185,6 +186,15 @@ void FoldedNameIndex::Sorted(std::vector<std::string_view>* names) const {
   for (uint32_t e = 0; e < entries_.size(); ++e)
     if (entries_[e].length != 0) names->push_back(NameAt(e));
   std::sort(names->begin(), names->end());
+}
+
+void FoldedNameIndex::SortedHandles(std::vector<uint32_t>* handles) const {
+  handles->clear();
+  handles->reserve(live_);
+  for (uint32_t e = 0; e < entries_.size(); ++e)
+    if (entries_[e].length != 0) handles->push_back(e);
+  std::sort(handles->begin(), handles->end(),
+            [this](uint32_t a, uint32_t b) { return NameAt(a) < NameAt(b); });
 }
 
 }  // namespace vox

@@ -30,6 +30,10 @@ class FoldedNameIndex {
   void Matches(std::string_view name, std::vector<std::string_view>* matches) const;
   // Every name, in ascending byte order; valid until the next change.
   void Sorted(std::vector<std::string_view>* names) const;
+  // Sorted as handles of four bytes, for Name(): a directory of many names
+  // costs less so.
+  void SortedHandles(std::vector<uint32_t>* handles) const;
+  std::string_view Name(uint32_t handle) const { return NameAt(handle); }
   // Room for `count` more names of `bytes` bytes together.
   void Reserve(size_t count, size_t bytes);
   size_t size() const { return live_; }
@@ -40,7 +44,7 @@ class FoldedNameIndex {
 
   // One name; the names of one folded spelling are chained in byte order.
   struct Entry {
-    uint64_t offset = 0;
+    uint32_t offset = 0;  // names_ holds less than 4 GiB
     uint32_t length = 0;  // 0: removed; names are never empty
     uint32_t next = kNone;
   };

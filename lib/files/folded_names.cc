@@ -1,5 +1,6 @@
 #include "folded_names.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "paths.h"
@@ -8,14 +9,17 @@ namespace vox {
 
 int FoldedNames::List(const std::string& dir) {
   if (kept_ && dir == dir_) return 0;
-  std::vector<std::string> names;
-  if (const int error = disk_.ListDirectory(dir.empty() ? "." : dir, &names); error != 0)
+  // Back to back, each ended by a NUL byte.
+  std::string names;
+  if (const int error = disk_.ListDirectoryPacked(dir.empty() ? "." : dir, &names); error != 0)
     return error;
   Drop();
-  size_t bytes = 0;
-  for (const std::string& name : names) bytes += name.size();
-  index_.Reserve(names.size(), bytes);
-  for (const std::string& name : names) {
+  const size_t count = static_cast<size_t>(std::count(names.begin(), names.end(), '\0'));
+  index_.Reserve(count, names.size() - count);
+  for (size_t at = 0; at < names.size();) {
+    const size_t end = names.find('\0', at);
+    const std::string_view name(names.data() + at, end - at);
+    at = end + 1;
     if (!index_.Insert(name)) {
       // More names than the index can hold.
       Drop();

@@ -142,8 +142,7 @@ int RunFileFrame(Disk& disk, const ProgramInfo& info, const std::vector<std::str
                  const PerFileRoutine& per_file, const FileListRoutine& before,
                  const FileListRoutine& after) {
   return RunProgram(disk, info, args, [&](RunContext& ctx) {
-    const std::vector<FileNode> files =
-        BuildFileList(ctx.names, ctx.command_line.patterns, ctx.reporter);
+    const FileList files = BuildFileList(ctx.names, ctx.command_line.patterns, ctx.reporter);
     if (before) before(ctx, files);
     for (const FileNode& node : files) {
       // The identity found when the file was listed: the output was opened

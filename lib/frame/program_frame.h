@@ -56,7 +56,7 @@ struct RunContext {
 
 using ProgramBody = std::function<void(RunContext&)>;
 using PerFileRoutine = std::function<void(RunContext&, const FileNode&)>;
-using FileListRoutine = std::function<void(RunContext&, const std::vector<FileNode>&)>;
+using FileListRoutine = std::function<void(RunContext&, const FileList&)>;
 
 // Parses the command line, shows the usage screen, moves the output channel,
 // runs `body` over one FoldedNames on `disk`, and turns its end into the exit

@@ -71,6 +71,19 @@ class Disk {
   virtual int ReadLink(const std::string& path, std::string* target) = 0;
   // The names in a directory, without "." and "..", in no particular order.
   virtual int ListDirectory(const std::string& dir, std::vector<std::string>* names) = 0;
+  // ListDirectory with the names back to back, each followed by a NUL byte:
+  // a directory of many thousands of names costs no string per name. This
+  // one packs what ListDirectory gives; a platform may do better.
+  virtual int ListDirectoryPacked(const std::string& dir, std::string* names) {
+    std::vector<std::string> list;
+    const int error = ListDirectory(dir, &list);
+    names->clear();
+    for (const std::string& name : list) {
+      *names += name;
+      *names += '\0';
+    }
+    return error;
+  }
 
   virtual int Link(const std::string& from, const std::string& to) = 0;
   virtual int Rename(const std::string& from, const std::string& to) = 0;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <limits>
 
 #include "disk.h"
@@ -130,12 +131,27 @@ class PosixDisk final : public Disk {
   }
 
   int ListDirectory(const std::string& dir, std::vector<std::string>* names) override {
+    names->clear();
+    return EachEntry(
+        dir, [names](const char* name) { names->emplace_back(name); }, [names] { names->clear(); });
+  }
+
+  int ListDirectoryPacked(const std::string& dir, std::string* names) override {
+    names->clear();
+    return EachEntry(
+        dir, [names](const char* name) { names->append(name, std::strlen(name) + 1); },
+        [names] { names->clear(); });
+  }
+
+  // Calls `take` with every name of `dir` but "." and ".."; on a failure
+  // that comes after the first names, `drop`.
+  template <typename Take, typename Drop>
+  static int EachEntry(const std::string& dir, Take take, Drop drop) {
     DIR* stream = nullptr;
     do {
       stream = ::opendir(dir.c_str());
     } while (stream == nullptr && errno == EINTR);
     if (stream == nullptr) return errno;
-    names->clear();
     int error = 0;
     for (;;) {
       errno = 0;
@@ -146,10 +162,10 @@ class PosixDisk final : public Disk {
       }
       const char* name = entry->d_name;
       if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-      names->emplace_back(name);
+      take(name);
     }
     ::closedir(stream);
-    if (error != 0) names->clear();
+    if (error != 0) drop();
     return error;
   }
 

@@ -149,6 +149,22 @@ TEST_F(RealDiskTest, ListDirectoryGivesEveryNameButDotAndDotDot) {
   EXPECT_TRUE(names.empty());  // earlier contents replaced
   EXPECT_EQ(disk_.ListDirectory(tmp_ / "none", &names), ENOENT);
   EXPECT_EQ(disk_.ListDirectory(tmp_ / "b.prg", &names), ENOTDIR);
+
+  // Packed: the same names, each followed by a NUL byte.
+  std::string packed = "earlier";
+  ASSERT_EQ(disk_.ListDirectoryPacked(tmp_.path(), &packed), 0);
+  std::vector<std::string> unpacked;
+  for (size_t at = 0; at < packed.size();) {
+    const size_t end = packed.find('\0', at);
+    ASSERT_NE(end, std::string::npos);
+    unpacked.emplace_back(packed, at, end - at);
+    at = end + 1;
+  }
+  std::sort(unpacked.begin(), unpacked.end());
+  EXPECT_EQ(unpacked, (std::vector<std::string>{"..x", ".hidden", "b.prg", "sub"}));
+  ASSERT_EQ(disk_.ListDirectoryPacked(tmp_ / "sub", &packed), 0);
+  EXPECT_TRUE(packed.empty());
+  EXPECT_EQ(disk_.ListDirectoryPacked(tmp_ / "none", &packed), ENOENT);
 }
 
 TEST_F(RealDiskTest, StatFollowsLinksAndLinkStatDoesNot) {

@@ -91,6 +91,12 @@ TEST(MatchesWildcard, Table) {
         << '"' << c.pattern << "\" / \"" << c.name << '"';
 }
 
+std::vector<FileNode> Nodes(const FileList& list) {
+  std::vector<FileNode> nodes;
+  for (const FileNode& node : list) nodes.push_back(node);
+  return nodes;
+}
+
 std::vector<std::string> Names(const std::vector<FileNode>& files) {
   std::vector<std::string> names;
   for (const FileNode& f : files) names.push_back(f.FullName());
@@ -103,7 +109,7 @@ class FileListTest : public ::testing::Test {
 
   std::vector<FileNode> Build(const std::vector<std::string>& patterns, Disk& disk = RealDisk()) {
     FoldedNames names(disk);
-    return BuildFileList(names, patterns, reporter_);
+    return Nodes(BuildFileList(names, patterns, reporter_));
   }
   // Patterns relative to the temporary directory, typed as the user would.
   std::vector<FileNode> BuildIn(const std::vector<std::string>& patterns) {
@@ -255,7 +261,7 @@ TEST_F(FileListTest, LiteralNameOfNoRegularFileIsReported) {
     InDirectory in(tmp_.path());
     FoldedNames names(RealDisk());
     const std::vector<FileNode> files =
-        BuildFileList(names, {c.name, "file.prg", "*.prg"}, reporter);
+        Nodes(BuildFileList(names, {c.name, "file.prg", "*.prg"}, reporter));
     EXPECT_EQ(Names(files), std::vector<std::string>{"file.prg"});
     EXPECT_EQ(console.Contents(), c.message);
     EXPECT_TRUE(reporter.failed());
@@ -356,6 +362,44 @@ TEST_F(FileListTest, AFileThatCannotBeExaminedIsReported) {
 }
 
 // Each message is on the console at once, not when the buffer happens to fill.
+// The compact list gives each file back as it was added, its directories
+// shared with the files before it; of the files that are one file the first
+// stays, named when any of them was.
+TEST(FileList, GivesBackEachFileOnceWithItsDirectories) {
+  FileList list;
+  list.Reserve(2, 6);
+  list.Add("src/", "SRC/", "a.prg", FileId{1, 10}, false);
+  list.Add("src/", "SRC/", "b.prg", FileId{1, 11}, false);
+  list.Add("", "", "c.prg", FileId{2, 10}, false);         // another volume, the same index
+  list.Add("src/", "SRC/", "B.PRG", FileId{1, 11}, true);  // a link to b.prg, named
+  list.Add("", "", "d.prg", FileId{1, 12}, true);
+  list.Add("", "", "a2.prg", FileId{1, 10}, false);  // a hard link to a.prg
+  list.KeepFirstOfEach();
+  ASSERT_EQ(list.size(), 4u);
+  const struct {
+    const char* full_name;
+    const char* path;
+    FileId id;
+    bool named;
+  } expected[] = {{"src/a.prg", "SRC/a.prg", {1, 10}, false},
+                  {"src/b.prg", "SRC/b.prg", {1, 11}, true},
+                  {"c.prg", "c.prg", {2, 10}, false},
+                  {"d.prg", "d.prg", {1, 12}, true}};
+  size_t i = 0;
+  for (const FileNode& node : list) {
+    SCOPED_TRACE(i);
+    ASSERT_LT(i, std::size(expected));
+    EXPECT_EQ(node.FullName(), expected[i].full_name);
+    EXPECT_EQ(node.path, expected[i].path);
+    EXPECT_EQ(node.id, expected[i].id);
+    EXPECT_EQ(list.id(i), expected[i].id);
+    EXPECT_EQ(node.named, expected[i].named);
+    EXPECT_EQ(node.index, i);
+    ++i;
+  }
+  EXPECT_EQ(i, 4u);
+}
+
 TEST(Reporter, MessagesNameProgramAndFileAndAreWrittenAtOnce) {
   TempDir tmp;
   Fd fd = -1;

@@ -111,9 +111,42 @@ TEST(FoldedNameIndexTest, FollowsNamesAddedAndRemoved) {
         std::vector<std::string_view> sorted;
         index.Sorted(&sorted);
         ASSERT_EQ(sorted, all);
+        std::vector<uint32_t> handles;
+        index.SortedHandles(&handles);
+        std::vector<std::string_view> named;
+        for (const uint32_t handle : handles) named.push_back(index.Name(handle));
+        ASSERT_EQ(named, all);
       }
     }
   }
+}
+
+// Names that come and go in large numbers (a rewrite's temporary names)
+// make the index gather its names again; every name stays as it was.
+TEST(FoldedNameIndexTest, KeepsEveryNameWhileRemovedOnesAreGatheredUp) {
+  FoldedNameIndex index;
+  std::set<std::string> kept;
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "Source" + std::to_string(i) + ".PRG";
+    ASSERT_TRUE(index.Insert(name));
+    kept.insert(name);
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const std::string temp = ".vox-temporary-name-of-some-length-" + std::to_string(i);
+    ASSERT_TRUE(index.Insert(temp));
+    if (i % 3 == 0) {
+      const std::string backup = "Source" + std::to_string(i % 300) + ".BAK";
+      ASSERT_TRUE(index.Insert(backup));
+      kept.insert(backup);
+    }
+    index.Remove(temp);
+  }
+  const std::vector<std::string_view> all(kept.begin(), kept.end());
+  std::vector<std::string_view> sorted;
+  index.Sorted(&sorted);
+  EXPECT_EQ(sorted, all);
+  EXPECT_EQ(index.Find("source9.bak"), "Source9.BAK");
+  EXPECT_FALSE(index.Contains(".vox-temporary-name-of-some-length-5"));
 }
 
 TEST(FoldedNameIndexTest, ClearForgetsEveryName) {
