@@ -209,7 +209,6 @@ std::string MatchedSection::NotAppliedText(const GroupFacts& group, std::string_
 std::string MatchedSection::WhyNotFound(const GroupFacts& group, bool differs, uint64_t there_start,
                                         const GroupMatch& there, std::string_view tag,
                                         bool only_used) const {
-  if (only_used) return "its lines stand only at places that other groups of the section took";
   if (differs) {
     const std::string own = std::string(tag) + " line (" + vox_name_ + " line " +
                             std::to_string(group.lines[there.line]) + ")";
@@ -221,6 +220,7 @@ std::string MatchedSection::WhyNotFound(const GroupFacts& group, bool differs, u
     return "its " + own + " differs from source line " +
            std::to_string(there_start + there.source_line) + ": changed since";
   }
+  if (only_used) return "its lines stand only at places that other groups of the section took";
   return "its lines stand nowhere in the source";
 }
 

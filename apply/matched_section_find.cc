@@ -51,13 +51,15 @@ int MatchedSection::FindPlaces(SectionGroups& groups, SectionPlaces* places, boo
   // Whether the source group at `predicted` is free and holds the lines of
   // `next` but not those of `keys`: where the translation's next group
   // stands, the group in hand was deleted or moved (as diff aligns lines,
-  // the next one keeps its place).
-  auto next_stands_at = [&](const GroupKeys& keys, const GroupKeys& next, int64_t predicted) {
+  // the next one keeps its place). With `unlike` false, only whether the
+  // next one stands there.
+  auto next_stands_at = [&](const GroupKeys& keys, const GroupKeys& next, int64_t predicted,
+                            bool unlike = true) {
     const SourceGroups& near = finder->near();
     if (predicted < 1 || !near.Holds(predicted, predicted)) return false;
     const SourceGroup* at = near.GroupAt(predicted);
     return at != nullptr && !used.Has(at->start) &&
-           JudgeKeys(at->keys, keys).kind == GroupMatch::Kind::kNone &&
+           (!unlike || JudgeKeys(at->keys, keys).kind == GroupMatch::Kind::kNone) &&
            JudgeKeys(at->keys, next).kind == GroupMatch::Kind::kByContent;
   };
 
@@ -73,10 +75,18 @@ int MatchedSection::FindPlaces(SectionGroups& groups, SectionPlaces* places, boo
   };
   std::vector<DeferredGroup> deferred;
   // Decides the place of a group; false when the source could not be read.
-  auto place = [&](const PendingGroup& group, int64_t predicted, PlaceChoice* choice) {
+  // `keep_free` (0: none) is a place the group must not take: it is then
+  // left undecided.
+  auto place = [&](const PendingGroup& group, int64_t predicted, PlaceChoice* choice,
+                   int64_t keep_free = 0) {
     *choice = finder->Choose(group.keys, predicted, used);
     if (source_failed()) return false;
-    if (choice->verdict == PlaceChoice::Verdict::kFound) used.Add(choice->start);
+    if (choice->verdict != PlaceChoice::Verdict::kFound) return true;
+    if (keep_free >= 1 && choice->start == static_cast<uint64_t>(keep_free)) {
+      choice->verdict = PlaceChoice::Verdict::kUndecided;
+      return true;
+    }
+    used.Add(choice->start);
     return true;
   };
 
@@ -104,9 +114,20 @@ int MatchedSection::FindPlaces(SectionGroups& groups, SectionPlaces* places, boo
       shift = predicted - static_cast<int64_t>(ahead.first);
       continue;
     }
+    // Where the next group stands at its own predicted place, the group in
+    // hand does not take that place from it (a group alike that changed
+    // since, or moved): it is looked for once the others have theirs.
+    const int64_t next_predicted = static_cast<int64_t>(ahead.first) + shift;
+    const bool next_at_its_place = ahead.valid && next_predicted != predicted &&
+                                   next_stands_at(hand.keys, ahead.keys, next_predicted, false);
     PlaceChoice choice;
-    if (!place(hand, predicted, &choice)) {
+    if (!place(hand, predicted, &choice, next_at_its_place ? next_predicted : 0)) {
       places->AddLeft();
+      continue;
+    }
+    if (choice.verdict == PlaceChoice::Verdict::kUndecided) {
+      places->AddLater();
+      deferred.push_back({ordinal, predicted, hand});
       continue;
     }
     places->Add(hand.first, choice);
