@@ -1,6 +1,5 @@
 #include "po_source.h"
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "group_walk.h"
 #include "line_group.h"
 #include "line_rule.h"
+#include "named_source.h"
 #include "paths.h"
 #include "po_strings.h"
 #include "reporter.h"
@@ -32,14 +32,6 @@ class StringSink final : public LineSink {
   void Drain(const char* data, size_t size) override { text_.append(data, size); }
   std::string text_;
 };
-
-// The directory part as the msgctxt spells it, the file name as on disk.
-std::string DisplayName(std::string_view context, std::string_view normalized,
-                        std::string_view resolved) {
-  std::string name(context.substr(0, DirectoryPart(normalized).size()));
-  name.append(resolved.substr(DirectoryPart(resolved).size()));
-  return name;
-}
 
 std::string PoLine(std::string_view po_name, const PoEntry& entry) {
   return std::string(po_name) + " line " + std::to_string(entry.line);
@@ -266,36 +258,11 @@ class PoSourcePass {
 
 void ApplyPoToSource(ApplyRun& run, const PoCatalogue& catalogue, const PoSourceEntries& source,
                      std::string_view po_name) {
-  Reporter& reporter = run.ctx.reporter;
-  const std::string& context = source.name;
-  if (context.find('\0') != std::string::npos) {
-    reporter.Fail(context, EINVAL);
-    return;
-  }
-  const std::string normalized = NormalizeSeparators(context);
-  std::string path;
-  const int resolve_error = ResolvePathChecked(run.names, normalized, &path);
-  const std::string display = DisplayName(context, normalized, path);
-  if (IsBackupName(path)) {
-    reporter.Fail(display, "is a backup file, section skipped");
-    return;
-  }
-  LocatedSource located;
-  if (const int error = LocateSource(run.disk, path, &located); error != 0) {
-    reporter.Fail(display, ReasonForResolved(error, resolve_error));
-    return;
-  }
-  if (located.status.is_directory) {
-    reporter.Fail(display, EISDIR);
-    return;
-  }
-  if (!located.status.is_regular) {
-    reporter.Fail(display, "not a regular file, section skipped");
-    return;
-  }
+  NamedSource named;
+  if (!FindNamedSource(run, source.name, &named)) return;
   // Kept off the stack: the group holds its capacity of lines.
-  auto pass = std::make_unique<PoSourcePass>(run, catalogue, source, po_name, display);
-  pass->Run(path, located);
+  auto pass = std::make_unique<PoSourcePass>(run, catalogue, source, po_name, named.display);
+  pass->Run(named.path, named.located);
 }
 
 }  // namespace vox

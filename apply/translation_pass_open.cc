@@ -1,6 +1,5 @@
 // The translation file's pass: opening a section's source, and what is
 // said of groups and headers that cannot be applied.
-#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -8,22 +7,12 @@
 #include "forced_section.h"
 #include "group_numbers.h"
 #include "matched_section.h"
+#include "named_source.h"
 #include "paths.h"
 #include "translation_file_pass.h"
 #include "utf8.h"
 
 namespace vox {
-namespace {
-
-// The directory part as the header spells it, the file name as on disk.
-std::string DisplayName(std::string_view header_name, std::string_view normalized,
-                        std::string_view resolved) {
-  std::string name(header_name.substr(0, DirectoryPart(normalized).size()));
-  name.append(resolved.substr(DirectoryPart(resolved).size()));
-  return name;
-}
-
-}  // namespace
 
 void TranslationFilePass::NoteMixedFile(uint64_t line) {
   if (noted_mixed_ || line == 0) return;
@@ -60,42 +49,10 @@ void TranslationFilePass::ReportRejected(const RejectedHeader& header, std::stri
 }
 
 void TranslationFilePass::OpenSource(const std::string& header_name) {
-  Disk& disk = run_.disk;
-  // No file name holds a NUL byte: the system would take the name as ending
-  // there and rewrite a file that the header does not name.
-  if (header_name.find('\0') != std::string::npos) {
-    reporter_.Fail(header_name, EINVAL);
-    return;
-  }
-  const std::string normalized = NormalizeSeparators(header_name);
-  std::string path;
-  const int resolve_error = ResolvePathChecked(run_.names, normalized, &path);
-  const std::string display = DisplayName(header_name, normalized, path);
-
-  // The backup of a backup is the file itself.
-  if (IsBackupName(path)) {
-    reporter_.Fail(display, "is a backup file, section skipped");
-    return;
-  }
-  // Its links followed once, here: the rewrite begins from what is found.
-  // A name that its resolution has just looked at is no link when that look
-  // says so.
-  LocatedSource source;
-  if (run_.names.LastLooked(path, &source.status) && !source.status.is_symlink) {
-    source.target = path;
-  } else if (const int error = LocateSource(disk, path, &source); error != 0) {
-    reporter_.Fail(display, ReasonForResolved(error, resolve_error));
-    return;
-  }
-  const FileStatus& status = source.status;
-  if (status.is_directory) {
-    reporter_.Fail(display, EISDIR);
-    return;
-  }
-  if (!status.is_regular) {
-    reporter_.Fail(display, "not a regular file, section skipped");
-    return;
-  }
+  NamedSource source;
+  if (!FindNamedSource(run_, header_name, &source)) return;
+  const std::string& display = source.display;
+  const FileStatus& status = source.located.status;
   // A second section for one source would apply line numbers of its old
   // content to the new one.
   if (run_.rewritten.Contains(status)) {
@@ -116,7 +73,7 @@ void TranslationFilePass::OpenSource(const std::string& header_name) {
   }
   s.applier->set_wait_note(
       [this, display] { reporter_.Note(display + ": " + std::string(kWaitingNote)); });
-  const int error = s.applier->Begin(path, source);
+  const int error = s.applier->Begin(source.path, source.located);
   const SourceRewrite* rewrite = &s.applier->rewrite();
   // A link to a backup would make the backup and the source one file.
   if (IsBackupName(rewrite->target_path())) {
