@@ -7,6 +7,7 @@
 
 #include "failure.h"
 #include "line_end_search.h"
+#include "line_masks.h"
 
 namespace vox {
 namespace {
@@ -18,7 +19,7 @@ constexpr size_t kBufferSize = 64 * 1024;
 LineReader::LineReader(Disk& disk, Fd fd, LineCheck check, size_t long_line)
     : disk_(disk),
       fd_(fd),
-      buffer_(new char[kBufferSize]),
+      buffer_(new char[kBufferSize + kMaskPadding]()),
       checked_(check == LineCheck::kSource),
       nul_checked_(check != LineCheck::kNone),
       stop_at_long_(check == LineCheck::kTranslation),
@@ -100,6 +101,10 @@ bool LineReader::Fill() {
   end_ = got;
   held_offset_ = consumed_;
   consumed_ += got;
+  // The last block of masks reaches past the bytes read: zeros there end no
+  // line and hold no mark.
+  std::memset(buffer_.get() + end_, 0, kMaskPadding);
+  mask_base_ = kNoMasks;
   if (nul_checked_) {
     // Once per block: a NUL byte is rare, and lines need not look for it.
     const void* nul = std::memchr(buffer_.get(), '\0', got);
@@ -220,18 +225,6 @@ bool LineReader::ConsumeTerminator() {
 
 namespace {
 
-#if defined(VOX_HAS_AVX2_SEARCH)
-const bool kWideSearch = __builtin_cpu_supports("avx2");
-#endif
-
-// FirstCrOrLf with the mark, 32 bytes at a time where the processor can.
-size_t FindLineEnd(const char* p, size_t limit, size_t readable, char mark, size_t* last_mark) {
-#if defined(VOX_HAS_AVX2_SEARCH)
-  if (kWideSearch) return FirstCrOrLfWide(p, limit, readable, mark, last_mark);
-#endif
-  return FirstCrOrLf(p, limit, readable, mark, last_mark);
-}
-
 size_t LastMark(std::string_view s, char mark) {
   for (size_t i = s.size(); i > 0; --i)
     if (s[i - 1] == mark) return i - 1;
@@ -239,6 +232,37 @@ size_t LastMark(std::string_view s, char mark) {
 }
 
 }  // namespace
+
+size_t LineReader::SearchLine(size_t window, char mark, size_t* last_mark) {
+  constexpr size_t kNone = std::string_view::npos;
+  const size_t start = begin_;
+  const size_t limit = start + window;
+  size_t base = start & ~size_t{63};
+  uint64_t from = ~uint64_t{0} << (start - base);  // the bits of the line's bytes
+  size_t last = kNone;
+  for (;;) {
+    if (base != mask_base_ || mark != mask_mark_) {
+      masks_ = ComputeLineMasks(buffer_.get() + base, mark);
+      mask_base_ = base;
+      mask_mark_ = mark;
+    }
+    const uint64_t ends = masks_.ends & from;
+    uint64_t marks = masks_.marks & from;
+    if (ends != 0) {
+      const unsigned end = LowestBit(ends);
+      marks &= (uint64_t{1} << end) - 1;  // the marks before the line end
+      if (marks != 0) last = base + HighestBit(marks);
+      const size_t at = base + end;
+      if (at >= limit) return window;
+      *last_mark = last == kNone ? kNone : last - start;
+      return at - start;
+    }
+    if (marks != 0) last = base + HighestBit(marks);
+    base += 64;
+    if (base >= limit) return window;
+    from = ~uint64_t{0};
+  }
+}
 
 bool LineReader::ReadShortLine(std::string_view* line, ReadResult* result, char mark,
                                size_t* last_mark) {
@@ -252,7 +276,7 @@ bool LineReader::ReadShortLine(std::string_view* line, ReadResult* result, char 
     if (last_mark != nullptr) {
       // The search stops at a CR too: one that a pipe's LF file holds after
       // its first line end is an ordinary byte, left to the long way.
-      length = FindLineEnd(start, window, available, mark, last_mark);
+      length = SearchLine(window, mark, last_mark);
       if (length == window || start[length] != kLineFeed) return false;
     } else {
       const void* hit = std::memchr(start, kLineFeed, window);
@@ -268,7 +292,7 @@ bool LineReader::ReadShortLine(std::string_view* line, ReadResult* result, char 
     // One pass finds the CR, and whether an LF came before it, which a
     // checked source refuses; an LF first is left to the long way.
     if (checked_) {
-      length = last_mark != nullptr ? FindLineEnd(start, window, available, mark, last_mark)
+      length = last_mark != nullptr ? SearchLine(window, mark, last_mark)
                                     : FirstCrOrLf(start, window, available);
       if (length == window || start[length] != kCarriageReturn) return false;
     } else {
@@ -311,7 +335,11 @@ ReadResult LineReader::ReadLine(std::string_view* line) {
   return result;
 }
 
-ReadResult LineReader::ReadLine(std::string_view* line, char mark, size_t* last_mark) {
+ReadResult LineReader::ReadLineSlowly(std::string_view* line, char mark, size_t* last_mark) {
+  if (mark != mask_mark_) {
+    mask_mark_ = mark;
+    mask_base_ = kNoMasks;
+  }
   ReadResult result;
   if (ReadShortLine(line, &result, mark, last_mark)) return result;
   result = ReadLongWay(&spill_, nullptr);

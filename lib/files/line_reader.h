@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "disk.h"
+#include "line_masks.h"
 #include "line_rule.h"
 #include "line_sink.h"
 
@@ -44,8 +45,53 @@ class LineReader final : public LineSource {
   // next call that reads.
   ReadResult ReadLine(std::string_view* line);
   // ReadLine that also tells where the line's last `mark` stands: its index,
-  // or npos. The same look at the bytes finds both.
-  ReadResult ReadLine(std::string_view* line, char mark, size_t* last_mark);
+  // or npos. The same look at the bytes finds both. Inline: the usual line,
+  // short and whole in the buffer, is found by the masks of its blocks.
+  ReadResult ReadLine(std::string_view* line, char mark, size_t* last_mark) {
+    if (mode_ != Mode::kUndecided && mark == mask_mark_) {
+      const size_t start = begin_;
+      size_t base = start & ~size_t{63};
+      uint64_t from = ~uint64_t{0} << (start - base);  // the bits of the line's bytes
+      uint64_t marks = 0;                              // the last block's marks seen
+      size_t marks_base = 0;
+      for (; base < end_ && base <= start + long_line_; base += 64, from = ~uint64_t{0}) {
+        if (base != mask_base_) {
+          masks_ = ComputeLineMasks(buffer_.get() + base, mark);
+          mask_base_ = base;
+        }
+        const uint64_t ends = masks_.ends & from;
+        if (ends == 0) {
+          if ((masks_.marks & from) != 0) {
+            marks = masks_.marks & from;
+            marks_base = base;
+          }
+          continue;
+        }
+        const unsigned end = LowestBit(ends);
+        const size_t at = base + end;
+        const char* text = buffer_.get() + start;
+        const size_t length = at - start;
+        // A CR LF (or, in an LF file, an LF) whole in the buffer ends the
+        // line; anything else, a NUL in the line too, is the slow way's.
+        const bool ends_here =
+            mode_ == Mode::kCr
+                ? at + 1 < end_ && text[length] == kCarriageReturn && text[length + 1] == kLineFeed
+                : text[length] == kLineFeed;
+        if (!ends_here || length >= long_line_ || nul_at_ < at) break;
+        const uint64_t before = masks_.marks & from & ((uint64_t{1} << end) - 1);
+        if (before != 0) {
+          marks = before;
+          marks_base = base;
+        }
+        *last_mark = marks != 0 ? marks_base + HighestBit(marks) - start : std::string_view::npos;
+        begin_ = at + (mode_ == Mode::kCr ? 2 : 1);
+        ++lines_;
+        *line = std::string_view(text, length);
+        return ReadResult::kLine;
+      }
+    }
+    return ReadLineSlowly(line, mark, last_mark);
+  }
   ReadResult NextLine(std::string_view* line) override { return ReadLine(line); }
   // ReadSourceLine that also writes the line to `copy`, without its line end;
   // a too-long line whole, its characters beyond the first 210 included.
@@ -90,10 +136,16 @@ class LineReader final : public LineSource {
   // With `last_mark`, also the last `mark` in the line.
   bool ReadShortLine(std::string_view* line, ReadResult* result, char mark = 0,
                      size_t* last_mark = nullptr);
+  // ReadLine(line, mark, last_mark) for every line the inline part leaves.
+  ReadResult ReadLineSlowly(std::string_view* line, char mark, size_t* last_mark);
   // Any line, also one too long; `rest` as in ReadSourceLine. With
   // `head_written`, a too-long line whose rest goes to `rest` has its first
   // characters written there before that rest, and *head_written is set.
   ReadResult ReadLongWay(std::string* line, LineSink* rest, bool* head_written = nullptr);
+  // The index, from begin_, of the first CR or LF within `window` bytes (or
+  // `window`), and in *last_mark that of the last `mark` before it, by the
+  // masks of the buffer's 64-byte blocks.
+  size_t SearchLine(size_t window, char mark, size_t* last_mark);
   bool Fill();  // refills an empty buffer; false at end of file or on error
   void DecideLineEnd(size_t from);
   // Index of the first line end in buffer_[from, limit), or limit.
@@ -125,6 +177,13 @@ class LineReader final : public LineSource {
   size_t nul_at_ = kNoNul;  // nul_checked_: index of the first NUL in the buffer
   uint64_t lines_ = 0;      // lines handed out
   uint64_t error_line_ = 0;
+  // Zeroed bytes after those read, so that the masks of the last block can
+  // be taken whole.
+  static constexpr size_t kMaskPadding = 64;
+  static constexpr size_t kNoMasks = static_cast<size_t>(-1);
+  size_t mask_base_ = kNoMasks;  // the block that masks_ stands for
+  char mask_mark_ = 0;
+  LineMasks masks_;
   std::string spill_;  // ReadLine: a line read the long way
   enum class Mode { kUndecided, kCr, kLf } mode_ = Mode::kUndecided;
   size_t long_line_;

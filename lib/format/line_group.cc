@@ -83,6 +83,50 @@ void LineEntry::Keep(std::string_view line) {
   tag = {};
 }
 
+namespace {
+
+// Whether the line's last "&&", at `last_pair`, ends it as the usual
+// annotation "&& VOX(cc)" does: its tag is then known without a search.
+bool HasUsualEnding(const char* s, size_t size, size_t last_pair) {
+  if (size < 10 || last_pair != size - 10) return false;
+  const char* w = s + last_pair;
+  return w[2] == ' ' && w[3] == 'V' && w[4] == 'O' && w[5] == 'X' && w[6] == '(' && w[7] != ')' &&
+         w[8] != ')' && w[9] == ')';
+}
+
+}  // namespace
+
+bool TakeApartUsualEnding(char* storage, size_t size, size_t last_pair, LineEntry* entry) {
+  if (!HasUsualEnding(storage, size, last_pair)) return false;
+  size_t first = 0;
+  while (storage[first] == ' ') ++first;  // the "&&" stops it
+  // A marker "&&" may be the annotation's own: the long way.
+  if (storage[first] == '&') return false;
+  entry->commented = storage[first] == '*';
+  char* code = storage;
+  if (entry->commented) {
+    code = storage + size;
+    std::memcpy(code, storage, size);
+    code[first] = ' ';
+  }
+  char* tag = storage + 2 * size;
+  const char* w = storage + last_pair;
+  tag[0] = 'V';
+  tag[1] = 'O';
+  tag[2] = 'X';
+  tag[3] = '(';
+  tag[4] = LowCaseCp437(UpCaseCp437(w[7]));
+  tag[5] = LowCaseCp437(UpCaseCp437(w[8]));
+  tag[6] = ')';
+  // Cut at the "&&" and drop at most two blanks right before it.
+  size_t end = last_pair;
+  for (int blanks = 0; blanks < 2 && end > 0 && code[end - 1] == ' '; ++blanks) --end;
+  entry->code = std::string_view(code, end);
+  entry->tag = std::string_view(tag, 7);
+  entry->hides_text = false;
+  return true;
+}
+
 void MakeLineEntry(std::string_view line, LineEntry* entry) {
   MakeLineEntry(line, LastAmpersandPair(line), entry);
 }
@@ -103,6 +147,7 @@ void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry) {
   }
   const std::string_view text(storage, size);
   entry->text = text;
+  if (TakeApartUsualEnding(storage, size, last_pair, entry)) return;
 
   size_t marker = 0;
   bool blanked_pair = false;

@@ -55,6 +55,7 @@ class LineEntry {
 
  private:
   friend void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry);
+  friend bool TakeApartUsualEnding(char* storage, size_t size, size_t last_pair, LineEntry* entry);
   // Room for `size` bytes; what the storage held is kept when `keep` is set.
   char* Reserve(size_t size, bool keep);
 
@@ -67,6 +68,10 @@ class LineEntry {
 void MakeLineEntry(std::string_view line, LineEntry* entry);
 // The same for a line whose LastAmpersandPair (source_line.h) is known.
 void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry);
+// MakeLineEntry's quick way for the line held in `storage` (the entry's own,
+// with room for its code and tag) that ends in the usual "&& VOX(cc)":
+// false, with nothing done, for any other.
+bool TakeApartUsualEnding(char* storage, size_t size, size_t last_pair, LineEntry* entry);
 // MakeLineEntry's parts as strings. Code: the line with its marker blanked
 // and its annotation (with up to two blanks before it) cut off.
 void SplitSourceLine(std::string_view line, std::string* code, bool* commented, LanguageTag* tag);

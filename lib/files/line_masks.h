@@ -1,0 +1,88 @@
+// The bytes of a read buffer that end lines (CR, LF) and a mark ("&"), as
+// bit masks of 64 bytes each: computed once per 64 bytes, they find every
+// line's end and its last mark with a few bit operations per line instead of
+// a search over its bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "line_rule.h"
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VOX_HAS_AVX2_MASKS 1
+#endif
+
+namespace vox {
+
+// The masks of one block of 64 bytes: bit i stands for byte i.
+struct LineMasks {
+  uint64_t ends = 0;   // CR or LF
+  uint64_t marks = 0;  // the mark
+};
+
+namespace line_masks_detail {
+
+inline LineMasks Portable(const char* p, char mark) {
+  LineMasks m;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+  const __m128i lf = _mm_set1_epi8(kLineFeed);
+  const __m128i marks = _mm_set1_epi8(mark);
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const auto ends = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    const auto marked = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, marks)));
+    m.ends |= static_cast<uint64_t>(ends) << (16 * i);
+    m.marks |= static_cast<uint64_t>(marked) << (16 * i);
+  }
+#else
+  for (int i = 0; i < 64; ++i) {
+    const uint64_t bit = uint64_t{1} << i;
+    if (p[i] == kCarriageReturn || p[i] == kLineFeed) m.ends |= bit;
+    if (p[i] == mark) m.marks |= bit;
+  }
+#endif
+  return m;
+}
+
+#if defined(VOX_HAS_AVX2_MASKS)
+__attribute__((target("avx2"))) inline LineMasks Wide(const char* p, char mark) {
+  const __m256i cr = _mm256_set1_epi8(kCarriageReturn);
+  const __m256i lf = _mm256_set1_epi8(kLineFeed);
+  const __m256i marks = _mm256_set1_epi8(mark);
+  const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  const auto ends_lo = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, cr), _mm256_cmpeq_epi8(lo, lf))));
+  const auto ends_hi = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(hi, cr), _mm256_cmpeq_epi8(hi, lf))));
+  const auto marks_lo = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, marks)));
+  const auto marks_hi = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, marks)));
+  return {ends_lo | static_cast<uint64_t>(ends_hi) << 32, marks_lo | static_cast<uint64_t>(marks_hi)
+                                                                         << 32};
+}
+
+inline const bool kWideMasks = __builtin_cpu_supports("avx2");
+#endif
+
+}  // namespace line_masks_detail
+
+// The masks of p[0, 64); all 64 bytes must be readable.
+inline LineMasks ComputeLineMasks(const char* p, char mark) {
+#if defined(VOX_HAS_AVX2_MASKS)
+  if (line_masks_detail::kWideMasks) return line_masks_detail::Wide(p, mark);
+#endif
+  return line_masks_detail::Portable(p, mark);
+}
+
+inline unsigned LowestBit(uint64_t m) { return static_cast<unsigned>(__builtin_ctzll(m)); }
+inline unsigned HighestBit(uint64_t m) { return 63u - static_cast<unsigned>(__builtin_clzll(m)); }
+
+}  // namespace vox
