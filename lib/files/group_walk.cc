@@ -1,7 +1,5 @@
 #include "group_walk.h"
 
-#include <utility>
-
 #include "group_rule.h"
 #include "source_line.h"
 #include "string_groups.h"
@@ -10,7 +8,6 @@ namespace vox {
 
 GroupWalk::GroupWalk(LineReader& in, LineGroup& group, GroupRule rule)
     : in_(in), group_(group), rule_(rule) {
-  pending_.ReserveForLongestLine();
   // Nothing is carried over from an earlier source, also not from one whose
   // reading stopped early.
   group_.Clear();
@@ -29,8 +26,9 @@ GroupWalk::Role GroupWalk::Classify() {
     // A line without "&&" has no annotation: it is not taken apart.
     const size_t last_pair = LastAmpersandPair(line_, last_ampersand);
     if (last_pair == std::string_view::npos) return Role::kPlain;
-    MakeLineEntry(line_, last_pair, &pending_);
-    switch (RoleInGroup(pending_, group_)) {
+    entry_ = &group_.staged();
+    MakeLineEntry(line_, last_pair, entry_);
+    switch (RoleInGroup(*entry_, group_)) {
       case LineRole::kPlain:
         return Role::kPlain;
       case LineRole::kNeutral:
@@ -46,8 +44,9 @@ GroupWalk::Role GroupWalk::Classify() {
   }
   // Only a line that holds a text string is taken apart.
   if (!HasQuote(line_)) return Role::kPlain;
-  MakeLineEntry(line_, LastAmpersandPair(line_, last_ampersand), &pending_);
-  switch (RoleOfStringLine(pending_, group_)) {
+  entry_ = &group_.staged();
+  MakeLineEntry(line_, LastAmpersandPair(line_, last_ampersand), entry_);
+  switch (RoleOfStringLine(*entry_, group_)) {
     case StringLineRole::kOutside:
       return Role::kPlain;
     case StringLineRole::kStarts:
@@ -71,6 +70,7 @@ WalkItem GroupWalk::LineItem(Role role) {
 
 WalkItem GroupWalk::HandGroup(Role held) {
   held_ = true;
+  held_at_ = group_.count();
   held_role_ = held;
   cut_short_ = read_ == ReadResult::kTooLong;
   group_out_ = true;
@@ -87,7 +87,9 @@ WalkItem GroupWalk::Ended() {
 
 WalkItem GroupWalk::Next() {
   if (group_out_) {
-    group_.Clear();
+    // The line that ended the group stays where it was taken apart.
+    group_.RestartAt(held_at_);
+    entry_ = &group_.staged();
     group_out_ = false;
     cut_short_ = false;
   }
@@ -111,11 +113,11 @@ WalkItem GroupWalk::Next() {
           ended_ = true;
           return WalkItem::kOverflow;
         }
-        group_.Add(std::move(pending_), line_number_);
+        group_.AddStaged(line_number_);
         break;
       case Role::kStarts:
         if (!group_.IsEmpty()) return HandGroup(role);
-        group_.Add(std::move(pending_), line_number_);
+        group_.AddStaged(line_number_);
         break;
       case Role::kPlain:
       case Role::kNeutral:

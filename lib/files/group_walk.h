@@ -46,7 +46,8 @@ class GroupWalk {
   uint64_t line_number() const { return line_number_; }
   // kNeutral and kStray: the line taken apart; kOverflow: the line that did
   // not fit, taken apart.
-  const LineEntry& entry() const { return pending_; }
+  const LineEntry& entry() const { return *entry_; }
+  // Until the next call; it may be emptied, but nothing may be added to it.
   LineGroup& group() { return group_; }
   // kGroup: the group was ended by a line too long (kTooLong comes next).
   bool cut_short() const { return cut_short_; }
@@ -59,9 +60,10 @@ class GroupWalk {
   // Reads the next line into line_; false at the end or at a line too long
   // (read_ says which).
   bool Read();
-  // The role of line_, taken apart into pending_ where the rule needs it.
+  // The role of line_, taken apart into the group's free entry where the
+  // rule needs it.
   Role Classify();
-  // Hands out the line in line_ (and pending_) of role `role`, which is no
+  // Hands out the line in line_ (and entry_) of role `role`, which is no
   // group's.
   WalkItem LineItem(Role role);
   // The group in hand is complete: handed out, the line in hand kept for
@@ -73,13 +75,16 @@ class GroupWalk {
   LineReader& in_;
   LineGroup& group_;
   GroupRule rule_;
-  LineEntry pending_;  // the line in hand, taken apart
+  // Lines are taken apart in the group's free entry, where a line that joins
+  // the group stays; entry_ is the one of the line in hand.
+  LineEntry* entry_ = nullptr;
+  uint32_t held_at_ = 0;  // the index of entry_ in the group handed out
   std::string_view line_;
   size_t last_ampersand_ = 0;  // in line_, or npos
   uint64_t line_number_ = 0;
   uint64_t lines_ = 0;
   ReadResult read_ = ReadResult::kLine;
-  bool held_ = false;  // line_ (and pending_) ended the group handed out last
+  bool held_ = false;  // line_ (and entry_) ended the group handed out last
   Role held_role_ = Role::kPlain;
   bool group_out_ = false;  // group_ was handed out: emptied at the next call
   bool cut_short_ = false;

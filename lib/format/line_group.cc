@@ -1,6 +1,7 @@
 #include "line_group.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -89,17 +90,44 @@ namespace {
 // annotation "&& VOX(cc)" does: its tag is then known without a search.
 bool HasUsualEnding(const char* s, size_t size, size_t last_pair) {
   if (size < 10 || last_pair != size - 10) return false;
+  // " VOX(" after the "&&", two characters of code, ")": one load for the
+  // eight bytes after the "&&".
   const char* w = s + last_pair;
-  return w[2] == ' ' && w[3] == 'V' && w[4] == 'O' && w[5] == 'X' && w[6] == '(' && w[7] != ')' &&
-         w[8] != ')' && w[9] == ')';
+  const char c1 = w[7];
+  const char c2 = w[8];
+  if (c1 == ')' || c2 == ')' || w[9] != ')') return false;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kFixed = 0x0000'0028'584F'5620u;  // " VOX(" in the low bytes
+    constexpr uint64_t kFixedMask = 0x0000'00FF'FFFF'FFFFu;
+    uint64_t fixed;
+    std::memcpy(&fixed, w + 2, 8);
+    return (fixed & kFixedMask) == kFixed;
+  }
+  return w[2] == ' ' && w[3] == 'V' && w[4] == 'O' && w[5] == 'X' && w[6] == '(';
+}
+
+// The index of the first character that is not a blank; the line has one.
+size_t FirstNonBlank(const char* s) {
+  if constexpr (std::endian::native != std::endian::little) {
+    size_t i = 0;
+    while (s[i] == ' ') ++i;
+    return i;
+  }
+  constexpr uint64_t kBlanks = 0x2020'2020'2020'2020u;
+  for (size_t i = 0;; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s + i, 8);
+    w ^= kBlanks;
+    if (w != 0) return i + static_cast<size_t>(__builtin_ctzll(w)) / 8;
+  }
 }
 
 }  // namespace
 
 bool TakeApartUsualEnding(char* storage, size_t size, size_t last_pair, LineEntry* entry) {
   if (!HasUsualEnding(storage, size, last_pair)) return false;
-  size_t first = 0;
-  while (storage[first] == ' ') ++first;  // the "&&" stops it
+  // The "&&" stops it, ten bytes or more before the end of the storage.
+  const size_t first = FirstNonBlank(storage);
   // A marker "&&" may be the annotation's own: the long way.
   if (storage[first] == '&') return false;
   entry->commented = storage[first] == '*';
@@ -120,7 +148,8 @@ bool TakeApartUsualEnding(char* storage, size_t size, size_t last_pair, LineEntr
   tag[6] = ')';
   // Cut at the "&&" and drop at most two blanks right before it.
   size_t end = last_pair;
-  for (int blanks = 0; blanks < 2 && end > 0 && code[end - 1] == ' '; ++blanks) --end;
+  if (end > 0 && code[end - 1] == ' ') --end;
+  if (end > 0 && code[end - 1] == ' ') --end;
   entry->code = std::string_view(code, end);
   entry->tag = std::string_view(tag, 7);
   entry->hides_text = false;
