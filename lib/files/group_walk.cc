@@ -8,6 +8,7 @@ namespace vox {
 
 GroupWalk::GroupWalk(LineReader& in, LineGroup& group, GroupRule rule)
     : in_(in), group_(group), rule_(rule) {
+  held_entry_.ReserveForLongestLine();
   // Nothing is carried over from an earlier source, also not from one whose
   // reading stopped early.
   group_.Clear();
@@ -70,7 +71,8 @@ WalkItem GroupWalk::LineItem(Role role) {
 
 WalkItem GroupWalk::HandGroup(Role held) {
   held_ = true;
-  held_at_ = group_.count();
+  held_entry_.Swap(group_.staged());
+  entry_ = &held_entry_;
   held_role_ = held;
   cut_short_ = read_ == ReadResult::kTooLong;
   group_out_ = true;
@@ -87,8 +89,9 @@ WalkItem GroupWalk::Ended() {
 
 WalkItem GroupWalk::Next() {
   if (group_out_) {
-    // The line that ended the group stays where it was taken apart.
-    group_.RestartAt(held_at_);
+    // The line that ended the group, back in the free entry.
+    group_.Clear();
+    group_.staged().Swap(held_entry_);
     entry_ = &group_.staged();
     group_out_ = false;
     cut_short_ = false;

@@ -47,7 +47,7 @@ class GroupWalk {
   // kNeutral and kStray: the line taken apart; kOverflow: the line that did
   // not fit, taken apart.
   const LineEntry& entry() const { return *entry_; }
-  // Until the next call; it may be emptied, but nothing may be added to it.
+  // The group handed out, until the next call.
   LineGroup& group() { return group_; }
   // kGroup: the group was ended by a line too long (kTooLong comes next).
   bool cut_short() const { return cut_short_; }
@@ -76,9 +76,11 @@ class GroupWalk {
   LineGroup& group_;
   GroupRule rule_;
   // Lines are taken apart in the group's free entry, where a line that joins
-  // the group stays; entry_ is the one of the line in hand.
+  // the group stays; entry_ is the one of the line in hand. The line that
+  // ends a group waits in held_entry_ while the group is handed out, out of
+  // the way of what its user does with the group.
   LineEntry* entry_ = nullptr;
-  uint32_t held_at_ = 0;  // the index of entry_ in the group handed out
+  LineEntry held_entry_;
   std::string_view line_;
   size_t last_ampersand_ = 0;  // in line_, or npos
   uint64_t line_number_ = 0;

@@ -11,12 +11,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include "line_rule.h"
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define VOX_HAS_AVX2_MASKS 1
 #endif
+
+#include "line_rule.h"
 
 namespace vox {
 

@@ -92,14 +92,6 @@ class LineGroup {
   // The free entry after the last one: a line can be taken apart there and
   // then appended where it stands. The Add calls overwrite it.
   LineEntry& staged() { return entries_[count_]; }
-  // Empties the group and makes the uncounted entry `index` (at most
-  // count() before the group was emptied) the free one, with what it holds:
-  // a line taken apart in the free entry of a group handed on is kept for
-  // the next group.
-  void RestartAt(uint32_t index) {
-    count_ = 0;
-    if (index != 0) entries_[0].Swap(entries_[index]);
-  }
   // Appends the staged entry; throws GroupOverflow when the group is full.
   void AddStaged(uint64_t line_number) { Append(line_number); }
   // The first entry whose tag is `tag`, cut as tags are read; count() when none.

@@ -155,3 +155,29 @@ TEST(GroupWalkTest, AGroupBeyondItsCapacityEndsTheWalk) {
 
 }  // namespace
 }  // namespace vox
+
+namespace vox {
+namespace {
+
+// The user of a group may change it, lines added included: the line that
+// ended it, held for the next group, is not among them.
+TEST(GroupWalkTest, AGroupChangedByItsUserLeavesTheNextLineAsItWas) {
+  MemoryFile file(Lf({"? 'a'  && VOX(us)", "* ? 'b'  && VOX(de)", "? 'c'  && VOX(fr)", "x"}));
+  LineReader reader(RealDisk(), file.fd());
+  auto group = std::make_unique<LineGroup>();
+  GroupWalk walk(reader, *group, GroupRule::kAnnotated);
+  ASSERT_EQ(walk.Next(), WalkItem::kGroup);
+  LineEntry added;
+  added.Assign("? 'z'  && VOX(zz)", "? 'z'", "VOX(zz)", false);
+  group->Add(added, 9);
+  group->Add(added, 9);
+  ASSERT_EQ(walk.Next(), WalkItem::kGroup);
+  ASSERT_EQ(group->count(), 1u);
+  EXPECT_EQ(group->entry(0).text, "? 'c'  && VOX(fr)");
+  EXPECT_EQ(group->entry(0).tag, "VOX(fr)");
+  EXPECT_EQ(walk.Next(), WalkItem::kPlain);
+  EXPECT_EQ(walk.line(), "x");
+}
+
+}  // namespace
+}  // namespace vox
