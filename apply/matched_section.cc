@@ -173,9 +173,14 @@ bool MatchedSection::ApplyAtStatedPlace(TranslationGroup& group) {
     if (!SameTag(like.front().tag, kNeutralTag)) as_extracted = false;
     like = like.subspan(1);
   }
-  if (!like.empty()) like = like.subspan(1);
+  // The main line itself: the source's line in that language, unless translated.
+  const LineEntry* spare = nullptr;
+  if (!like.empty()) {
+    spare = &like.front();
+    like = like.subspan(1);
+  }
   if (predicted < 1 || !cursor.CopyUpTo(static_cast<uint64_t>(predicted)) ||
-      !cursor.ReadGroup(&source_group_, like) || cursor.lost_line())
+      !cursor.ReadGroup(&source_group_, like, spare) || cursor.lost_line())
     return false;
   // Translation lines that source lines were taken apart as stand in the
   // source group by their making (the translation holds one line per

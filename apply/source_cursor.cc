@@ -81,25 +81,43 @@ bool TakesApartAs(std::string_view line, const LineEntry& like, bool* commented)
 
 }  // namespace
 
-void SourceCursor::SplitPending(size_t last_pair, std::span<const LineEntry>* like) {
+void SourceCursor::TakePendingAs(const LineEntry& like, bool commented) {
+  // Only a line that differs by its marker needs a text of its own.
+  if (commented == like.commented) {
+    pending_.text = like.text;
+  } else {
+    pending_.Keep(pending_line_);
+  }
+  pending_.code = like.code;
+  pending_.tag = like.tag;
+  pending_.commented = commented;
+  pending_.hides_text = like.hides_text;
+}
+
+void SourceCursor::SplitPending(size_t last_pair, std::span<const LineEntry>* like,
+                                const LineEntry* spare) {
   bool commented = false;
   if (!like->empty() && TakesApartAs(pending_line_, like->front(), &commented)) {
-    const LineEntry& same = like->front();
-    pending_.Assign(pending_line_, same.code, same.tag, commented);
-    pending_.hides_text = same.hides_text;
+    TakePendingAs(like->front(), commented);
     *like = like->subspan(1);
     ++lines_as_offered_;
+    return;
+  }
+  if (spare != nullptr && TakesApartAs(pending_line_, *spare, &commented)) {
+    TakePendingAs(*spare, commented);
     return;
   }
   if (last_pair == std::string_view::npos) last_pair = LastAmpersandPair(pending_line_);
   MakeLineEntry(pending_line_, last_pair, &pending_);
 }
 
-bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like) {
+bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like,
+                             const LineEntry* spare) {
   group->Clear();
   lines_as_offered_ = 0;
+  if (spare != nullptr && spare->tag.empty()) spare = nullptr;
   if (!ReadAhead() || pending_too_long_ || !HasQuote(pending_line_)) return false;
-  SplitPending(std::string_view::npos, &like);
+  SplitPending(std::string_view::npos, &like, spare);
   if (RoleOfStringLine(pending_, *group) != StringLineRole::kStarts) return false;
   for (;;) {
     group->Add(std::move(pending_), next_line_);
@@ -110,13 +128,30 @@ bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like) 
     if (group->count() == LineGroup::kCapacity) return true;
     // Only a commented string line with a tag joins: without "&&" it has none.
     if (!ReadAhead() || pending_too_long_) return true;
+    // A line taken apart as the next offered one, which has a tag: its "&&"
+    // and its marker are known without looking for them.
+    bool commented = false;
+    const bool as_offered = !like.empty() && !like.front().tag.empty() &&
+                            TakesApartAs(pending_line_, like.front(), &commented);
+    if (as_offered || (spare != nullptr && TakesApartAs(pending_line_, *spare, &commented))) {
+      if (!commented || !HasQuote(pending_line_)) return true;
+      if (as_offered) {
+        TakePendingAs(like.front(), commented);
+        like = like.subspan(1);
+        ++lines_as_offered_;
+      } else {
+        TakePendingAs(*spare, commented);
+      }
+      if (RoleOfStringLine(pending_, *group) != StringLineRole::kJoins) return true;
+      continue;
+    }
     const size_t pair = LastAmpersandPair(pending_line_);
     // Only a commented line joins: the next group's active line ends it here.
     size_t marker = 0;
     if (pair == std::string_view::npos || !FindCommentMarker(pending_line_, &marker) ||
         !HasQuote(pending_line_))
       return true;
-    SplitPending(pair, &like);
+    SplitPending(pair, &like, spare);
     if (RoleOfStringLine(pending_, *group) != StringLineRole::kJoins) return true;
   }
 }

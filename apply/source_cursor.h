@@ -35,8 +35,13 @@ class SourceCursor {
   // `like` are lines already taken apart that the group's lines are likely
   // to be, in order (a translation group's): a line equal to the next of
   // them, or differing from it only by a "*" over a blank before its code,
-  // is taken apart as that one was, without being looked at again.
-  bool ReadGroup(LineGroup* group, std::span<const LineEntry> like = {});
+  // is taken apart as that one was, without being looked at again: the
+  // group's entries then view the parts of `like`, which must outlive the
+  // group's use.
+  // `spare`, when given, is one more line that a line of the group may be
+  // (at any place): taken apart as it was, it does not count as offered.
+  bool ReadGroup(LineGroup* group, std::span<const LineEntry> like = {},
+                 const LineEntry* spare = nullptr);
   // How many lines of the group that ReadGroup read last were taken apart
   // as lines offered to it.
   uint32_t lines_as_offered() const { return lines_as_offered_; }
@@ -56,7 +61,12 @@ class SourceCursor {
   void CopyOne();  // the next line, which exists
   // Takes pending_line_ apart into pending_, as the first of `*like` when
   // it can (which is then dropped from `*like`).
-  void SplitPending(size_t last_pair, std::span<const LineEntry>* like);
+  void SplitPending(size_t last_pair, std::span<const LineEntry>* like,
+                    const LineEntry* spare = nullptr);
+  // Makes pending_ the line taken apart as `like` (TakesApartAs gave
+  // `commented`): views of its parts, the text copied only when the marker
+  // differs.
+  void TakePendingAs(const LineEntry& like, bool commented);
 
   LineReader& in_;
   OutputFile* out_;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,11 +19,21 @@ inline constexpr std::string_view kNeutralTag = "VOX()";
 // What every writer puts between a line's code and its tag.
 inline constexpr std::string_view kSeparator = "  && ";
 
-// Tags are short: compared in line, without a call to the library; from the
-// end, since they all begin with "VOX(".
+// Tags are short: compared in line, without a call to the library. One of
+// four to eight characters (every tag but the empty one) is two overlapping
+// loads of four bytes a side; others from the end, since tags begin with "VOX(".
 inline bool SameTag(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = a.size(); i > 0; --i)
+  const size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size >= 4 && size <= 8) {
+    uint32_t a_head, a_tail, b_head, b_tail;
+    std::memcpy(&a_head, a.data(), 4);
+    std::memcpy(&b_head, b.data(), 4);
+    std::memcpy(&a_tail, a.data() + size - 4, 4);
+    std::memcpy(&b_tail, b.data() + size - 4, 4);
+    return ((a_head ^ b_head) | (a_tail ^ b_tail)) == 0;
+  }
+  for (size_t i = size; i > 0; --i)
     if (a[i - 1] != b[i - 1]) return false;
   return true;
 }

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "line_sink.h"
 #include "source_line.h"
 #include "utf8.h"
@@ -111,7 +115,18 @@ bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
   size_t i = LeadingSpaces(line);
   if (!At(line, i, '[') || !At(line, i + 1, ']')) return false;
   i += 2;
-  // The dashes eight at a time: a header holds some seventy of them.
+  // The dashes sixteen or eight at a time: a header holds some seventy.
+#if defined(__SSE2__)
+  const __m128i dash = _mm_set1_epi8('-');
+  for (; i + 16 <= line.size(); i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, dash)));
+    if ((others & 0xFFFFu) != 0) {
+      i += static_cast<size_t>(__builtin_ctz(others));
+      break;
+    }
+  }
+#endif
   uint64_t dashes;
   std::memset(&dashes, '-', sizeof dashes);
   for (uint64_t word; i + 8 <= line.size(); i += 8) {

@@ -175,9 +175,10 @@ TEST(Placing, WhereTheWindowEndsChangesNothing) {
 }
 
 // The lines of the group that starts `source`, taken apart by the cursor,
-// with `like` (lines taken apart beforehand) offered as what they may be.
-std::vector<LineEntry> TakeGroupOf(const std::string& source,
-                                   const std::vector<std::string>& like) {
+// with `like` (lines taken apart beforehand) offered as what they may be,
+// and `spare` as what any of them may be.
+std::vector<LineEntry> TakeGroupOf(const std::string& source, const std::vector<std::string>& like,
+                                   const std::string* spare = nullptr) {
   TempDir dir;
   dir.Write("S.PRG", source);
   Fd fd = -1;
@@ -187,8 +188,10 @@ std::vector<LineEntry> TakeGroupOf(const std::string& source,
   SourceCursor cursor(in, nullptr);
   std::vector<LineEntry> offered(like.size());
   for (size_t i = 0; i < like.size(); ++i) MakeLineEntry(like[i], &offered[i]);
+  LineEntry spare_entry;
+  if (spare != nullptr) MakeLineEntry(*spare, &spare_entry);
   LineGroup group;
-  EXPECT_TRUE(cursor.ReadGroup(&group, offered));
+  EXPECT_TRUE(cursor.ReadGroup(&group, offered, spare != nullptr ? &spare_entry : nullptr));
   return std::vector<LineEntry>(&group.entry(0), &group.entry(0) + group.count());
 }
 
@@ -215,15 +218,28 @@ TEST(Placing, OfferedLinesNeverChangeHowSourceLinesAreTakenApart) {
     const std::string source = active + "\r\n" + line + "\r\nx\r\n";
     const std::vector<LineEntry> plain = TakeGroupOf(source, {});
     for (const std::string& offer : offers) {
-      SCOPED_TRACE(line + " | " + offer);
-      const std::vector<LineEntry> offered = TakeGroupOf(source, {active, offer});
-      ASSERT_EQ(offered.size(), plain.size());
-      for (size_t i = 0; i < plain.size(); ++i) {
-        EXPECT_EQ(offered[i].text, plain[i].text);
-        EXPECT_EQ(offered[i].code, plain[i].code);
-        EXPECT_EQ(offered[i].tag, plain[i].tag);
-        EXPECT_EQ(offered[i].commented, plain[i].commented);
-        EXPECT_EQ(offered[i].hides_text, plain[i].hides_text);
+      // Offered in its place, as the spare for any line, and as both.
+      const struct {
+        const char* how;
+        std::vector<std::string> like;
+        const std::string* spare;
+      } ways[] = {
+          {"offered", {active, offer}, nullptr},
+          {"spare", {active}, &offer},
+          {"spare only", {}, &offer},
+          {"offered and spare", {active, offer}, &offer},
+      };
+      for (const auto& way : ways) {
+        SCOPED_TRACE(std::string(way.how) + ": " + line + " | " + offer);
+        const std::vector<LineEntry> offered = TakeGroupOf(source, way.like, way.spare);
+        ASSERT_EQ(offered.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i) {
+          EXPECT_EQ(offered[i].text, plain[i].text);
+          EXPECT_EQ(offered[i].code, plain[i].code);
+          EXPECT_EQ(offered[i].tag, plain[i].tag);
+          EXPECT_EQ(offered[i].commented, plain[i].commented);
+          EXPECT_EQ(offered[i].hides_text, plain[i].hides_text);
+        }
       }
     }
   }

@@ -33,6 +33,47 @@ TEST(CaseMapping, KeepsLengthAndNulBytes) {
   EXPECT_EQ(UpCaseCp437(s), std::string("A\0B", 3));
 }
 
+// Equal and unequal tags of every length around the four to eight that are
+// compared by words, differing at the first, a middle and the last place.
+TEST(SameTag, Table) {
+  const struct {
+    std::string_view a;
+    std::string_view b;
+    bool same;
+  } cases[] = {
+      {"", "", true},
+      {"V", "V", true},
+      {"V", "W", false},
+      {"VOX", "VOY", false},
+      {"VOX", "WOX", false},
+      {"VOX(", "VOX(", true},
+      {"VOX(", "VOX)", false},
+      {"VOX(", "WOX(", false},
+      {"VOX()", "VOX()", true},
+      {"VOX()", "VOX(]", false},
+      {"VOX()", "VOY()", false},
+      {"VOX(d)", "VOX(e)", false},
+      {"VOX(de)", "VOX(de)", true},
+      {"VOX(de)", "VOX(dE)", false},
+      {"VOX(de)", "VOX(ed)", false},
+      {"VOX(de)", "VOX(de]", false},
+      {"VOX(de)", "XOX(de)", false},
+      {"VOX(de)", "VOX(d)", false},
+      {"VOX(abc)", "VOX(abc)", true},
+      {"VOX(abc)", "VOX(abd)", false},
+      {"VOX(abc)", "VOX(bbc)", false},
+      {"VOX(abcd)", "VOX(abcd)", true},
+      {"VOX(abcd)", "VOX(abce)", false},
+      {"VOX(abcd)", "VOX(xbcd)", false},
+      {"VOX(abcdefghijklmno)", "VOX(abcdefghijklmno)", true},
+      {"VOX(abcdefghijklmno)", "VOX(abcdefgxijklmno)", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SameTag(c.a, c.b), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(SameTag(c.b, c.a), c.same) << c.b << " " << c.a;
+  }
+}
+
 TEST(LeadingSpaces, Table) {
   const struct {
     const char* text;

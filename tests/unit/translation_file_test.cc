@@ -122,6 +122,18 @@ TEST(ParseGroupHeader, Table) {
     uint64_t count;
   } cases[] = {
       {"[]" + Dashes(71) + "[2:2]", true, 2, 2},
+      // Runs of dashes that end at every place of a block of sixteen or eight.
+      {"[]" + Dashes(15) + "[3:4]", true, 3, 4},
+      {"[]" + Dashes(16) + "[3:4]", true, 3, 4},
+      {"[]" + Dashes(17) + "[3:4]", true, 3, 4},
+      {"[]" + Dashes(24) + "[3:4]", true, 3, 4},
+      {"[]" + Dashes(31) + "[3:4]", true, 3, 4},
+      {"[]" + Dashes(32) + "[3:4]", true, 3, 4},
+      {"[]" + Dashes(3) + "[5:1]" + Dashes(30), true, 5, 1},
+      {"[]" + Dashes(16) + "x" + Dashes(15) + "[3:4]", false, 0, 0},
+      {"[]" + Dashes(7) + " " + Dashes(30) + "[3:4]", false, 0, 0},
+      {"[]" + Dashes(40) + "-[3:4" + Dashes(20), false, 0, 0},
+      {"[]" + Dashes(48), false, 0, 0},
       {"[][007:03]", true, 7, 3},  // no dashes, leading zeros
       {"  []--[5:1]", true, 5, 1},
       {"[]--[:]", true, 0, 0},  // empty numbers read as 0
