@@ -16,7 +16,7 @@ GroupFault UnconvertibleLine(const TranslationGroup& group, const TranslationTex
 
 GroupFault UnfitToMatch(const TranslationGroup& group, std::string_view section_language,
                         const TranslationText& text) {
-  if (GroupFault fault = UnconvertibleLine(group, text)) return fault;
+  if (group.unconvertible_line != 0) return UnconvertibleLine(group, text);
   if (group.untagged_line != 0 &&
       (group.repeated_line == 0 || group.untagged_line < group.repeated_line))
     return {group.untagged_line, "a group line without a language tag"};

@@ -2,6 +2,7 @@
 // 437 case mapping and blank skipping. Texts are 8-bit bytes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -86,6 +87,16 @@ std::string LowCaseCp437(std::string_view s);
 // character that is not a blank, or its size when there is none.
 inline size_t LeadingSpaces(std::string_view s) {
   size_t i = 0;
+  // Eight at a time: an indented line begins with several.
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kBlanks = 0x2020'2020'2020'2020u;
+    for (; i + 8 <= s.size(); i += 8) {
+      uint64_t word;
+      std::memcpy(&word, s.data() + i, 8);
+      word ^= kBlanks;
+      if (word != 0) return i + static_cast<size_t>(std::countr_zero(word)) / 8;
+    }
+  }
   while (i < s.size() && s[i] == ' ') ++i;
   return i;
 }

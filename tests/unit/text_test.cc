@@ -78,7 +78,22 @@ TEST(LeadingSpaces, Table) {
   const struct {
     const char* text;
     size_t blanks;
-  } cases[] = {{"", 0}, {"   ", 3}, {"  && ", 2}, {"x", 0}, {"\tx", 0}, {" \t", 1}};
+  } cases[] = {{"", 0},
+               {"   ", 3},
+               {"  && ", 2},
+               {"x", 0},
+               {"\tx", 0},
+               {" \t", 1},
+               // Around the eight that are looked at together.
+               {"       x", 7},
+               {"        ", 8},
+               {"        x", 8},
+               {"         ", 9},
+               {"         x", 9},
+               {"               x", 15},
+               {"                ", 16},
+               {"                 \t", 17},
+               {"   x            ", 3}};
   for (const auto& c : cases) EXPECT_EQ(LeadingSpaces(c.text), c.blanks) << '"' << c.text << '"';
 }
 
