@@ -50,10 +50,9 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
   WalkItem item;
   while ((item = walk.Next()) != WalkItem::kEnd && item != WalkItem::kTooLong) {
     if (!header_written) {
-      const bool is_group = item == WalkItem::kGroup || item == WalkItem::kOverflow;
-      const std::string_view first = is_group ? group.entry(0).text : walk.line();
-      if (IsBlankLine(first)) continue;
-      if (StartsTranslationFile(first, (is_group ? group.first_line() : walk.line_number()) == 1)) {
+      const SourceStart start = JudgeSourceStart(walk, item);
+      if (start == SourceStart::kBlank) continue;
+      if (start == SourceStart::kTranslationFile) {
         ReportTranslationFile(ctx.reporter, node);
         return;
       }

@@ -3,6 +3,7 @@
 #include "group_rule.h"
 #include "source_line.h"
 #include "string_groups.h"
+#include "translation_file.h"
 
 namespace vox {
 
@@ -129,6 +130,15 @@ WalkItem GroupWalk::Next() {
         return LineItem(role);
     }
   }
+}
+
+SourceStart JudgeSourceStart(GroupWalk& walk, WalkItem item) {
+  const bool is_group = item == WalkItem::kGroup || item == WalkItem::kOverflow;
+  const std::string_view first = is_group ? walk.group().entry(0).text : walk.line();
+  if (IsBlankLine(first)) return SourceStart::kBlank;
+  const uint64_t number = is_group ? walk.group().first_line() : walk.line_number();
+  return StartsTranslationFile(first, number == 1) ? SourceStart::kTranslationFile
+                                                   : SourceStart::kSource;
 }
 
 }  // namespace vox

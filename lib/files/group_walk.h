@@ -93,4 +93,10 @@ class GroupWalk {
   bool ended_ = false;
 };
 
+// What an item of a walk that has met no line of content yet tells of the
+// source: blank lines hold no string, and the first other line tells a
+// translation file among the sources, which is no source.
+enum class SourceStart { kBlank, kSource, kTranslationFile };
+SourceStart JudgeSourceStart(GroupWalk& walk, WalkItem item);
+
 }  // namespace vox

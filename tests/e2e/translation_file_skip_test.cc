@@ -100,6 +100,49 @@ TEST(TranslationFileSkip, RepGivesATranslationFileNoSection) {
   EXPECT_EQ(dir.List(), (Names{"A.PRG", "OLD.PRG", "it.vox"}));
 }
 
+// With /PO the same: a translation file gives no entries.
+TEST(TranslationFileSkip, RepGivesATranslationFileNoPoEntries) {
+  TempDir dir;
+  WriteTree(dir);
+  const RunResult alone = RunIn(VOXREP_PATH, {"A.PRG", "VOX(it)", "/PO"}, dir);
+  ASSERT_EQ(alone.exit_code, 0);
+  const std::string project = "Project-Id-Version: A.PRG\\n";
+  const size_t project_at = alone.out.find(project);
+  const size_t header_end = alone.out.find("\n\n") + 2;
+  ASSERT_NE(project_at, std::string::npos) << alone.out;
+  ASSERT_NE(alone.out.find("msgctxt \"A.PRG\"", header_end), std::string::npos) << alone.out;
+  // A.PRG's file for the patterns `patterns`: its header, and its entries.
+  const auto po = [&](const std::string& patterns, bool entries) {
+    std::string text = alone.out.substr(0, entries ? alone.out.size() : header_end);
+    return text.replace(project_at, project.size(), "Project-Id-Version: " + patterns + "\\n");
+  };
+
+  const struct {
+    Names args;
+    int exit_code;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"it.vox", "VOX(it)", "/PO"}, 1, po("it.vox", false), Skipped("VOXrep", "it.vox")},
+      {{"*.*", "VOX(it)", "/PO"},
+       0,
+       po("*.*", true),
+       Skipped("VOXrep", "OLD.PRG") + Skipped("VOXrep", "it.vox")},
+      {{"old.prg", "A.PRG", "VOX(it)", "/PO"},
+       1,
+       po("old.prg A.PRG", true),
+       Skipped("VOXrep", "OLD.PRG")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const RunResult r = RunIn(VOXREP_PATH, c.args, dir);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_EQ(dir.List(), (Names{"A.PRG", "OLD.PRG", "it.vox"}));
+}
+
 // A source that only mentions a file header further down, or in a line with
 // other text before it, is a source.
 TEST(TranslationFileSkip, OnlyTheFirstLineWithContentCounts) {
