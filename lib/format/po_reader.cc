@@ -4,6 +4,7 @@
 #include <tuple>
 #include <utility>
 
+#include "code_page.h"
 #include "utf8.h"
 
 namespace vox {
@@ -294,12 +295,123 @@ uint64_t LineOf(std::string_view text, size_t offset) {
   return line;
 }
 
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Names under which a file is read as UTF-8: UTF-8 itself, ASCII (a part of
+// it), and the placeholder that a template's header holds until a
+// translator names the charset.
+bool ReadAsUtf8(std::string_view charset) {
+  std::string name;
+  for (char c : charset) name.push_back(Upper(c));
+  return name.empty() || name == "UTF-8" || name == "UTF8" || name == "CHARSET" ||
+         name == "ASCII" || name == "US-ASCII" || name == "ANSI_X3.4-1968";
+}
+
+// The code page that a charset names as GNU gettext spells them
+// ("ISO-8859-1", "ISO_8859-1", "CP1252", "CP850"; also "WINDOWS-1252" and
+// "IBM850"); nullptr for none.
+const CodePage* PageOfCharset(std::string_view charset) {
+  std::string name;
+  for (char c : charset) name.push_back(c == '_' ? '-' : Upper(c));
+  std::string_view number = name;
+  for (std::string_view prefix : {"CP", "IBM", "WINDOWS-"}) {
+    if (number.starts_with(prefix)) {
+      number.remove_prefix(prefix.size());
+      return number.empty() || number.find_first_not_of("0123456789") != number.npos
+                 ? nullptr
+                 : FindCodePage(number);
+    }
+  }
+  return name.starts_with("ISO-") ? FindCodePage(name) : nullptr;
+}
+
+// Where the charset's name stands in a header entry's msgstr: in the first
+// Content-Type field, after "charset=" (in any case), up to a ";" or a
+// blank. False when it names none.
+bool FindCharset(std::string_view header, size_t* at, size_t* size) {
+  std::string lower;
+  for (char c : header)
+    lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  size_t line = 0;
+  while (line < lower.size()) {
+    size_t end = lower.find('\n', line);
+    if (end == std::string::npos) end = lower.size();
+    if (std::string_view(lower).substr(line, end - line).starts_with("content-type:")) {
+      const size_t key = lower.find("charset=", line);
+      if (key == std::string::npos || key >= end) return false;
+      *at = key + 8;
+      *size = 0;
+      while (*at + *size < end && lower[*at + *size] != ';' && !IsSpace(lower[*at + *size]))
+        ++*size;
+      return true;
+    }
+    line = end + 1;
+  }
+  return false;
+}
+
+// Every text of the entries, bytes of `page`, in UTF-8; the header's
+// charset then says UTF-8. False with *failure set at a byte the page does
+// not define.
+bool ConvertEntries(const CodePage& page, std::string_view charset, std::vector<PoEntry>* entries,
+                    PoReadFailure* failure) {
+  const Utf8Encoder encoder(page);
+  std::string converted;
+  for (PoEntry& e : *entries) {
+    for (std::string* text : {&e.context, &e.id, &e.translation}) {
+      for (char c : *text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (page.Character(byte) != 0) continue;
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        failure->line = e.line;
+        failure->reason = std::string("byte ") + kHex[byte >> 4] + kHex[byte & 15] +
+                          "h is no character of charset " + std::string(charset);
+        return false;
+      }
+      converted.clear();
+      encoder.Append(*text, &converted);
+      text->swap(converted);
+    }
+    size_t at = 0;
+    size_t size = 0;
+    if (e.IsHeader() && FindCharset(e.translation, &at, &size))
+      e.translation.replace(at, size, "UTF-8");
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string PoCharset(std::string_view header) {
+  size_t at = 0;
+  size_t size = 0;
+  return FindCharset(header, &at, &size) ? std::string(header.substr(at, size)) : std::string();
+}
 
 PoReadFailure ReadPo(std::string_view text, std::vector<PoEntry>* entries) {
   entries->clear();
+  // The syntax is ASCII: the text is read as bytes, then its strings taken
+  // in the charset that its header names.
+  const PoReadFailure failure = Parser(text, entries).Run();
+  for (const PoEntry& e : *entries) {
+    if (!e.IsHeader()) continue;
+    const std::string charset = PoCharset(e.translation);
+    if (ReadAsUtf8(charset)) break;
+    const CodePage* page = PageOfCharset(charset);
+    if (page == nullptr) {
+      const PoReadFailure unknown = {
+          e.line, "charset " + charset + " unknown, convert the file with msgconv -t UTF-8"};
+      entries->clear();
+      return unknown;
+    }
+    PoReadFailure bad_byte;
+    if (ConvertEntries(*page, charset, entries, &bad_byte)) return failure;
+    entries->clear();
+    return failure && failure.line < bad_byte.line ? failure : bad_byte;
+  }
   Utf8Check check;
   if (!check.Feed(text) || !check.Finish()) {
+    entries->clear();
     size_t at = 0;
     char32_t character = 0;
     while (at < text.size()) {
@@ -309,7 +421,7 @@ PoReadFailure ReadPo(std::string_view text, std::vector<PoEntry>* entries) {
     }
     return {LineOf(text, at), "bytes that are not UTF-8"};
   }
-  return Parser(text, entries).Run();
+  return failure;
 }
 
 std::string PoHeaderField(std::string_view header, std::string_view name) {

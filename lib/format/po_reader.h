@@ -20,8 +20,18 @@ struct PoReadFailure {
 };
 
 // Reads the whole `text` into `entries` (in file order, the header entry
-// included). On failure `entries` holds what came before the fault.
+// included), their texts in UTF-8. The file is in the charset that its
+// header's Content-Type names: UTF-8 (also when it names none, ASCII or the
+// template's CHARSET), or a code page of code_page.h under GNU gettext's
+// name for it ("ISO-8859-1", "CP1252"), whose texts are converted and whose
+// header then says UTF-8. Another charset is refused at the header. On a
+// syntax error `entries` holds what came before the fault, in UTF-8; on a
+// fault of the charset, nothing.
 PoReadFailure ReadPo(std::string_view text, std::vector<PoEntry>* entries);
+
+// The charset that a header entry's msgstr names in its Content-Type field
+// ("charset=NAME"), as it is spelled there; empty when it names none.
+std::string PoCharset(std::string_view header);
 
 // The value of the header field `name` (as "Language"; ASCII case aside) in
 // a header entry's msgstr, blanks around it cut; empty when it has none.

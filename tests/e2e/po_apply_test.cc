@@ -3,6 +3,8 @@
 // installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -403,6 +405,54 @@ TEST(PoApply, AFileAnEditorRewroteAppliesTheSame) {
   const RunResult c = Apply(catted, {"cat.po"});
   EXPECT_EQ(c.exit_code, 0) << c.err;
   EXPECT_EQ(catted.Read("MAIN.PRG"), plain.Read("MAIN.PRG"));
+}
+
+// A PO file that gettext converted into a code page (its header names the
+// charset) applies as the UTF-8 one does; one in a charset of no code page
+// is refused whole.
+TEST(PoApply, APoFileInACodePageAppliesAsInUtf8) {
+  VOX_NEED_GETTEXT_TOOL(msgconv, "msgconv");
+  TempDir utf8;
+  TempDir latin;
+  TempDir cyrillic;
+  PlantExamples(utf8);
+  PlantExamples(latin);
+  const RunResult po = Rep(utf8, {"MAIN.PRG", "VOX(it)", "/PO"});
+  ASSERT_EQ(po.exit_code, 0) << po.err;
+  const std::string filled =
+      FillPo(po.out, [](std::string_view text) { return "Citt\xC3\xA0 " + std::string(text); });
+  utf8.Write("it.po", filled);
+  latin.Write("utf8.po", filled);
+  const RunResult converted = RunIn(msgconv, {"-t", "ISO-8859-1", "-o", "it.po", "utf8.po"}, latin);
+  ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  const std::string latin_po = latin.Read("it.po");
+  ASSERT_NE(latin_po.find("charset=ISO-8859-1"), std::string::npos) << latin_po;
+  ASSERT_NE(latin_po.find("Citt\xE0 "), std::string::npos) << latin_po;
+
+  const RunResult a = Apply(utf8, {"it.po"});
+  const RunResult b = Apply(latin, {"it.po"});
+  EXPECT_EQ(a.exit_code, 0) << a.err;
+  EXPECT_EQ(b.exit_code, 0) << b.err;
+  EXPECT_EQ(b.err, a.err);
+  EXPECT_EQ(latin.Read("MAIN.PRG"), utf8.Read("MAIN.PRG"));
+  EXPECT_NE(utf8.Read("MAIN.PRG").find("'Citt\x85 Goodbye.'"), std::string::npos);
+
+  cyrillic.Write("A.PRG", Lines({"  ? 'a'  && VOX(us)"}));
+  cyrillic.Write("utf8.po", kHeader + Entry("a", "b"));
+  const RunResult koi = RunIn(msgconv, {"-t", "KOI8-R", "-o", "it.po", "utf8.po"}, cyrillic);
+  ASSERT_EQ(koi.exit_code, 0) << koi.err;
+  const std::string koi_po = cyrillic.Read("it.po");
+  const size_t header = koi_po.find("msgid \"\"\n");
+  ASSERT_NE(header, std::string::npos) << koi_po;
+  const std::string header_line = std::to_string(
+      1 + std::count(koi_po.begin(), koi_po.begin() + static_cast<std::ptrdiff_t>(header), '\n'));
+  const auto stamps = cyrillic.Stamps();
+  const RunResult refused = Apply(cyrillic, {"it.po"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err, "VOXapply: it.po: line " + header_line +
+                             ": charset KOI8-R unknown, convert the file with msgconv -t UTF-8, "
+                             "nothing applied\n");
+  EXPECT_EQ(cyrillic.Stamps(), stamps);
 }
 
 // The team's road: the English text changes after the extraction; msgmerge

@@ -32,7 +32,13 @@ struct ReadCase {
   std::vector<Want> entries;
   uint64_t failure_line = 0;  // 0: read without fault
   std::string_view reason = {};
+  bool stricter_than_msgfmt = false;  // refused here, taken by msgfmt
 };
+
+// A header entry that names `charset`, and what it reads as.
+#define VOX_PO_HEADER(charset) \
+  "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=" charset "\\n\"\n\n"
+const Want kUtf8Header = {"", "", "Content-Type: text/plain; charset=UTF-8\n"};
 
 const ReadCase kReadCases[] = {
     {"one entry with a context",
@@ -125,6 +131,35 @@ const ReadCase kReadCases[] = {
      {},
      5,
      "bytes that are not UTF-8"},
+    {"a charset of a code page, converted",
+     VOX_PO_HEADER("ISO-8859-1") "msgid \"caf\xE9\"\nmsgstr \"\xE9t\xE9 \\351\"\n",
+     {kUtf8Header, {"", "caf\xC3\xA9", "\xC3\xA9t\xC3\xA9 \xC3\xA9", false, false, 4}}},
+    {"a code page under its Windows name",
+     VOX_PO_HEADER("CP1252") "msgid \"a\"\nmsgstr \"\x80\"\n",
+     {kUtf8Header, {"", "a", "\xE2\x82\xAC"}}},
+    {"a code page's name in another case and spelling",
+     VOX_PO_HEADER("iso_8859-15") "msgid \"a\"\nmsgstr \"\xA4\"\n",
+     {kUtf8Header, {"", "a", "\xE2\x82\xAC"}}},
+    {"a DOS code page",
+     VOX_PO_HEADER("CP850") "msgid \"a\"\nmsgstr \"\x81\"\n",
+     {kUtf8Header, {"", "a", "\xC3\xBC"}}},
+    {"UTF-8 in lower case",
+     VOX_PO_HEADER("utf-8") "msgid \"a\"\nmsgstr \"\xC3\xA9\"\n",
+     {{"", "", "Content-Type: text/plain; charset=utf-8\n"}, {"", "a", "\xC3\xA9"}}},
+    {"a template's placeholder charset",
+     VOX_PO_HEADER("CHARSET") "msgid \"a\"\nmsgstr \"\"\n",
+     {{"", "", "Content-Type: text/plain; charset=CHARSET\n"}, {"", "a", ""}}},
+    {"a byte that the charset does not define",
+     VOX_PO_HEADER("CP1252") "msgid \"a\"\nmsgstr \"\x81\"\n",
+     {},
+     4,
+     "byte 81h is no character of charset CP1252"},
+    {"a charset of no code page",
+     VOX_PO_HEADER("KOI8-R") "msgid \"a\"\nmsgstr \"\xC1\"\n",
+     {},
+     1,
+     "charset KOI8-R unknown, convert the file with msgconv -t UTF-8",
+     true},
     {"a comment after a string",
      "msgid \"a\" # x\nmsgstr \"b\"\n",
      {},
@@ -169,7 +204,7 @@ TEST(PoReader, SameVerdictsAsMsgfmt) {
     const test::RunResult run = test::RunIn(msgfmt, {"-o", "/dev/null", "case.po"}, dir);
     std::vector<PoEntry> entries;
     const PoReadFailure failure = ReadPo(c.text, &entries);
-    EXPECT_EQ(failure.line == 0, run.exit_code == 0)
+    EXPECT_EQ(failure.line == 0 || c.stricter_than_msgfmt, run.exit_code == 0)
         << c.what << ": msgfmt says " << run.err << "the reader says " << failure.line << ": "
         << failure.reason;
   }
@@ -182,6 +217,19 @@ TEST(PoReader, HeaderFields) {
   EXPECT_EQ(PoHeaderField(header, "Content-Type"), "text/plain; charset=UTF-8");
   EXPECT_EQ(PoHeaderField(header, "X-Source-Language"), "");
   EXPECT_EQ(PoHeaderField("Languages: x\n", "Language"), "");
+
+  const struct {
+    std::string_view header;
+    std::string_view charset;
+  } charsets[] = {
+      {header, "UTF-8"},
+      {"content-type: text/plain; Charset=ISO-8859-1; x\n", "ISO-8859-1"},
+      {"Content-Type: text/plain\n", ""},
+      {"X-Note: charset=CP1252\nContent-Type: text/plain; charset=CP850\n", "CP850"},
+      {"X-Note: charset=CP1252\n", ""},
+      {"", ""},
+  };
+  for (const auto& c : charsets) EXPECT_EQ(PoCharset(c.header), c.charset) << c.header;
 }
 
 TEST(PoWriter, Quoting) {
