@@ -117,6 +117,13 @@ TEST(PoApply, TheExamplesRoadGivesWhatTheTranslationFilesGives) {
   const RunResult po = Rep(by_po, {"*.PRG", "*.CH", "VOX(it)", "/PO"});
   ASSERT_EQ(po.exit_code, 0) << po.err;
   by_po.Write("it.po", FillPo(po.out, Italian));
+  if (const std::string msgfmt = test::GettextTool("msgfmt"); !msgfmt.empty()) {
+    // Every entry is translated, as gettext counts.
+    const RunResult stats =
+        RunIn(msgfmt, {"--check", "--statistics", "-o", "/dev/null", "it.po"}, by_po);
+    EXPECT_EQ(stats.exit_code, 0) << stats.err;
+    EXPECT_TRUE(stats.err.ends_with(" translated messages.\n")) << stats.err;
+  }
   const RunResult vox = Rep(by_vox, {"*.PRG", "*.CH", "VOX(it)"});
   ASSERT_EQ(vox.exit_code, 0) << vox.err;
   by_vox.Write("it.vox", FillVox(vox.out, Italian));
@@ -274,6 +281,28 @@ const RuleCase kRules[] = {
      "VOXapply: A.PRG: line 1: a line of its group would be 210 characters or more, group not "
      "applied\n",
      Lines({"  ? 'a'  && VOX(us)"})},
+    {"ATranslatedLineOf209CharactersIsApplied",
+     Lines({"  ? 'a'  && VOX(us)"}),
+     kHeader + Entry("a", std::string(191, 'x')),
+     {"it.po"},
+     0,
+     "",
+     Lines({"  ? 'a'  && VOX(us)", "* ? '" + std::string(191, 'x') + "'  && VOX(it)"})},
+    {"ATranslatedLineOf210CharactersRefusesTheGroup",
+     Lines({"  ? 'a'  && VOX(us)"}),
+     kHeader + Entry("a", std::string(192, 'x')),
+     {"it.po"},
+     1,
+     "VOXapply: A.PRG: line 1: a line of its group would be 210 characters or more, group not "
+     "applied\n",
+     Lines({"  ? 'a'  && VOX(us)"})},
+    {"EscapesAreUndone",
+     Lines({"  ? 'a'  && VOX(us)"}),
+     kHeader + Entry("a", "back\\\\slash\\ttab \\\"q\\\" \\101"),
+     {"it.po"},
+     0,
+     "",
+     Lines({"  ? 'a'  && VOX(us)", "* ? 'back\\slash\ttab \"q\" A'  && VOX(it)"})},
     {"ASyntaxErrorAppliesNothing",
      Lines({"  ? 'a'  && VOX(us)"}),
      kHeader + Entry("a", "b") + "msgid \"c\n",

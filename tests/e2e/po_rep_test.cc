@@ -66,6 +66,25 @@ const PoCase kCases[] = {
      Lines({"#. VOX(us) ? 'Yes'", "#. VOX(us) ?? 'Yes'", "#: A.PRG:1", "#: A.PRG:3",
             "msgctxt \"A.PRG\"", "msgid \"Yes\"", "msgstr \"\"", ""},
            "\n")},
+    {"AddHasNoEffect",
+     Lines({"x = 1", "  ? 'Hello'  && VOX(us)", "* ? 'Hallo'  && VOX(de)"}),
+     {"A.PRG", "/ADD", "VOX(de)", "/PO"},
+     Lines({"#. VOX(us) ? 'Hello'", "#: A.PRG:2", "msgctxt \"A.PRG\"", "msgid \"Hello\"",
+            "msgstr \"Hallo\"", ""},
+           "\n")},
+    {"NewKeepsAGroupOfOneLine",
+     Lines({"  ? 'Hallo'  && VOX(de)", "  ? 'World'  && VOX(us)", "* ? 'Welt'  && VOX(de)"}),
+     {"/NEW", "A.PRG", "VOX(de)", "/PO"},
+     Lines({"#. VOX(de) ? 'Hallo'", "#: A.PRG:1", "msgctxt \"A.PRG\"", "msgid \"Hallo\"",
+            "msgstr \"\"", ""},
+           "\n")},
+    {"ATranslationWithOtherStringsIsNoTranslation",
+     Lines({"  ? 'a' + 'b'  && VOX(us)", "* ? 'x'  && VOX(it)"}),
+     {"A.PRG", "VOX(it)", "/PO"},
+     Lines({"#. VOX(us) ? 'a' + 'b'", "#: A.PRG:1", "msgctxt \"A.PRG\"", "msgid \"a\"",
+            "msgstr \"\"", "", "#. VOX(us) ? 'a' + 'b'", "#: A.PRG:1", "msgctxt \"A.PRG\"",
+            "msgid \"b\"", "msgstr \"\"", ""},
+           "\n")},
     {"NewLeavesOutWhatIsTranslated",
      Lines({"  ? 'Hello'  && VOX(us)", "* ? 'Hallo'  && VOX(de)", "  ? 'World'  && VOX(us)"}),
      {"/NEW", "A.PRG", "VOX(de)", "/PO"},
@@ -111,6 +130,13 @@ TEST_P(PoRep, PoFileByteForByte) {
     if (a.starts_with("VOX(")) language = a.substr(4, a.size() - 5);
   EXPECT_EQ(r.out, Header("A.PRG", language) + c.entries);
   EXPECT_EQ(dir.Read("A.PRG"), c.source);  // only read
+  // GNU msgfmt takes every file written, without a word.
+  const std::string msgfmt = test::GettextTool("msgfmt");
+  if (msgfmt.empty()) return;
+  dir.Write("out.po", r.out);
+  const RunResult check = RunIn(msgfmt, {"--check", "-o", "/dev/null", "out.po"}, dir);
+  EXPECT_EQ(check.exit_code, 0) << check.err;
+  EXPECT_EQ(check.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PoRep, ::testing::ValuesIn(kCases),
