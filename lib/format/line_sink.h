@@ -62,8 +62,13 @@ class LineSink {
   void Wrote(size_t size) { used_ += size; }
   // Puts the line end at `at` and returns the position after it.
   char* PutLineEnd(char* at) const {
-    for (const char c : LineEndText(end_)) *at++ = c;
-    return at;
+    if (end_ == LineEnd::kCrLf) {
+      at[0] = kCarriageReturn;
+      at[1] = kLineFeed;
+      return at + 2;
+    }
+    at[0] = kLineFeed;
+    return at + 1;
   }
   size_t line_end_size() const { return LineEndText(end_).size(); }
 

@@ -22,8 +22,16 @@ inline size_t WriteTaggedLine(LineSink& out, char first, std::string_view code,
   p += code.size();
   std::memcpy(p, kSeparator.data(), kSeparator.size());
   p += kSeparator.size();
-  if (!tag.empty()) std::memcpy(p, tag.data(), tag.size());
-  out.PutLineEnd(p + tag.size());
+  // A tag of four to eight characters (the usual "VOX(cc)") in two
+  // overlapping copies of four, without a call.
+  const size_t tag_size = tag.size();
+  if (tag_size >= 4 && tag_size <= 8) {
+    std::memcpy(p, tag.data(), 4);
+    std::memcpy(p + tag_size - 4, tag.data() + tag_size - 4, 4);
+  } else if (tag_size != 0) {
+    std::memcpy(p, tag.data(), tag_size);
+  }
+  out.PutLineEnd(p + tag_size);
   out.Wrote(length + out.line_end_size());
   return length;
 }
