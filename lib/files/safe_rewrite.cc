@@ -388,17 +388,12 @@ int SourceRewrite::Commit() {
   }
 
   TerminationBlock block;
-  // A source changed by another program meanwhile keeps that change, and its
-  // older backup stays as well.
-  error = CheckSourceUnchanged();
-  if (error != 0) return Fail(target_, error);
-  error = ReplaceBackup();
-  // A source that another program holds open is the file concerned.
-  if (error != 0) return Fail(error == kInUse ? target_ : backup_, error);
-  // Once more, as close to the rename as can be: a change that came while
-  // the backup was made (it then holds the previous content).
-  error = CheckSourceUnchanged();
-  if (error != 0) return Fail(target_, error);
+  // The backup, and the one look at the source's name that finds a change by
+  // another program: made after the backup's link, right before the renames,
+  // so that it also sees a change that came while the backup was made.
+  std::string concerned;
+  error = BackUpChecked(&concerned);
+  if (error != 0) return Fail(concerned, error);
   // The source under its name cannot be another name of the new file: the
   // check has just found there the file that was read.
   error = disk_.Rename(temp_, target_);
@@ -415,17 +410,37 @@ int SourceRewrite::Commit() {
   return 0;
 }
 
-int SourceRewrite::CheckSourceUnchanged() {
-  FileStatus now;
-  const int error = disk_.LinkStat(target_, &now);
+int SourceRewrite::CheckSourceUnchanged(FileStatus* now) {
+  const int error = disk_.LinkStat(target_, now);
   // Removed meanwhile is changed as well: the other program meant it.
   if (error == ENOENT) return kChangedMeanwhile;
   if (error != 0) return error;
-  const bool same = !now.is_symlink && SameFileState(now, original_);
+  const bool same = !now->is_symlink && SameFileState(*now, original_);
   return same ? 0 : kChangedMeanwhile;
 }
 
-int SourceRewrite::ReplaceBackup() {
+int SourceRewrite::BackUpChecked(std::string* concerned) {
+  *concerned = target_;
+  FileStatus now;
+  // A failure before the look at the name: a source removed or replaced
+  // meanwhile (a link to it fails then too) is that change; otherwise a
+  // source that another program holds open is the file concerned.
+  const auto backup_failure = [&](int error) -> int {
+    if (CheckSourceUnchanged(&now) == kChangedMeanwhile) return kChangedMeanwhile;
+    *concerned = error == kInUse ? target_ : backup_;
+    return error;
+  };
+  // The link holds what the name held: only now can it be told that this is
+  // the file that was read. If not, the new backup goes again, so that the
+  // directory is as it was (where the name still holds that other file).
+  const auto check_new_backup = [&] {
+    const int changed = CheckSourceUnchanged(&now);
+    if (changed != 0) {
+      FileStatus linked;
+      if (disk_.LinkStat(backup_, &linked) == 0 && linked.id == now.id) disk_.Unlink(backup_);
+    }
+    return changed;
+  };
   int error = 0;
   // Where the directory's listing tells, the backup is not looked at first:
   // without one the link is tried at once (one made meanwhile is replaced as
@@ -434,26 +449,35 @@ int SourceRewrite::ReplaceBackup() {
   const FoldedNames::Known known = names_.Lookup(backup_);
   if (known == FoldedNames::Known::kAbsent) {
     error = disk_.Link(target_, backup_);
-    if (error == 0 || !(error == EEXIST || HardLinksUnsupported(error))) return error;
-    return ReplaceOlderBackup(error);
+    if (error == 0) return check_new_backup();
+    if (!(error == EEXIST || HardLinksUnsupported(error))) return backup_failure(error);
+  } else if (known == FoldedNames::Known::kUnknown) {
+    FileStatus existing;
+    error = disk_.LinkStat(backup_, &existing);
+    if (error != 0 && error != ENOENT) return backup_failure(error);
+    // A backup that is another name of the source already holds its content;
+    // renaming a link to it over it would do nothing and leave the link behind.
+    if (error == 0 && existing.id == original_.id) return CheckSourceUnchanged(&now);
+    if (error == ENOENT) {
+      // No older backup to replace: the link is the backup. One made meanwhile
+      // is replaced as any older one.
+      error = disk_.Link(target_, backup_);
+      if (error == 0) return check_new_backup();
+      if (!(error == EEXIST || HardLinksUnsupported(error))) return backup_failure(error);
+    }
   }
-  if (known == FoldedNames::Known::kPresent) return ReplaceOlderBackup(0);
-  FileStatus existing;
-  error = disk_.LinkStat(backup_, &existing);
-  if (error != 0 && error != ENOENT) return error;
-  // A backup that is another name of the source already holds its content;
-  // renaming a link to it over it would do nothing and leave the link behind.
-  if (error == 0 && existing.id == original_.id) return 0;
-  if (error == ENOENT) {
-    // No older backup to replace: the link is the backup. One made meanwhile
-    // is replaced as any older one.
-    error = disk_.Link(target_, backup_);
-    if (error == 0 || !(error == EEXIST || HardLinksUnsupported(error))) return error;
-  }
-  return ReplaceOlderBackup(error);
+  // An older backup: the new one is made under a temporary name first and
+  // checked there, so that a changed source leaves the older one alone.
+  error = LinkTempBackup(error);
+  if (error != 0) return backup_failure(error);
+  error = CheckSourceUnchanged(&now);
+  if (error != 0) return error;
+  error = ReplaceOlderBackup();
+  if (error != 0) *concerned = error == kInUse ? target_ : backup_;
+  return error;
 }
 
-int SourceRewrite::ReplaceOlderBackup(int error) {
+int SourceRewrite::LinkTempBackup(int error) {
   const std::string_view dir = DirectoryPart(target_);
   if (!HardLinksUnsupported(error)) error = EEXIST;
   for (int attempt = 0; attempt < kMaxNameAttempts && error == EEXIST; ++attempt) {
@@ -465,9 +489,12 @@ int SourceRewrite::ReplaceOlderBackup(int error) {
     }
   }
   if (HardLinksUnsupported(error)) error = CopySourceTo(dir);
-  if (error != 0) return error;
+  return error;
+}
+
+int SourceRewrite::ReplaceOlderBackup() {
   // Atomically replaces an older backup.
-  error = disk_.Rename(temp_backup_, backup_);
+  int error = disk_.Rename(temp_backup_, backup_);
   if (error != 0) return error;
   // When the backup has become another name of the same file meanwhile (a
   // concurrent run made it), the rename succeeds and does nothing: the

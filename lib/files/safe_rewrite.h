@@ -104,8 +104,8 @@ class SourceRewrite {
   static int CheckKind(const FileStatus& status);
   int Fail(const std::string& path, int error);
   // 0 when the source's name still holds the file that was read, else
-  // kChangedMeanwhile or the errno of looking.
-  int CheckSourceUnchanged();
+  // kChangedMeanwhile or the errno of looking; *now is what it holds.
+  int CheckSourceUnchanged(FileStatus* now);
   // Opens target_ and takes its lock, waiting for it (*noted once the wait
   // note was given); 0, an errno, or kChangedMeanwhile when the name no
   // longer leads to the locked file.
@@ -113,10 +113,16 @@ class SourceRewrite {
   // Creates a new file with the permission bits `mode` and a unique temporary
   // name in `dir`, registered for the signal clean-up.
   int CreateTemp(std::string_view dir, uint32_t mode, std::string* name, int* slot, Fd* fd);
-  int ReplaceBackup();
-  // Puts a new link to the source over the older backup; `error` is what
-  // linking it under the backup's name gave (EEXIST, or no hard links).
-  int ReplaceOlderBackup(int error);
+  // Makes the backup and checks the source's name once, after the backup's
+  // link and before any rename; 0 or the failure, *concerned the file it
+  // concerns.
+  int BackUpChecked(std::string* concerned);
+  // Links the source under a temporary name (a copy where there are no hard
+  // links); `error` is what linking it under the backup's name gave (EEXIST,
+  // or no hard links), 0 when that was not tried.
+  int LinkTempBackup(int error);
+  // Renames that link over the older backup.
+  int ReplaceOlderBackup();
   int CopySourceTo(std::string_view dir);
   void RemoveTemps();
 

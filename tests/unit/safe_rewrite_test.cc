@@ -854,6 +854,49 @@ TEST(SourceRewriteTest, SourceChangedByAnotherProgramIsLeftToIt) {
   }
 }
 
+// Without an older backup the source's name is linked as the backup first
+// and looked at right after: a change found then takes that new backup away
+// again, so the directory holds only the other program's change (a source
+// removed makes the link fail, which is that change as well), whether the
+// listing told that there was no backup or the name was looked for.
+TEST(SourceRewriteTest, ChangeFoundAfterTheFirstBackupLeavesNoBackup) {
+  using Change = test::FileFaultDisk::Change;
+  const struct {
+    const char* name;
+    Change how;
+    bool listed;  // the directory's listing is kept before the rewrite
+  } cases[] = {
+      {"replaced, listed", Change::kReplaced, true},
+      {"saved in place, listed", Change::kInPlace, true},
+      {"replaced, looked for", Change::kReplaced, false},
+      {"saved in place, looked for", Change::kInPlace, false},
+      {"removed, listed", Change::kRemoved, true},
+      {"removed, looked for", Change::kRemoved, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("main.prg", "line 0\r\n");
+    test::FileFaultDisk disk;
+    disk.ChangeBefore(DiskOp::kLink, "main.prg", "edited\r\n", c.how);
+    FoldedNames names(disk);
+    if (c.listed) {
+      ASSERT_EQ(names.List(dir / ""), 0);
+    }
+    SourceRewrite rewrite(names);
+    ASSERT_EQ(rewrite.Begin(dir / "main.prg"), 0);
+    rewrite.writer().WriteLine("new");
+    EXPECT_EQ(rewrite.Commit(), kChangedMeanwhile);
+    EXPECT_TRUE(disk.changed());
+    if (c.how == Change::kRemoved) {
+      EXPECT_EQ(dir.List(), std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(dir.List(), (std::vector<std::string>{"main.prg"}));
+      EXPECT_EQ(dir.Read("main.prg"), "edited\r\n");
+    }
+  }
+}
+
 // A backup that became another name of the source just before it is renamed
 // into place (a concurrent run made it): the rename succeeds and does
 // nothing, and the temporary name must not stay behind.
