@@ -23,7 +23,8 @@ namespace {
 class StringSink final : public LineSink {
  public:
   explicit StringSink(LineEnd end) : LineSink(end) {}
-  std::string Take() {
+  // The whole text written; the sink is empty after it.
+  std::string Release() {
     HandOver();
     return std::move(text_);
   }
@@ -228,7 +229,7 @@ class PoSourcePass {
       for (const std::string& t : original_) out.WriteLine(t);
       return;
     }
-    out.Write(written.Take());
+    out.Write(written.Release());
   }
 
   ApplyRun& run_;
