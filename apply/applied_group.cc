@@ -28,7 +28,7 @@ void PutTranslatedLine(LineGroup& source, uint32_t in_language, const LineEntry&
   if (at == source.count() && source.entry(0).tag.empty()) at = 0;
   if (at == source.count()) {
     // A new first line: appended, then moved to the front.
-    source.AddStaged(source.first_line());
+    source.AddFreeEntry(source.first_line());
     for (uint32_t i = at; i > 0; --i) source.entry(i).Swap(source.entry(i - 1));
     at = 0;
   }

@@ -28,7 +28,7 @@ GroupWalk::Role GroupWalk::Classify() {
     // A line without "&&" has no annotation: it is not taken apart.
     const size_t last_pair = LastAmpersandPair(line_, last_ampersand);
     if (last_pair == std::string_view::npos) return Role::kPlain;
-    entry_ = &group_.staged();
+    entry_ = &group_.free_entry();
     MakeLineEntry(line_, last_pair, entry_);
     switch (RoleInGroup(*entry_, group_)) {
       case LineRole::kPlain:
@@ -46,7 +46,7 @@ GroupWalk::Role GroupWalk::Classify() {
   }
   // Only a line that holds a text string is taken apart.
   if (!HasQuote(line_)) return Role::kPlain;
-  entry_ = &group_.staged();
+  entry_ = &group_.free_entry();
   MakeLineEntry(line_, LastAmpersandPair(line_, last_ampersand), entry_);
   switch (RoleOfStringLine(*entry_, group_)) {
     case StringLineRole::kOutside:
@@ -72,7 +72,7 @@ WalkItem GroupWalk::LineItem(Role role) {
 
 WalkItem GroupWalk::HandGroup(Role held) {
   held_ = true;
-  held_entry_.Swap(group_.staged());
+  held_entry_.Swap(group_.free_entry());
   entry_ = &held_entry_;
   held_role_ = held;
   cut_short_ = read_ == ReadResult::kTooLong;
@@ -92,8 +92,8 @@ WalkItem GroupWalk::Next() {
   if (group_out_) {
     // The line that ended the group, back in the free entry.
     group_.Clear();
-    group_.staged().Swap(held_entry_);
-    entry_ = &group_.staged();
+    group_.free_entry().Swap(held_entry_);
+    entry_ = &group_.free_entry();
     group_out_ = false;
     cut_short_ = false;
   }
@@ -117,11 +117,11 @@ WalkItem GroupWalk::Next() {
           ended_ = true;
           return WalkItem::kOverflow;
         }
-        group_.AddStaged(line_number_);
+        group_.AddFreeEntry(line_number_);
         break;
       case Role::kStarts:
         if (!group_.IsEmpty()) return HandGroup(role);
-        group_.AddStaged(line_number_);
+        group_.AddFreeEntry(line_number_);
         break;
       case Role::kPlain:
       case Role::kNeutral:

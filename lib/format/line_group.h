@@ -91,9 +91,9 @@ class LineGroup {
 
   // The free entry after the last one: a line can be taken apart there and
   // then appended where it stands. The Add calls overwrite it.
-  LineEntry& staged() { return entries_[count_]; }
-  // Appends the staged entry; throws GroupOverflow when the group is full.
-  void AddStaged(uint64_t line_number) { Append(line_number); }
+  LineEntry& free_entry() { return entries_[count_]; }
+  // Appends the free entry; throws GroupOverflow when the group is full.
+  void AddFreeEntry(uint64_t line_number) { Append(line_number); }
   // The first entry whose tag is `tag`, cut as tags are read; count() when none.
   uint32_t IndexOfTag(std::string_view tag) const;
   bool FindTag(std::string_view tag) const { return IndexOfTag(tag) < count_; }
@@ -110,7 +110,7 @@ class LineGroup {
 
   uint64_t first_line_ = 0;
   uint32_t count_ = 0;
-  LineEntry entries_[kCapacity + 1];  // one more than it holds, for the staged entry
+  LineEntry entries_[kCapacity + 1];  // one more than it holds, for the free entry
 };
 
 }  // namespace vox

@@ -227,7 +227,7 @@ void TranslationReader::AddGroupLine(std::string_view line) {
     }
   }
   // Taken apart where it joins the group.
-  LineEntry& entry = group_.lines.staged();
+  LineEntry& entry = group_.lines.free_entry();
   MakeLineEntry(line, &entry);
   if (text_ != nullptr && text_->not_utf8 && utf8_line_read_as_bytes_ == 0 &&
       SameTag(entry.tag, section_tag_) && HoldsUtf8Sequence(line))
@@ -240,7 +240,7 @@ void TranslationReader::AddGroupLine(std::string_view line) {
   } else if (!SameTag(tag, kNeutralTag) && group_.repeated_line == 0 && group_.lines.FindTag(tag)) {
     group_.repeated_line = line_number_;
   }
-  group_.lines.AddStaged(group_.first);
+  group_.lines.AddFreeEntry(group_.first);
 }
 
 TranslationReader::Item TranslationReader::Next() {
