@@ -1,10 +1,13 @@
 #include "applied_group.h"
 
+#include "text.h"
+
 namespace vox {
 namespace {
 
 size_t LeadingBlanks(std::string_view code) {
-  size_t n = 0;
+  // Spaces eight at a time; a tab among them the slow way.
+  size_t n = LeadingSpaces(code);
   while (n < code.size() && (code[n] == ' ' || code[n] == '\t')) ++n;
   return n;
 }
@@ -20,9 +23,15 @@ std::string_view ActiveLanguage(const LineGroup& source, std::string_view otherw
 void PutTranslatedLine(LineGroup& source, uint32_t in_language, const LineEntry& translated,
                        std::string* scratch) {
   const std::string_view from = source.entry(TranslatedFrom(source, in_language)).code;
-  const std::string_view own = translated.code.substr(LeadingBlanks(translated.code));
-  scratch->assign(from.substr(0, LeadingBlanks(from)));
-  scratch->append(own);
+  const size_t own_blanks = LeadingBlanks(translated.code);
+  const std::string_view blanks = from.substr(0, LeadingBlanks(from));
+  // Indented as the source line, the translated code is the new code itself.
+  std::string_view code = translated.code;
+  if (blanks != translated.code.substr(0, own_blanks)) {
+    scratch->assign(blanks);
+    scratch->append(translated.code.substr(own_blanks));
+    code = *scratch;
+  }
 
   uint32_t at = in_language;
   if (at == source.count() && source.entry(0).tag.empty()) at = 0;
@@ -36,8 +45,8 @@ void PutTranslatedLine(LineGroup& source, uint32_t in_language, const LineEntry&
   // The text stands for the line as it will be written: it begins as its
   // code. Views, not copies: `scratch` and the translated line outlive the
   // writing of the group.
-  line.text = *scratch;
-  line.code = *scratch;
+  line.text = code;
+  line.code = code;
   line.tag = translated.tag;
   line.commented = false;
   line.hides_text = false;

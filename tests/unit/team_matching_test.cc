@@ -106,6 +106,14 @@ TEST(PutTranslatedLine, ReplacesOrAddsTheSectionsLineIndentedAsTheSource) {
       {{"? 'Hello'  && VOX(us)", "*   ? 'Adios'  && VOX(es)"}, {"? 'Hello'", "    ? 'Hola'"}},
       // A first line without a tag is the one translated.
       {{"\t? 'Hello'"}, {"\t? 'Hola'"}},
+      // Indented as the translation already, or beyond eight blanks, or with a tab.
+      {{"  ? 'Hello'  && VOX(us)", "*   ? 'Hallo'  && VOX(de)"},
+       {"  ? 'Hola'", "  ? 'Hello'", "    ? 'Hallo'"}},
+      {{"          ? 'Hello'  && VOX(us)"}, {"          ? 'Hola'", "          ? 'Hello'"}},
+      {{"  \t? 'Hello'  && VOX(us)"}, {"  \t? 'Hola'", "  \t? 'Hello'"}},
+      {{"\t ? 'Hello'  && VOX(us)"}, {"\t ? 'Hola'", "\t ? 'Hello'"}},
+      {{"? 'Hello'  && VOX(us)", "*         \t ? 'Adios'  && VOX(es)"},
+       {"? 'Hello'", "          \t ? 'Hola'"}},
   };
   const LineGroup translation = GroupOf({"  ? 'Hola'  && VOX(es)"});
   std::string scratch;
