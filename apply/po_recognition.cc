@@ -1,16 +1,16 @@
 #include "po_recognition.h"
 
+#include "po_reader.h"
+
 namespace vox {
 namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 // `line` begins with `keyword` followed by a blank or a string.
 bool StartsWithKeyword(std::string_view line, std::string_view keyword) {
   if (!line.starts_with(keyword)) return false;
   if (line.size() == keyword.size()) return true;
   const char next = line[keyword.size()];
-  return IsSpace(next) || next == '"';
+  return IsPoSpace(next) || next == '"';
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ PoVerdict RecognisePo(std::string_view head, bool whole) {
     if (end == std::string_view::npos && !whole) return PoVerdict::kUndecided;
     std::string_view line = head.substr(at, end == std::string_view::npos ? head.npos : end - at);
     at = end == std::string_view::npos ? head.size() : end + 1;
-    while (!line.empty() && IsSpace(line.front())) line.remove_prefix(1);
+    while (!line.empty() && IsPoSpace(line.front())) line.remove_prefix(1);
     if (line.empty() || line.front() == '#') continue;
     return StartsWithKeyword(line, "msgid") || StartsWithKeyword(line, "msgctxt")
                ? PoVerdict::kPo

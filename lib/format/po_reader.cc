@@ -10,7 +10,6 @@
 namespace vox {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 bool IsKeywordCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
          c == '[' || c == ']';
@@ -40,7 +39,7 @@ class Lexer {
   bool Next(Token* token, PoReadFailure* failure) {
     *token = Token{};
     for (;;) {
-      while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
+      while (at_ < text_.size() && IsPoSpace(text_[at_])) ++at_;
       if (at_ == text_.size()) {
         token->line = line_;
         return true;
@@ -90,9 +89,9 @@ class Lexer {
   static bool HasFuzzyFlag(std::string_view flags) {
     size_t i = 0;
     while (i < flags.size()) {
-      while (i < flags.size() && (flags[i] == ',' || IsSpace(flags[i]))) ++i;
+      while (i < flags.size() && (flags[i] == ',' || IsPoSpace(flags[i]))) ++i;
       const size_t begin = i;
-      while (i < flags.size() && flags[i] != ',' && !IsSpace(flags[i])) ++i;
+      while (i < flags.size() && flags[i] != ',' && !IsPoSpace(flags[i])) ++i;
       if (flags.substr(begin, i - begin) == "fuzzy") return true;
     }
     return false;
@@ -341,7 +340,7 @@ bool FindCharset(std::string_view header, size_t* at, size_t* size) {
       if (key == std::string::npos || key >= end) return false;
       *at = key + 8;
       *size = 0;
-      while (*at + *size < end && lower[*at + *size] != ';' && !IsSpace(lower[*at + *size]))
+      while (*at + *size < end && lower[*at + *size] != ';' && !IsPoSpace(lower[*at + *size]))
         ++*size;
       return true;
     }
@@ -442,8 +441,8 @@ std::string PoHeaderField(std::string_view header, std::string_view name) {
     }
     if (!same) continue;
     std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && IsSpace(value.front())) value.remove_prefix(1);
-    while (!value.empty() && IsSpace(value.back())) value.remove_suffix(1);
+    while (!value.empty() && IsPoSpace(value.front())) value.remove_prefix(1);
+    while (!value.empty() && IsPoSpace(value.back())) value.remove_suffix(1);
     return std::string(value);
   }
   return {};

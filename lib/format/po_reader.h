@@ -13,6 +13,12 @@
 
 namespace vox {
 
+// White space between the parts of a PO line: blank, tab, CR, form feed,
+// vertical tab. The reader and the recognition of a PO file both ask here.
+inline bool IsPoSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
 struct PoReadFailure {
   uint64_t line = 0;  // 0: none
   std::string reason;
