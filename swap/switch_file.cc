@@ -61,6 +61,8 @@ void SwitchFile(RunContext& ctx, const FileNode& node, LineSwitcher& switcher,
 
   // Abandoned by its destructor on every way out but a successful Commit.
   SourceRewrite rewrite(ctx.names);
+  // Nothing here asks which file the new content is.
+  rewrite.set_new_identity_wanted(false);
   rewrite.set_wait_note([&] {
     note.BeforeMessage(ctx, node);
     ctx.reporter.Note(node.FullName() + ": " + std::string(kWaitingNote));

@@ -113,6 +113,19 @@ int FoldedNames::Changed(int error, const std::string* removed, const std::strin
   return error;
 }
 
+void FoldedNames::NoteCreated(std::string_view dir, uint32_t mode, const FileStatus& given) {
+  created_known_ = true;
+  created_dir_.assign(dir);
+  created_mode_ = mode;
+  created_ = given;
+}
+
+bool FoldedNames::CreatedBefore(std::string_view dir, uint32_t mode, FileStatus* given) const {
+  if (!created_known_ || dir != created_dir_ || mode != created_mode_) return false;
+  *given = created_;
+  return true;
+}
+
 int FoldedNames::Follower::CreateExclusive(const std::string& path, uint32_t mode, Fd* fd) {
   return names_.Changed(inner_.CreateExclusive(path, mode, fd), nullptr, &path);
 }

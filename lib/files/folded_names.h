@@ -64,6 +64,14 @@ class FoldedNames {
     index_.Matches(name, matches);
   }
 
+  // Beside the names: the owner, group and permission bits that the last
+  // file created in `dir` with the bits `mode` was given, as its creator
+  // looked. The next one created there so is given the same (the process's
+  // owner and creation mask, the directory's group rule), so it need not be
+  // looked at again. Kept whatever the names do; one directory and mode.
+  void NoteCreated(std::string_view dir, uint32_t mode, const FileStatus& given);
+  bool CreatedBefore(std::string_view dir, uint32_t mode, FileStatus* given) const;
+
  private:
   // Passes every operation on; tells the lookup of the names it changes.
   class Follower final : public ForwardingDisk {
@@ -93,6 +101,10 @@ class FoldedNames {
   FileStatus looked_status_;
   std::string dir_;  // the directory of the kept listing, as spelled when listed
   FoldedNameIndex index_;
+  bool created_known_ = false;
+  std::string created_dir_;
+  uint32_t created_mode_ = 0;
+  FileStatus created_;
 };
 
 }  // namespace vox

@@ -357,9 +357,23 @@ int SourceRewrite::Commit() {
   }
 
   // The new file's identity, and the owner and mode it was created with:
-  // each is set only where it differs from the source's.
-  error = disk_.FdStat(temp_fd_, &rewritten_);
-  if (error != 0) return Fail(target_, error);
+  // each is set only where it differs from the source's. Without the
+  // identity, a new file created as the last one in its directory was given
+  // what that one was.
+  const std::string_view dir = DirectoryPart(target_);
+  const uint32_t requested = original_.mode & 0777;
+  FileStatus given;
+  if (!identity_wanted_ && names_.CreatedBefore(dir, requested, &given)) {
+    rewritten_ = FileStatus{};
+    rewritten_.is_regular = true;
+    rewritten_.uid = given.uid;
+    rewritten_.gid = given.gid;
+    rewritten_.mode = given.mode;
+  } else {
+    error = disk_.FdStat(temp_fd_, &rewritten_);
+    if (error != 0) return Fail(target_, error);
+    names_.NoteCreated(dir, requested, rewritten_);
+  }
   // Owner first: a change of owner may clear the set-id bits that the mode
   // then restores.
   const bool owner_differs = rewritten_.uid != original_.uid || rewritten_.gid != original_.gid;

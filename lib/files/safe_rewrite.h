@@ -45,6 +45,11 @@ class SourceRewrite {
 
   // Called once when Begin must wait for another run that rewrites the source.
   void set_wait_note(std::function<void()> note) { wait_note_ = std::move(note); }
+  // Whether rewritten() must tell the new file's identity (on unless turned
+  // off). Without it a new file created like the last one in its directory
+  // (FoldedNames::CreatedBefore) is not looked at: its owner, group and bits
+  // are known.
+  void set_new_identity_wanted(bool wanted) { identity_wanted_ = wanted; }
 
   // Prepares the rewrite of the resolved `path`: follows symbolic links,
   // refuses with EACCES a source whose owner write bit is clear, opens it for
@@ -93,7 +98,8 @@ class SourceRewrite {
   // the rewrite (the backup, a temporary file).
   std::string ShownName(const std::string& source_name) const;
   const std::string& target_path() const { return target_; }  // the source, links followed
-  // Identity of the source before and after the rewrite (after: once committed).
+  // Identity of the source before and after the rewrite (after: once
+  // committed; its id only while the new identity is wanted).
   const FileStatus& original() const { return original_; }
   const FileStatus& rewritten() const { return rewritten_; }
 
@@ -141,6 +147,7 @@ class SourceRewrite {
   FileStatus original_;
   FileStatus rewritten_;
   bool unchanged_ = false;
+  bool identity_wanted_ = true;
   std::function<void()> wait_note_;
   std::unique_ptr<LineReader> reader_;
   // Declared before the writer, which writes through it.

@@ -425,6 +425,58 @@ TEST(SourceRewriteTest, SetsOnlyWhatDiffersAndLinksTheBackupOnce) {
   }
 }
 
+// Where the new file's identity is not wanted, one created in the directory
+// of the last one with the same permission bits asked for is not looked at:
+// it was given the same owner, group and bits. The bits of the source come
+// out all the same, the set-id and sticky bits as well.
+TEST(SourceRewriteTest, NewFileCreatedLikeTheLastOneIsNotLookedAt) {
+  const struct {
+    uint32_t second_mode;
+    bool identity_wanted;
+    int second_fd_stats;  // of the second rewrite: its source's, and its new file's
+  } cases[] = {
+      {0644, false, 1},   // created like the first
+      {0600, false, 2},   // other bits asked for
+      {0644, true, 2},    // the identity wanted
+      {01644, false, 1},  // asked for as the first; the sticky bit set afterwards
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.second_mode << " " << c.identity_wanted);
+    TempDir dir;
+    dir.Write("a.prg", "a\r\n");
+    dir.Write("b.prg", "b\r\n");
+    SetMode(dir / "a.prg", 0644);
+    SetMode(dir / "b.prg", c.second_mode);
+    int fd_stats = 0;
+    FaultyDisk counting(RealDisk());
+    counting.FailWhen(
+        [&](DiskOp op, const std::string&) {
+          if (op == DiskOp::kFdStat) ++fd_stats;
+          return false;
+        },
+        EIO);
+    FoldedNames names(counting);
+    for (const char* name : {"a.prg", "b.prg"}) {
+      fd_stats = 0;
+      SourceRewrite rewrite(names);
+      rewrite.set_new_identity_wanted(c.identity_wanted);
+      ASSERT_EQ(rewrite.Begin(dir / name), 0);
+      rewrite.writer().WriteLine("new");
+      ASSERT_EQ(rewrite.Commit(), 0);
+      if (c.identity_wanted) {
+        EXPECT_EQ(rewrite.rewritten().id, StatOf(dir / name).id);
+      }
+    }
+#ifndef _WIN32
+    // Windows keeps only the read-only attribute: 0600 asks for what 0644 does.
+    EXPECT_EQ(fd_stats, c.second_fd_stats);
+#endif
+    EXPECT_EQ(dir.Read("b.prg"), "new\r\n");
+    EXPECT_EQ(ModeOf(dir / "a.prg"), AsKept(0644));
+    EXPECT_EQ(ModeOf(dir / "b.prg"), AsKept(c.second_mode));
+  }
+}
+
 // A source whose owner write bit is clear is refused, also for root; so is
 // one the user may not write, once there is something to write. On Windows
 // the bit is the read-only attribute, which root under wine could write all
