@@ -78,7 +78,9 @@ class SourceEntries {
       PoEntry& e = entries_[it->second];
       if (e.translation.empty() && !translated_.empty())
         encoder_.Append(translated_[s].TextIn(group.entry(target).code), &e.translation);
-      e.references.push_back(reference);
+      // A text twice in one line is one place, as xgettext counts.
+      if (e.references.empty() || e.references.back() != reference)
+        e.references.push_back(reference);
       for (const std::string& c : comments)
         if (std::find(e.comments.begin(), e.comments.end(), c) == e.comments.end())
           e.comments.push_back(c);

@@ -37,6 +37,8 @@ struct PoCase {
   std::string source;  // A.PRG
   std::vector<std::string> args;
   std::string entries;  // after the header
+  int exit_code = 0;
+  std::string err = {};
 };
 
 const PoCase kCases[] = {
@@ -85,6 +87,12 @@ const PoCase kCases[] = {
             "msgstr \"\"", "", "#. VOX(us) ? 'a' + 'b'", "#: A.PRG:1", "msgctxt \"A.PRG\"",
             "msgid \"b\"", "msgstr \"\"", ""},
            "\n")},
+    {"ATextTwiceInALineIsOnePlace",
+     Lines({"  ? 'No' + 'No'  && VOX(us)", "  ? 'No'  && VOX(us)"}),
+     {"A.PRG", "VOX(it)", "/PO"},
+     Lines({"#. VOX(us) ? 'No' + 'No'", "#. VOX(us) ? 'No'", "#: A.PRG:1", "#: A.PRG:2",
+            "msgctxt \"A.PRG\"", "msgid \"No\"", "msgstr \"\"", ""},
+           "\n")},
     {"NewLeavesOutWhatIsTranslated",
      Lines({"  ? 'Hello'  && VOX(us)", "* ? 'Hallo'  && VOX(de)", "  ? 'World'  && VOX(us)"}),
      {"/NEW", "A.PRG", "VOX(de)", "/PO"},
@@ -108,6 +116,14 @@ const PoCase kCases[] = {
             "e\"",
             "msgstr \"\"", ""},
            "\n")},
+    {"ALongLineEndsTheFileAfterTheEntriesBeforeIt",
+     Lines({"  ? 'Hello'  && VOX(us)", "* " + std::string(208, 'x'), "  ? 'World'  && VOX(us)"}),
+     {"A.PRG", "VOX(it)", "/PO"},
+     Lines({"#. VOX(us) ? 'Hello'", "#: A.PRG:1", "msgctxt \"A.PRG\"", "msgid \"Hello\"",
+            "msgstr \"\"", ""},
+           "\n"),
+     1,
+     "VOXrep: A.PRG: line 2: 210 characters or more, the rest of the file was not read\n"},
     {"AnUntaggedStringLineIsItsGroupsMainLine",
      Lines({"? 'plain'"}),
      {"A.PRG", "VOX(it)", "/PO"},
@@ -123,8 +139,8 @@ TEST_P(PoRep, PoFileByteForByte) {
   TempDir dir;
   dir.Write("A.PRG", c.source);
   const RunResult r = RunIn(VOXREP_PATH, c.args, dir, StdoutKind::kFile);
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+  EXPECT_EQ(r.err, c.err);
   std::string language;
   for (const std::string& a : c.args)
     if (a.starts_with("VOX(")) language = a.substr(4, a.size() - 5);
