@@ -57,7 +57,7 @@ class SourceEntries {
       comment += ' ';
       std::string_view code = e.code;
       while (!code.empty() && code.front() == ' ') code.remove_prefix(1);
-      encoder_.Append(code, &comment);
+      undefined_ += encoder_.Append(code, &comment);
       comments.push_back(std::move(comment));
     }
     const std::string reference = context_ + ":" + std::to_string(group.first_line() + main);
@@ -66,7 +66,7 @@ class SourceEntries {
       // An empty string has nothing to translate (and msgid "" is the header).
       if (text.empty()) continue;
       std::string id;
-      encoder_.Append(text, &id);
+      undefined_ += encoder_.Append(text, &id);
       auto [it, added] = index_.try_emplace(id, entries_.size());
       if (added) {
         entries_.emplace_back();
@@ -77,7 +77,8 @@ class SourceEntries {
       }
       PoEntry& e = entries_[it->second];
       if (e.translation.empty() && !translated_.empty())
-        encoder_.Append(translated_[s].TextIn(group.entry(target).code), &e.translation);
+        undefined_ +=
+            encoder_.Append(translated_[s].TextIn(group.entry(target).code), &e.translation);
       // A text twice in one line is one place, as xgettext counts.
       if (e.references.empty() || e.references.back() != reference)
         e.references.push_back(reference);
@@ -86,6 +87,10 @@ class SourceEntries {
           e.comments.push_back(c);
     }
   }
+
+  // Bytes of the source that its code page does not define, written as
+  // U+FFFD.
+  size_t undefined() const { return undefined_; }
 
   void Write(LineSink& out) const {
     std::string text;
@@ -99,6 +104,7 @@ class SourceEntries {
  private:
   std::string context_;
   Utf8Encoder encoder_;
+  size_t undefined_ = 0;
   std::string_view target_;
   bool only_new_;
   std::vector<PoEntry> entries_;
@@ -172,6 +178,8 @@ void ExtractPoFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
   // The entries of the lines before it are written; the failure is told on
   // the console alone, since a PO file has no place for a message.
   entries.Write(ctx.out);
+  // Reported by the frame as a converting output's are.
+  ctx.out.CountUndefinedBytes(entries.undefined());
   if (item == WalkItem::kTooLong)
     ctx.reporter.Fail(full_name, AtLine(walk.lines() + 1, kLineTooLong));
   if (const int error = source.Close(); error != 0) ctx.reporter.Fail(full_name, error);

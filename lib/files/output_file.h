@@ -54,6 +54,8 @@ class OutputFile final : public LineSink {
   void WriteBytes(std::string_view bytes) override;
   // Bytes written as U+FFFD so far: `page` defines no character for them.
   size_t undefined_bytes() const { return undefined_bytes_; }
+  // Counts such bytes of text that its writer converted itself (a PO file).
+  void CountUndefinedBytes(size_t count) { undefined_bytes_ += count; }
 
  private:
   void Drain(const char* data, size_t size) override;
