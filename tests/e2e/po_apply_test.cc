@@ -265,6 +265,13 @@ const RuleCase kRules[] = {
      "VOXapply: A.PRG: line 1: the translation (it.po line 6) holds U+20AC, which code page 437 "
      "cannot hold, group not applied\n",
      Lines({"  ? 'Euro'  && VOX(us)"})},
+    {"TheSourcesCodePageTakesWhatItHolds",
+     Lines({"  ? 'Euro'  && VOX(us)"}),
+     kHeader + Entry("Euro", "\xE2\x82\xAC"),
+     {"it.po", "/CP=1252"},
+     0,
+     "",
+     Lines({"  ? 'Euro'  && VOX(us)", "* ? '\x80'  && VOX(it)"})},
     {"ALineBreakInATranslationRefusesTheGroup",
      Lines({"  ? 'a'  && VOX(us)"}),
      kHeader + Entry("a", "b\\nc"),
