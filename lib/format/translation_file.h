@@ -9,6 +9,7 @@
 
 #include "line_group.h"
 #include "line_rule.h"
+#include "source_line.h"
 
 namespace vox {
 
@@ -43,11 +44,6 @@ bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count);
 // translation file, and so no source: that line is a file header, also after
 // a byte-order mark when it is the file's first line (`first_of_file`).
 bool StartsTranslationFile(std::string_view line, bool first_of_file);
-// Whether the line holds nothing but blanks (20h), or nothing.
-inline bool IsBlankLine(std::string_view line) {
-  return line.find_first_not_of(' ') == std::string_view::npos;
-}
-
 // One accepted group of a translation file, as the reader hands it out.
 struct TranslationGroup {
   uint64_t first = 0;        // first source line, as its header states
