@@ -28,7 +28,13 @@ struct LineMasks {
 
 namespace line_masks_detail {
 
-inline LineMasks Portable(const char* p, char mark) {
+// Out of line where the wide version is chosen at run time, so that its
+// constants are not set up in the callers on the way to the wide version.
+#if defined(VOX_HAS_AVX2_MASKS)
+__attribute__((noinline))
+#endif
+inline LineMasks
+Portable(const char* p, char mark) {
   LineMasks m;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8(kCarriageReturn);

@@ -12,7 +12,11 @@
 namespace vox {
 namespace {
 
+// The first block, and the scan of DecideLineEnd; a file that fills it is
+// read on in blocks of kLargeBlock: fewer reads, and fewer lines cut by a
+// block's edge, for the price of a buffer that only large files get.
 constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kLargeBlock = 1024 * 1024;
 
 }  // namespace
 
@@ -20,6 +24,7 @@ LineReader::LineReader(Disk& disk, Fd fd, LineCheck check, size_t long_line)
     : disk_(disk),
       fd_(fd),
       buffer_(new char[kBufferSize + kMaskPadding]()),
+      capacity_(kBufferSize),
       checked_(check == LineCheck::kSource),
       nul_checked_(check != LineCheck::kNone),
       stop_at_long_(check == LineCheck::kTranslation),
@@ -85,9 +90,16 @@ bool LineReader::Fill() {
     eof_ = true;
     return false;
   }
+  // The last block was full: a large file, read on into a larger buffer
+  // (which replaces the old one only when it gets bytes).
+  std::unique_ptr<char[]> larger;
+  if (end_ == capacity_ && capacity_ < kLargeBlock)
+    larger.reset(new char[kLargeBlock + kMaskPadding]);
+  char* into = larger ? larger.get() : buffer_.get();
+  const size_t room = larger ? kLargeBlock : capacity_;
   size_t got = 0;
-  const int error = positioned_ ? disk_.ReadAt(fd_, buffer_.get(), kBufferSize, consumed_, &got)
-                                : disk_.Read(fd_, buffer_.get(), kBufferSize, &got);
+  const int error = positioned_ ? disk_.ReadAt(fd_, into, room, consumed_, &got)
+                                : disk_.Read(fd_, into, room, &got);
   if (error != 0) {
     if (error_ == 0) error_ = error;
     got = 0;
@@ -96,6 +108,10 @@ bool LineReader::Fill() {
     // The last block stays held.
     eof_ = true;
     return false;
+  }
+  if (larger) {
+    buffer_.swap(larger);
+    capacity_ = kLargeBlock;
   }
   begin_ = 0;
   end_ = got;

@@ -7,7 +7,11 @@
 // of CR LF lines) ends at the line concerned with a failure in error().
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +20,13 @@
 #include "line_masks.h"
 #include "line_rule.h"
 #include "line_sink.h"
+
+// The usual line is read where the walk asks for it, without a call.
+#if defined(__GNUC__) || defined(__clang__)
+#define VOX_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define VOX_ALWAYS_INLINE inline
+#endif
 
 namespace vox {
 
@@ -47,48 +58,52 @@ class LineReader final : public LineSource {
   // ReadLine that also tells where the line's last `mark` stands: its index,
   // or npos. The same look at the bytes finds both. Inline: the usual line,
   // short and whole in the buffer, is found by the masks of its blocks.
-  ReadResult ReadLine(std::string_view* line, char mark, size_t* last_mark) {
+  VOX_ALWAYS_INLINE ReadResult ReadLine(std::string_view* line, char mark, size_t* last_mark) {
     if (mode_ != Mode::kUndecided && mark == mask_mark_) {
+      const char* const buffer = buffer_.get();
       const size_t start = begin_;
+      const size_t stop = std::min(end_, start + long_line_);
       size_t base = start & ~size_t{63};
       uint64_t from = ~uint64_t{0} << (start - base);  // the bits of the line's bytes
-      uint64_t marks = 0;                              // the last block's marks seen
+      LineMasks masks = masks_;
+      if (base != mask_base_) masks = ComputeLineMasks(buffer + base, mark);
+      uint64_t marks = 0;  // the last block's marks seen
       size_t marks_base = 0;
-      for (; base < end_ && base <= start + long_line_; base += 64, from = ~uint64_t{0}) {
-        if (base != mask_base_) {
-          masks_ = ComputeLineMasks(buffer_.get() + base, mark);
-          mask_base_ = base;
-        }
-        const uint64_t ends = masks_.ends & from;
-        if (ends == 0) {
-          if ((masks_.marks & from) != 0) {
-            marks = masks_.marks & from;
-            marks_base = base;
-          }
-          continue;
-        }
-        const unsigned end = LowestBit(ends);
-        const size_t at = base + end;
-        const char* text = buffer_.get() + start;
-        const size_t length = at - start;
-        // A CR LF (or, in an LF file, an LF) whole in the buffer ends the
-        // line; anything else, a NUL in the line too, is the slow way's.
-        const bool ends_here =
-            mode_ == Mode::kCr
-                ? at + 1 < end_ && text[length] == kCarriageReturn && text[length + 1] == kLineFeed
-                : text[length] == kLineFeed;
-        if (!ends_here || length >= long_line_ || nul_at_ < at) break;
-        const uint64_t before = masks_.marks & from & ((uint64_t{1} << end) - 1);
-        if (before != 0) {
-          marks = before;
+      while ((masks.ends & from) == 0) {
+        if ((masks.marks & from) != 0) {
+          marks = masks.marks & from;
           marks_base = base;
         }
-        *last_mark = marks != 0 ? marks_base + HighestBit(marks) - start : std::string_view::npos;
-        begin_ = at + (mode_ == Mode::kCr ? 2 : 1);
-        ++lines_;
-        *line = std::string_view(text, length);
-        return ReadResult::kLine;
+        base += 64;
+        from = ~uint64_t{0};
+        if (base >= stop) return ReadLineSlowly(line, mark, last_mark);
+        masks = ComputeLineMasks(buffer + base, mark);
       }
+      masks_ = masks;
+      mask_base_ = base;
+      const unsigned end = LowestBit(masks.ends & from);
+      const size_t at = base + end;
+      // A CR LF (or, in an LF file, an LF) whole in the buffer ends the line:
+      // two bytes compared at once, the zeroed padding after the bytes read
+      // standing for a line end cut by the buffer's edge. Anything else, a
+      // NUL in the line too, is the slow way's.
+      uint16_t pair;
+      std::memcpy(&pair, buffer + at, 2);
+      const bool cr = mode_ == Mode::kCr;
+      const uint16_t wanted = cr ? kCrLfPair : kLfPair;
+      const uint16_t looked = cr ? uint16_t{0xFFFF} : kFirstOfPair;
+      if (((pair & looked) ^ wanted) != 0 || at >= stop || nul_at_ < at)
+        return ReadLineSlowly(line, mark, last_mark);
+      const uint64_t before = masks.marks & from & ((uint64_t{1} << end) - 1);
+      if (before != 0) {
+        marks = before;
+        marks_base = base;
+      }
+      *last_mark = marks != 0 ? marks_base + HighestBit(marks) - start : std::string_view::npos;
+      begin_ = at + (cr ? 2 : 1);
+      ++lines_;
+      *line = std::string_view(buffer + start, at - start);
+      return ReadResult::kLine;
     }
     return ReadLineSlowly(line, mark, last_mark);
   }
@@ -162,6 +177,7 @@ class LineReader final : public LineSource {
   Disk& disk_;
   Fd fd_;
   std::unique_ptr<char[]> buffer_;
+  size_t capacity_;  // of buffer_, the padding not counted
   size_t begin_ = 0;
   size_t end_ = 0;
   uint64_t consumed_ = 0;     // file offset of buffer_[end_]
@@ -177,6 +193,12 @@ class LineReader final : public LineSource {
   size_t nul_at_ = kNoNul;  // nul_checked_: index of the first NUL in the buffer
   uint64_t lines_ = 0;      // lines handed out
   uint64_t error_line_ = 0;
+  // Two bytes as one load compares them: CR LF, an LF and any byte, and the
+  // bits of the first of the two.
+  static constexpr uint16_t kCrLfPair = std::bit_cast<uint16_t>(kCrLfBytes);
+  static constexpr uint16_t kLfPair = std::bit_cast<uint16_t>(std::array<char, 2>{kLineFeed, 0});
+  static constexpr uint16_t kFirstOfPair =
+      std::bit_cast<uint16_t>(std::array<unsigned char, 2>{0xFF, 0});
   // Zeroed bytes after those read, so that the masks of the last block can
   // be taken whole.
   static constexpr size_t kMaskPadding = 64;

@@ -496,5 +496,49 @@ TEST(ReadLineWithMark, AgreesWithReadSourceLineAtEveryLength) {
   }
 }
 
+// Past the first block the reader reads in larger ones: lines cut by either
+// edge, and a refused byte anywhere, come out of the marked reading as out of
+// the plain one, with the same refusal at the same line.
+TEST(ReadLineWithMark, AgreesWithReadSourceLineAcrossTheBlocks) {
+  test::TempDir dir;
+  std::mt19937 random(11);
+  const char alphabet[] = {'a', ' ', '&', '*'};
+  const struct {
+    std::string_view end;
+    char bad;  // put once at a random place; 0 for none
+  } cases[] = {{"\r\n", 0},    {"\n", 0},      {"\r\n", '\0'},
+               {"\r\n", '\n'}, {"\r\n", '\r'}, {"\n", '\0'}};
+  for (const auto& c : cases) {
+    std::string content;
+    while (content.size() < 1300 * 1024) {
+      const size_t length = random() % 120;
+      for (size_t i = 0; i < length; ++i) content.push_back(alphabet[random() % 4]);
+      content += c.end;
+    }
+    if (c.bad != 0) content[64 * 1024 + random() % (1200 * 1024)] = c.bad;
+    dir.Write("f", content);
+    const Fd plain_fd = OpenForReading(dir / "f");
+    const Fd marked_fd = OpenForReading(dir / "f");
+    LineReader plain(RealDisk(), plain_fd, LineCheck::kSource);
+    LineReader marked(RealDisk(), marked_fd, LineCheck::kSource);
+    for (size_t n = 0;; ++n) {
+      std::string expected;
+      const ReadResult want = plain.ReadSourceLine(&expected);
+      std::string_view line;
+      size_t last = 0;
+      const ReadResult got = marked.ReadLine(&line, '&', &last);
+      ASSERT_EQ(got, want) << "line " << n;
+      if (want == ReadResult::kEnd) break;
+      ASSERT_EQ(line, expected) << "line " << n;
+      ASSERT_EQ(last, expected.rfind('&')) << "line " << n;
+    }
+    EXPECT_EQ(marked.error(), plain.error());
+    EXPECT_EQ(marked.error_line(), plain.error_line());
+    EXPECT_EQ(c.bad == 0, plain.error() == 0) << int{c.bad};
+    RealDisk().Close(plain_fd);
+    RealDisk().Close(marked_fd);
+  }
+}
+
 }  // namespace
 }  // namespace vox
