@@ -22,11 +22,23 @@ bool GroupWalk::Read() {
   return true;
 }
 
+namespace {
+
+// LastAmpersandPair, its usual answers without a call: no "&" at all, or
+// the last "&" the end of a pair.
+size_t LastPair(std::string_view line, size_t last_ampersand) {
+  if (last_ampersand == std::string_view::npos) return last_ampersand;
+  if (last_ampersand > 0 && line[last_ampersand - 1] == '&') return last_ampersand - 1;
+  return LastAmpersandPair(line, last_ampersand);
+}
+
+}  // namespace
+
 GroupWalk::Role GroupWalk::Classify() {
   const size_t last_ampersand = last_ampersand_;
   if (rule_ == GroupRule::kAnnotated) {
     // A line without "&&" has no annotation: it is not taken apart.
-    const size_t last_pair = LastAmpersandPair(line_, last_ampersand);
+    const size_t last_pair = LastPair(line_, last_ampersand);
     if (last_pair == std::string_view::npos) return Role::kPlain;
     entry_ = &group_.free_entry();
     MakeLineEntry(line_, last_pair, entry_);
@@ -47,7 +59,7 @@ GroupWalk::Role GroupWalk::Classify() {
   // Only a line that holds a text string is taken apart.
   if (!HasQuote(line_)) return Role::kPlain;
   entry_ = &group_.free_entry();
-  MakeLineEntry(line_, LastAmpersandPair(line_, last_ampersand), entry_);
+  MakeLineEntry(line_, LastPair(line_, last_ampersand), entry_);
   switch (RoleOfStringLine(*entry_, group_)) {
     case StringLineRole::kOutside:
       return Role::kPlain;

@@ -4,13 +4,16 @@
 // and each program writes groups in its own way.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "group_overflow.h"
+#include "line_rule.h"
 #include "text.h"
 
 namespace vox {
@@ -55,6 +58,7 @@ class LineEntry {
 
  private:
   friend void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry);
+  friend void MakeLineEntryInPlace(std::string_view line, size_t last_pair, LineEntry* entry);
   friend bool TakeApartUsualEnding(char* storage, size_t size, size_t last_pair, LineEntry* entry);
   // Room for `size` bytes; what the storage held is kept when `keep` is set.
   char* Reserve(size_t size, bool keep);
@@ -67,11 +71,13 @@ class LineEntry {
 // line is then taken apart where it stands.
 void MakeLineEntry(std::string_view line, LineEntry* entry);
 // The same for a line whose LastAmpersandPair (source_line.h) is known.
-void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry);
+inline void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry);
+// MakeLineEntry for any line, `line` in the entry's own storage included.
+void MakeLineEntryInPlace(std::string_view line, size_t last_pair, LineEntry* entry);
 // MakeLineEntry's quick way for the line held in `storage` (the entry's own,
 // with room for its code and tag) that ends in the usual "&& VOX(cc)":
 // false, with nothing done, for any other.
-bool TakeApartUsualEnding(char* storage, size_t size, size_t last_pair, LineEntry* entry);
+inline bool TakeApartUsualEnding(char* storage, size_t size, size_t last_pair, LineEntry* entry);
 // MakeLineEntry's parts as strings. Code: the line with its marker blanked
 // and its annotation (with up to two blanks before it) cut off.
 void SplitSourceLine(std::string_view line, std::string* code, bool* commented, LanguageTag* tag);
@@ -112,5 +118,93 @@ class LineGroup {
   uint32_t count_ = 0;
   LineEntry entries_[kCapacity + 1];  // one more than it holds, for the free entry
 };
+
+namespace line_group_detail {
+
+// Whether the line's last "&&", at `last_pair`, ends it as the usual
+// annotation "&& VOX(cc)" does: its tag is then known without a search.
+inline bool HasUsualEnding(const char* s, size_t size, size_t last_pair) {
+  if (size < 10 || last_pair != size - 10) return false;
+  // " VOX(" after the "&&", two characters of code, ")": one load for the
+  // eight bytes after the "&&".
+  const char* w = s + last_pair;
+  const char c1 = w[7];
+  const char c2 = w[8];
+  if (c1 == ')' || c2 == ')' || w[9] != ')') return false;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kFixed = 0x0000'0028'584F'5620u;  // " VOX(" in the low bytes
+    constexpr uint64_t kFixedMask = 0x0000'00FF'FFFF'FFFFu;
+    uint64_t fixed;
+    std::memcpy(&fixed, w + 2, 8);
+    return (fixed & kFixedMask) == kFixed;
+  }
+  return w[2] == ' ' && w[3] == 'V' && w[4] == 'O' && w[5] == 'X' && w[6] == '(';
+}
+
+// The index of the first character that is not a blank; the line has one.
+inline size_t FirstNonBlank(const char* s) {
+  if constexpr (std::endian::native != std::endian::little) {
+    size_t i = 0;
+    while (s[i] == ' ') ++i;
+    return i;
+  }
+  constexpr uint64_t kBlanks = 0x2020'2020'2020'2020u;
+  for (size_t i = 0;; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s + i, 8);
+    w ^= kBlanks;
+    if (w != 0) return i + static_cast<size_t>(__builtin_ctzll(w)) / 8;
+  }
+}
+
+}  // namespace line_group_detail
+
+inline bool TakeApartUsualEnding(char* storage, size_t size, size_t last_pair, LineEntry* entry) {
+  using namespace line_group_detail;
+  if (!HasUsualEnding(storage, size, last_pair)) return false;
+  // The "&&" stops it, ten bytes or more before the end of the storage.
+  const size_t first = FirstNonBlank(storage);
+  // A marker "&&" may be the annotation's own: the long way.
+  if (storage[first] == '&') return false;
+  entry->commented = storage[first] == '*';
+  char* code = storage;
+  if (entry->commented) {
+    code = storage + size;
+    std::memcpy(code, storage, size);
+    code[first] = ' ';
+  }
+  char* tag = storage + 2 * size;
+  const char* w = storage + last_pair;
+  tag[0] = 'V';
+  tag[1] = 'O';
+  tag[2] = 'X';
+  tag[3] = '(';
+  tag[4] = LowCaseCp437(UpCaseCp437(w[7]));
+  tag[5] = LowCaseCp437(UpCaseCp437(w[8]));
+  tag[6] = ')';
+  // Cut at the "&&" and drop at most two blanks right before it.
+  size_t end = last_pair;
+  if (end > 0 && code[end - 1] == ' ') --end;
+  if (end > 0 && code[end - 1] == ' ') --end;
+  entry->code = std::string_view(code, end);
+  entry->tag = std::string_view(tag, 7);
+  entry->hides_text = false;
+  return true;
+}
+
+// Inline, the usual line: copied into the entry's storage and taken apart
+// there without a call; any other goes the long way.
+inline void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry) {
+  const size_t size = line.size();
+  char* storage = entry->storage_.get();
+  const bool apart = line.data() + size <= storage || line.data() >= storage + entry->capacity_;
+  if (apart && 2 * size + kTagCapacity <= entry->capacity_) {
+    std::memcpy(storage, line.data(), size);
+    entry->text = std::string_view(storage, size);
+    if (TakeApartUsualEnding(storage, size, last_pair, entry)) return;
+    line = entry->text;
+  }
+  MakeLineEntryInPlace(line, last_pair, entry);
+}
 
 }  // namespace vox
