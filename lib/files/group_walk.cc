@@ -15,7 +15,7 @@ GroupWalk::GroupWalk(LineReader& in, LineGroup& group, GroupRule rule)
   group_.Clear();
 }
 
-bool GroupWalk::Read() {
+VOX_ALWAYS_INLINE bool GroupWalk::Read() {
   read_ = in_.ReadLine(&line_, '&', &last_ampersand_);
   if (read_ != ReadResult::kLine) return false;
   line_number_ = ++lines_;
@@ -34,7 +34,7 @@ size_t LastPair(std::string_view line, size_t last_ampersand) {
 
 }  // namespace
 
-GroupWalk::Role GroupWalk::Classify() {
+VOX_ALWAYS_INLINE GroupWalk::Role GroupWalk::Classify() {
   const size_t last_ampersand = last_ampersand_;
   if (rule_ == GroupRule::kAnnotated) {
     // A line without "&&" has no annotation: it is not taken apart.

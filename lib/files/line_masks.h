@@ -80,6 +80,29 @@ inline const bool kWideMasks = __builtin_cpu_supports("avx2");
 
 }  // namespace line_masks_detail
 
+#if defined(VOX_HAS_AVX2_MASKS)
+namespace line_masks_detail {
+
+__attribute__((target("avx2"))) inline void WideBlocks(const char* p, size_t blocks, char mark,
+                                                       LineMasks* out) {
+  for (size_t i = 0; i < blocks; ++i) out[i] = Wide(p + 64 * i, mark);
+}
+
+}  // namespace line_masks_detail
+#endif
+
+// The masks of `blocks` blocks of 64 bytes from p on, into out[0, blocks);
+// all of their bytes must be readable.
+inline void ComputeLineMasks(const char* p, size_t blocks, char mark, LineMasks* out) {
+#if defined(VOX_HAS_AVX2_MASKS)
+  if (line_masks_detail::kWideMasks) {
+    line_masks_detail::WideBlocks(p, blocks, mark, out);
+    return;
+  }
+#endif
+  for (size_t i = 0; i < blocks; ++i) out[i] = line_masks_detail::Portable(p + 64 * i, mark);
+}
+
 // The masks of p[0, 64); all 64 bytes must be readable.
 inline LineMasks ComputeLineMasks(const char* p, char mark) {
 #if defined(VOX_HAS_AVX2_MASKS)

@@ -121,6 +121,7 @@ bool LineReader::Fill() {
   // line and hold no mark.
   std::memset(buffer_.get() + end_, 0, kMaskPadding);
   mask_base_ = kNoMasks;
+  block_mark_ = 0;
   if (nul_checked_) {
     // Once per block: a NUL byte is rare, and lines need not look for it.
     const void* nul = std::memchr(buffer_.get(), '\0', got);
@@ -355,6 +356,16 @@ ReadResult LineReader::ReadLineSlowly(std::string_view* line, char mark, size_t*
   if (mark != mask_mark_) {
     mask_mark_ = mark;
     mask_base_ = kNoMasks;
+  }
+  if (mark != block_mark_ && mark != 0 && mode_ != Mode::kUndecided && begin_ < end_) {
+    // The masks of the whole buffer, for the lines after this one.
+    const size_t blocks = (end_ + 63) / 64;
+    if (blocks > block_masks_size_) {
+      block_masks_.reset(new LineMasks[capacity_ / 64 + 1]);
+      block_masks_size_ = capacity_ / 64 + 1;
+    }
+    ComputeLineMasks(buffer_.get(), blocks, mark, block_masks_.get());
+    block_mark_ = mark;
   }
   ReadResult result;
   if (ReadShortLine(line, &result, mark, last_mark)) return result;

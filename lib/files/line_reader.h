@@ -16,17 +16,11 @@
 #include <string>
 #include <string_view>
 
+#include "always_inline.h"
 #include "disk.h"
 #include "line_masks.h"
 #include "line_rule.h"
 #include "line_sink.h"
-
-// The usual line is read where the walk asks for it, without a call.
-#if defined(__GNUC__) || defined(__clang__)
-#define VOX_ALWAYS_INLINE __attribute__((always_inline)) inline
-#else
-#define VOX_ALWAYS_INLINE inline
-#endif
 
 namespace vox {
 
@@ -59,29 +53,28 @@ class LineReader final : public LineSource {
   // or npos. The same look at the bytes finds both. Inline: the usual line,
   // short and whole in the buffer, is found by the masks of its blocks.
   VOX_ALWAYS_INLINE ReadResult ReadLine(std::string_view* line, char mark, size_t* last_mark) {
-    if (mode_ != Mode::kUndecided && mark == mask_mark_) {
+    if (mode_ != Mode::kUndecided && mark == block_mark_) {
       const char* const buffer = buffer_.get();
       const size_t start = begin_;
       const size_t stop = std::min(end_, start + long_line_);
       size_t base = start & ~size_t{63};
       uint64_t from = ~uint64_t{0} << (start - base);  // the bits of the line's bytes
-      LineMasks masks = masks_;
-      if (base != mask_base_) masks = ComputeLineMasks(buffer + base, mark);
+      const LineMasks* masks = block_masks_.get() + base / 64;
       uint64_t marks = 0;  // the last block's marks seen
       size_t marks_base = 0;
-      while ((masks.ends & from) == 0) {
-        if ((masks.marks & from) != 0) {
-          marks = masks.marks & from;
+      uint64_t ends = masks->ends & from;
+      while (ends == 0) {
+        if ((masks->marks & from) != 0) {
+          marks = masks->marks & from;
           marks_base = base;
         }
         base += 64;
-        from = ~uint64_t{0};
         if (base >= stop) return ReadLineSlowly(line, mark, last_mark);
-        masks = ComputeLineMasks(buffer + base, mark);
+        ++masks;
+        from = ~uint64_t{0};
+        ends = masks->ends;
       }
-      masks_ = masks;
-      mask_base_ = base;
-      const unsigned end = LowestBit(masks.ends & from);
+      const unsigned end = LowestBit(ends);
       const size_t at = base + end;
       // A CR LF (or, in an LF file, an LF) whole in the buffer ends the line:
       // two bytes compared at once, the zeroed padding after the bytes read
@@ -94,7 +87,7 @@ class LineReader final : public LineSource {
       const uint16_t looked = cr ? uint16_t{0xFFFF} : kFirstOfPair;
       if (((pair & looked) ^ wanted) != 0 || at >= stop || nul_at_ < at)
         return ReadLineSlowly(line, mark, last_mark);
-      const uint64_t before = masks.marks & from & ((uint64_t{1} << end) - 1);
+      const uint64_t before = masks->marks & from & ((uint64_t{1} << end) - 1);
       if (before != 0) {
         marks = before;
         marks_base = base;
@@ -206,6 +199,12 @@ class LineReader final : public LineSource {
   size_t mask_base_ = kNoMasks;  // the block that masks_ stands for
   char mask_mark_ = 0;
   LineMasks masks_;
+  // The masks of every block of the buffer, for the mark block_mark_ (0:
+  // none yet since the last refill), computed at once when the first line
+  // of a refill is read with a mark.
+  std::unique_ptr<LineMasks[]> block_masks_;
+  size_t block_masks_size_ = 0;
+  char block_mark_ = 0;
   std::string spill_;  // ReadLine: a line read the long way
   enum class Mode { kUndecided, kCr, kLf } mode_ = Mode::kUndecided;
   size_t long_line_;

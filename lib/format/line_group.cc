@@ -152,21 +152,8 @@ LineGroup::LineGroup() {
   for (LineEntry& e : entries_) e.ReserveForLongestLine();
 }
 
-LineEntry& LineGroup::Append(uint64_t line_number) {
-  if (count_ >= kCapacity) throw GroupOverflow{};
-  if (count_ == 0) first_line_ = line_number;
-  return entries_[count_++];
-}
-
 void LineGroup::Add(const LineEntry& entry, uint64_t line_number) { Append(line_number) = entry; }
 
 void LineGroup::Add(LineEntry&& entry, uint64_t line_number) { Append(line_number).Swap(entry); }
-
-uint32_t LineGroup::IndexOfTag(std::string_view tag) const {
-  tag = tag.substr(0, kTagCapacity);
-  for (uint32_t i = 0; i < count_; ++i)
-    if (SameTag(entry(i).tag, tag)) return i;
-  return count_;
-}
 
 }  // namespace vox

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "always_inline.h"
 #include "group_overflow.h"
 #include "line_rule.h"
 #include "text.h"
@@ -101,7 +102,12 @@ class LineGroup {
   // Appends the free entry; throws GroupOverflow when the group is full.
   void AddFreeEntry(uint64_t line_number) { Append(line_number); }
   // The first entry whose tag is `tag`, cut as tags are read; count() when none.
-  uint32_t IndexOfTag(std::string_view tag) const;
+  uint32_t IndexOfTag(std::string_view tag) const {
+    tag = tag.substr(0, kTagCapacity);
+    for (uint32_t i = 0; i < count_; ++i)
+      if (SameTag(entries_[i].tag, tag)) return i;
+    return count_;
+  }
   bool FindTag(std::string_view tag) const { return IndexOfTag(tag) < count_; }
   bool IsEmpty() const { return count_ == 0; }
   uint32_t count() const { return count_; }
@@ -112,7 +118,11 @@ class LineGroup {
 
  private:
   // The free entry, now counted; throws GroupOverflow when there is none.
-  LineEntry& Append(uint64_t line_number);
+  LineEntry& Append(uint64_t line_number) {
+    if (count_ >= kCapacity) throw GroupOverflow{};
+    if (count_ == 0) first_line_ = line_number;
+    return entries_[count_++];
+  }
 
   uint64_t first_line_ = 0;
   uint32_t count_ = 0;
@@ -159,7 +169,8 @@ inline size_t FirstNonBlank(const char* s) {
 
 }  // namespace line_group_detail
 
-inline bool TakeApartUsualEnding(char* storage, size_t size, size_t last_pair, LineEntry* entry) {
+VOX_ALWAYS_INLINE bool TakeApartUsualEnding(char* storage, size_t size, size_t last_pair,
+                                            LineEntry* entry) {
   using namespace line_group_detail;
   if (!HasUsualEnding(storage, size, last_pair)) return false;
   // The "&&" stops it, ten bytes or more before the end of the storage.
@@ -194,7 +205,7 @@ inline bool TakeApartUsualEnding(char* storage, size_t size, size_t last_pair, L
 
 // Inline, the usual line: copied into the entry's storage and taken apart
 // there without a call; any other goes the long way.
-inline void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry) {
+VOX_ALWAYS_INLINE void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry) {
   const size_t size = line.size();
   char* storage = entry->storage_.get();
   const bool apart = line.data() + size <= storage || line.data() >= storage + entry->capacity_;

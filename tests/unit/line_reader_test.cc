@@ -498,16 +498,20 @@ TEST(ReadLineWithMark, AgreesWithReadSourceLineAtEveryLength) {
 
 // Past the first block the reader reads in larger ones: lines cut by either
 // edge, and a refused byte anywhere, come out of the marked reading as out of
-// the plain one, with the same refusal at the same line.
+// the plain one, with the same refusal at the same line; also when reads
+// hand out fewer bytes than asked (the marked reading's masks are taken
+// anew for every block read).
 TEST(ReadLineWithMark, AgreesWithReadSourceLineAcrossTheBlocks) {
   test::TempDir dir;
   std::mt19937 random(11);
   const char alphabet[] = {'a', ' ', '&', '*'};
   const struct {
     std::string_view end;
-    char bad;  // put once at a random place; 0 for none
-  } cases[] = {{"\r\n", 0},    {"\n", 0},      {"\r\n", '\0'},
-               {"\r\n", '\n'}, {"\r\n", '\r'}, {"\n", '\0'}};
+    char bad;      // put once at a random place; 0 for none
+    size_t chunk;  // bytes a read of the marked reading hands out at most; 0: as asked
+  } cases[] = {{"\r\n", 0, 0},    {"\n", 0, 0},      {"\r\n", '\0', 0},
+               {"\r\n", '\n', 0}, {"\r\n", '\r', 0}, {"\n", '\0', 0},
+               {"\r\n", 0, 997},  {"\n", 0, 61},     {"\r\n", '\n', 4093}};
   for (const auto& c : cases) {
     std::string content;
     while (content.size() < 1300 * 1024) {
@@ -520,7 +524,8 @@ TEST(ReadLineWithMark, AgreesWithReadSourceLineAcrossTheBlocks) {
     const Fd plain_fd = OpenForReading(dir / "f");
     const Fd marked_fd = OpenForReading(dir / "f");
     LineReader plain(RealDisk(), plain_fd, LineCheck::kSource);
-    LineReader marked(RealDisk(), marked_fd, LineCheck::kSource);
+    ChoppyReads choppy(RealDisk(), c.chunk);
+    LineReader marked(c.chunk == 0 ? RealDisk() : choppy, marked_fd, LineCheck::kSource);
     for (size_t n = 0;; ++n) {
       std::string expected;
       const ReadResult want = plain.ReadSourceLine(&expected);
@@ -534,7 +539,7 @@ TEST(ReadLineWithMark, AgreesWithReadSourceLineAcrossTheBlocks) {
     }
     EXPECT_EQ(marked.error(), plain.error());
     EXPECT_EQ(marked.error_line(), plain.error_line());
-    EXPECT_EQ(c.bad == 0, plain.error() == 0) << int{c.bad};
+    EXPECT_EQ(c.bad == 0, plain.error() == 0) << int{c.bad} << " " << c.chunk;
     RealDisk().Close(plain_fd);
     RealDisk().Close(marked_fd);
   }
