@@ -84,9 +84,20 @@ void FoldedNames::Drop() {
   index_.Clear();
 }
 
+bool IsTemporaryName(std::string_view name) {
+  if (!name.starts_with(kTempPrefix)) return false;
+  name.remove_prefix(kTempPrefix.size());
+  const size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (i != dash && (name[i] < '0' || name[i] > '9')) return false;
+  return true;
+}
+
 void FoldedNames::Added(const std::string& path) {
   if (!kept_) return;
   const std::string_view dir = DirectoryPart(path);
+  if (IsTemporaryName(std::string_view(path).substr(dir.size()))) return;
   // Possibly the same directory under another spelling.
   if (dir != dir_ || !index_.Insert(std::string_view(path).substr(dir.size()))) Drop();
 }
@@ -94,6 +105,7 @@ void FoldedNames::Added(const std::string& path) {
 void FoldedNames::Removed(const std::string& path) {
   if (!kept_) return;
   const std::string_view dir = DirectoryPart(path);
+  if (IsTemporaryName(std::string_view(path).substr(dir.size()))) return;
   if (dir != dir_) {
     Drop();
   } else {

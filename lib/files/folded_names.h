@@ -4,7 +4,9 @@
 // that listing.
 //
 // The kept listing follows the names that this lookup's own disk() creates,
-// links, renames and removes; every change a run makes goes through it. A
+// links, renames and removes; every change a run makes goes through it. The
+// temporary names of rewrites are left out: nothing looks for them, and a
+// run that rewrites many files would keep its listing growing with them. A
 // change in another directory, or under another spelling of the kept one,
 // drops the listing; so does any failed change. What another process changes
 // meanwhile is not seen until the directory is listed again.
@@ -19,6 +21,12 @@
 #include "forwarding_disk.h"
 
 namespace vox {
+
+// Temporary files start with this prefix, so that no pattern lists them.
+inline constexpr std::string_view kTempPrefix = ".vox-";
+// Whether `name` (no directory) is one a rewrite gives its temporary files:
+// the prefix, the process id, "-" and a number.
+bool IsTemporaryName(std::string_view name);
 
 class FoldedNames {
  public:
@@ -53,7 +61,8 @@ class FoldedNames {
   // Then Sorted() and Matches() answer for it.
   int List(const std::string& dir);
   // The names of the listed directory in ascending byte order ("." and ".."
-  // are not listed), valid until the next change or listing.
+  // are not listed, nor temporary names made since), valid until the next
+  // change or listing.
   void Sorted(std::vector<std::string_view>* names) const { index_.Sorted(names); }
   // Sorted as handles for Name(), four bytes each.
   void SortedHandles(std::vector<uint32_t>* handles) const { index_.SortedHandles(handles); }

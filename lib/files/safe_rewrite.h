@@ -22,9 +22,6 @@ namespace vox {
 // that source and it must wait.
 inline constexpr std::string_view kWaitingNote = "waiting for another run that rewrites it";
 
-// Temporary files start with this prefix, so that no pattern lists them.
-inline constexpr std::string_view kTempPrefix = ".vox-";
-
 // A name with its symbolic links followed, and the status of the file at
 // their end.
 struct LocatedSource {

@@ -171,6 +171,39 @@ TEST_F(FoldedNamesTest, FollowsManyNamesComingAndGoing) {
   EXPECT_EQ(Kept(names, dir_, ".vox-7"), "");
 }
 
+TEST(TemporaryName, IsTheShapeThatRewritesGiveTheirFiles) {
+  const struct {
+    const char* name;
+    bool temporary;
+  } cases[] = {
+      {".vox-123-4", true}, {".vox-1-99999", true},   {".vox-123", false},  {".vox--4", false},
+      {".vox-123-", false}, {".vox-12-3.bak", false}, {".vox-1a-2", false}, {".vox-1-2-3", false},
+      {"vox-1-2", false},   {".VOX-1-2", false},      {".vox-", false},     {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsTemporaryName(c.name), c.temporary) << c.name;
+}
+
+// The temporary names of rewrites are not kept: the listing stays kept, and
+// stays that of the directory but for them, whatever the files of a long run
+// leave behind.
+TEST_F(FoldedNamesTest, LeavesOutTheTemporaryNamesOfRewrites) {
+  tmp_.Write("Main.prg", "x");
+  FoldedNames names(RealDisk());
+  Disk& disk = names.disk();
+  ASSERT_EQ(names.List(dir_), 0);
+  Fd fd = -1;
+  ASSERT_EQ(disk.CreateExclusive(dir_ + ".vox-12-1", 0600, &fd), 0);
+  ASSERT_EQ(disk.Close(fd), 0);
+  ASSERT_EQ(disk.Link(dir_ + "Main.prg", dir_ + ".vox-12-2"), 0);
+  EXPECT_EQ(names.Lookup(dir_ + ".vox-12-1"), FoldedNames::Known::kAbsent);
+  EXPECT_EQ(names.Lookup(dir_ + ".vox-12-2"), FoldedNames::Known::kAbsent);
+  EXPECT_EQ(names.Lookup(dir_ + "Main.prg"), FoldedNames::Known::kPresent);
+  ASSERT_EQ(disk.Rename(dir_ + ".vox-12-2", dir_ + "Main.bak"), 0);
+  ASSERT_EQ(disk.Rename(dir_ + ".vox-12-1", dir_ + "Main.prg"), 0);
+  EXPECT_EQ(names.Lookup(dir_ + "Main.bak"), FoldedNames::Known::kPresent);
+  EXPECT_EQ(Sorted(names, dir_), FreshListing(dir_));
+}
+
 TEST_F(FoldedNamesTest, AFailedListingIsReportedAndNotKept) {
   tmp_.Write("A.PRG", "x");
   FaultyDisk faulty(RealDisk());
