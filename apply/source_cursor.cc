@@ -81,34 +81,34 @@ bool TakesApartAs(std::string_view line, const LineEntry& like, bool* commented)
 
 }  // namespace
 
-void SourceCursor::TakePendingAs(const LineEntry& like, bool commented) {
+void SourceCursor::TakePendingAs(const LineEntry& like, bool commented, LineEntry* entry) {
   // Only a line that differs by its marker needs a text of its own.
   if (commented == like.commented) {
-    pending_.text = like.text;
+    entry->text = like.text;
   } else {
-    pending_.Keep(pending_line_);
+    entry->Keep(pending_line_);
   }
-  pending_.code = like.code;
-  pending_.tag = like.tag;
-  pending_.commented = commented;
-  pending_.hides_text = like.hides_text;
+  entry->code = like.code;
+  entry->tag = like.tag;
+  entry->commented = commented;
+  entry->hides_text = like.hides_text;
 }
 
 void SourceCursor::SplitPending(size_t last_pair, std::span<const LineEntry>* like,
-                                const LineEntry* spare) {
+                                const LineEntry* spare, LineEntry* entry) {
   bool commented = false;
   if (!like->empty() && TakesApartAs(pending_line_, like->front(), &commented)) {
-    TakePendingAs(like->front(), commented);
+    TakePendingAs(like->front(), commented, entry);
     *like = like->subspan(1);
     ++lines_as_offered_;
     return;
   }
   if (spare != nullptr && TakesApartAs(pending_line_, *spare, &commented)) {
-    TakePendingAs(*spare, commented);
+    TakePendingAs(*spare, commented, entry);
     return;
   }
   if (last_pair == std::string_view::npos) last_pair = LastAmpersandPair(pending_line_);
-  MakeLineEntry(pending_line_, last_pair, &pending_);
+  MakeLineEntry(pending_line_, last_pair, entry);
 }
 
 bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like,
@@ -117,10 +117,12 @@ bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like,
   lines_as_offered_ = 0;
   if (spare != nullptr && spare->tag.empty()) spare = nullptr;
   if (!ReadAhead() || pending_too_long_ || !HasQuote(pending_line_)) return false;
-  SplitPending(std::string_view::npos, &like, spare);
-  if (RoleOfStringLine(pending_, *group) != StringLineRole::kStarts) return false;
+  // Each line is taken apart in the group's free entry, and joins it where
+  // it stands; the line that ends the group stays pending as a line only.
+  SplitPending(std::string_view::npos, &like, spare, &group->free_entry());
+  if (RoleOfStringLine(group->free_entry(), *group) != StringLineRole::kStarts) return false;
   for (;;) {
-    group->Add(std::move(pending_), next_line_);
+    group->AddFreeEntry(next_line_);
     has_pending_ = false;
     ++next_line_;
     // A group that cannot be held is no group any translation stands for;
@@ -128,6 +130,7 @@ bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like,
     if (group->count() == LineGroup::kCapacity) return true;
     // Only a commented string line with a tag joins: without "&&" it has none.
     if (!ReadAhead() || pending_too_long_) return true;
+    LineEntry& entry = group->free_entry();
     // A line taken apart as the next offered one, which has a tag: its "&&"
     // and its marker are known without looking for them.
     bool commented = false;
@@ -136,13 +139,13 @@ bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like,
     if (as_offered || (spare != nullptr && TakesApartAs(pending_line_, *spare, &commented))) {
       if (!commented || !HasQuote(pending_line_)) return true;
       if (as_offered) {
-        TakePendingAs(like.front(), commented);
+        TakePendingAs(like.front(), commented, &entry);
         like = like.subspan(1);
         ++lines_as_offered_;
       } else {
-        TakePendingAs(*spare, commented);
+        TakePendingAs(*spare, commented, &entry);
       }
-      if (RoleOfStringLine(pending_, *group) != StringLineRole::kJoins) return true;
+      if (RoleOfStringLine(entry, *group) != StringLineRole::kJoins) return true;
       continue;
     }
     const size_t pair = LastAmpersandPair(pending_line_);
@@ -151,8 +154,8 @@ bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like,
     if (pair == std::string_view::npos || !FindCommentMarker(pending_line_, &marker) ||
         !HasQuote(pending_line_))
       return true;
-    SplitPending(pair, &like, spare);
-    if (RoleOfStringLine(pending_, *group) != StringLineRole::kJoins) return true;
+    SplitPending(pair, &like, spare, &entry);
+    if (RoleOfStringLine(entry, *group) != StringLineRole::kJoins) return true;
   }
 }
 

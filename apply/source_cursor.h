@@ -59,19 +59,19 @@ class SourceCursor {
   // Reads the next line into pending_line_ unless it is there; false at the end.
   bool ReadAhead();
   void CopyOne();  // the next line, which exists
-  // Takes pending_line_ apart into pending_, as the first of `*like` when
-  // it can (which is then dropped from `*like`).
-  void SplitPending(size_t last_pair, std::span<const LineEntry>* like,
-                    const LineEntry* spare = nullptr);
-  // Makes pending_ the line taken apart as `like` (TakesApartAs gave
+  // Takes pending_line_ apart into `entry`, as the first of `*like` when it
+  // can (which is then dropped from `*like`), else as `spare` when it can.
+  void SplitPending(size_t last_pair, std::span<const LineEntry>* like, const LineEntry* spare,
+                    LineEntry* entry);
+  // Makes `entry` pending_line_ taken apart as `like` (TakesApartAs gave
   // `commented`): views of its parts, the text copied only when the marker
   // differs.
-  void TakePendingAs(const LineEntry& like, bool commented);
+  void TakePendingAs(const LineEntry& like, bool commented, LineEntry* entry);
 
   LineReader& in_;
   OutputFile* out_;
   std::string_view pending_line_;  // the next line, when read ahead
-  LineEntry pending_;              // that line taken apart
+  LineEntry pending_;              // a line taken apart by DropLines
   bool has_pending_ = false;
   bool pending_too_long_ = false;
   bool lost_line_ = false;
