@@ -74,9 +74,9 @@ bool MatchedSection::Refused(const LineGroup& source, uint64_t start) {
   return false;
 }
 
-bool MatchedSection::WriteGroup(const TranslationGroup& group, uint64_t start) {
+bool MatchedSection::WriteGroup(const TranslationGroup& group, uint64_t start, uint32_t main) {
   const std::string_view language = LanguageOf(group);
-  const uint32_t main = group.lines.IndexOfTag(language);
+  if (main == kUnknownLine) main = group.lines.IndexOfTag(language);
   const LineEntry& translated = group.lines.entry(main);
   const uint32_t in_source = source_group_.IndexOfTag(language);
   const uint32_t from = TranslatedFrom(source_group_, in_source);
@@ -174,6 +174,7 @@ bool MatchedSection::ApplyAtStatedPlace(TranslationGroup& group) {
     like = like.subspan(1);
   }
   // The main line itself: the source's line in that language, unless translated.
+  const uint32_t main_line = group.lines.count() - static_cast<uint32_t>(like.size());
   const LineEntry* spare = nullptr;
   if (!like.empty()) {
     spare = &like.front();
@@ -191,7 +192,7 @@ bool MatchedSection::ApplyAtStatedPlace(TranslationGroup& group) {
   // The source lines the group stands for (writing it may add one).
   const uint32_t count = source_group_.count();
   const bool applied = !Refused(source_group_, static_cast<uint64_t>(predicted)) &&
-                       WriteGroup(group, static_cast<uint64_t>(predicted));
+                       WriteGroup(group, static_cast<uint64_t>(predicted), main_line);
   CountMove(applied, static_cast<uint64_t>(predicted), count, group);
   shift_ = ShiftAfter(static_cast<uint64_t>(predicted), count, group.first, group.count);
   return true;

@@ -104,8 +104,10 @@ class MatchedSection final : public SectionApplier {
   bool Refused(const LineGroup& source, uint64_t start);
   // Writes the source group in hand, which starts at `start`, with the
   // translated line of `group` put into it; false when it is written as it
-  // was (the group refused) or the source failed.
-  bool WriteGroup(const TranslationGroup& group, uint64_t start);
+  // was (the group refused) or the source failed. `main` is the index of
+  // that line in the group, when known.
+  bool WriteGroup(const TranslationGroup& group, uint64_t start, uint32_t main = kUnknownLine);
+  static constexpr uint32_t kUnknownLine = UINT32_MAX;
   // Counts the move of a group placed at `start` over `count` source lines,
   // when it was `applied`.
   void CountMove(bool applied, uint64_t start, uint64_t count, const TranslationGroup& group);
