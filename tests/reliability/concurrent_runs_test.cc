@@ -277,6 +277,9 @@ TEST(ConcurrentRuns, ARunThatHoldsASourceMakesTheOtherWait) {
       GTEST_SKIP() << "the first run ended before it could be stopped";
     }
     const std::vector<std::string> temporary = TemporaryNames(dir);
+    // The signal only starts the end: the lock goes with the process, once
+    // it has ended.
+    if (holder == Holder::kKilled) first.Wait();
 
     ChildProcess second(VOXSWAP_PATH, {"A.PRG", "VOX(us)"}, dir.path(), "", logs / "err1");
     const std::string note = "VOXswap: A.PRG: waiting for another run that rewrites it\n";
