@@ -20,6 +20,13 @@ std::string_view ActiveLanguage(const LineGroup& source, std::string_view otherw
   return source.entry(0).tag;
 }
 
+void TagPlainFirstLine(LineGroup& source, std::string_view plain_language) {
+  if (source.IsEmpty()) return;
+  LineEntry& first = source.entry(0);
+  if (!first.tag.empty() || first.commented || source.FindTag(plain_language)) return;
+  first.tag = plain_language;
+}
+
 void PutTranslatedLine(LineGroup& source, uint32_t in_language, const LineEntry& translated,
                        std::string* scratch) {
   const std::string_view from = source.entry(TranslatedFrom(source, in_language)).code;

@@ -22,6 +22,13 @@ inline uint32_t TranslatedFrom(const LineGroup& source, uint32_t in_language) {
 // first line is its active one); `otherwise` when that line has none.
 std::string_view ActiveLanguage(const LineGroup& source, std::string_view otherwise);
 
+// An active first line without an annotation is the line of `plain_language`,
+// the language a source is taken to be written in where it names none: it
+// gets that tag (unless the group holds a line of it already), so that a
+// line in another language is added beside it and one in that language
+// replaces it. The tag views `plain_language`, which must outlive the group's use.
+void TagPlainFirstLine(LineGroup& source, std::string_view plain_language);
+
 // Puts `translated` into `source` as its line in the section's language, whose
 // index is `in_language` (the count when there is none): in place of that
 // line, or of a first line without a tag, else as the first line. Its code

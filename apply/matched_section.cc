@@ -78,6 +78,8 @@ bool MatchedSection::WriteGroup(const TranslationGroup& group, uint64_t start, u
   const std::string_view language = LanguageOf(group);
   if (main == kUnknownLine) main = group.lines.IndexOfTag(language);
   const LineEntry& translated = group.lines.entry(main);
+  // A plain string line stays, as the line of the language a source names none in.
+  TagPlainFirstLine(source_group_, kDefaultTag);
   const uint32_t in_source = source_group_.IndexOfTag(language);
   const uint32_t from = TranslatedFrom(source_group_, in_source);
   const TranslatedLineCheck check =

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "applied_group.h"
 #include "failure.h"
 #include "group_overflow.h"
 #include "group_walk.h"
@@ -191,6 +192,8 @@ class PoSourcePass {
     if (!TranslatedCode(main_entry.code, line, &code_)) return WriteAsItWas(out);
 
     const std::string_view target = catalogue_.target;
+    // An untagged main line stays, as the main language's.
+    TagPlainFirstLine(group_, catalogue_.main);
     const uint32_t existing = group_.IndexOfTag(target);
     // Without a language parameter the group keeps its active language.
     std::string active(active_.empty() ? group_.entry(0).tag : active_);
@@ -207,10 +210,6 @@ class PoSourcePass {
 
     original_.clear();
     for (uint32_t i = 0; i < group_.count(); ++i) original_.emplace_back(group_.entry(i).text);
-    if (main_entry.tag.empty()) {
-      const LineEntry untagged = main_entry;
-      group_.entry(main).Assign(untagged.text, untagged.code, catalogue_.main, untagged.commented);
-    }
     text_ = code_ + std::string(kSeparator) + std::string(target);
     if (existing < group_.count()) {
       const bool commented = group_.entry(existing).commented;

@@ -380,8 +380,9 @@ TEST_F(ApplyTest, RoundTripThroughTheExtractor) {
 
   const RunResult r = Apply({"de.vox", "VOX(de)"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
+  // The plain string line stays, as the us line.
   EXPECT_EQ(dir_.Read("A.PRG"), Lines({" ? 'Hallo'  && VOX(de)", "*? 'Hello'  && VOX(us)", "x := 1",
-                                       "? 'Welt'  && VOX(de)"}));
+                                       " ? 'Welt'  && VOX(de)", "*? 'World'  && VOX(us)"}));
   EXPECT_EQ(dir_.Read("B.PRG"),
             Lines({"   ? 'Jawohl'  && VOX(de)", "*  ? 'Yes'  && VOX(us)", "y := 'q'  && VOX()"}));
   // A source without groups comes out as it was: it is not rewritten.
@@ -480,8 +481,11 @@ TEST_F(ApplyTest, SkippedSections) {
       const RunResult r = RunProcess(VOXAPPLY_PATH, args, In(dir));
       EXPECT_EQ(r.exit_code, 1);
       EXPECT_EQ(r.err, c.message);
-      EXPECT_EQ(dir.Read("a.prg"), Lines({"? 'A1'  && VOX(de)"}));
-      EXPECT_EQ(dir.Read("z.prg"), Lines({"? 'Z1'  && VOX(de)"}));
+      // By content the plain line stays as the us line; /FORCE replaces it.
+      EXPECT_EQ(dir.Read("a.prg"), force ? Lines({"? 'A1'  && VOX(de)"})
+                                         : Lines({" ? 'A1'  && VOX(de)", "*? 'a1'  && VOX(us)"}));
+      EXPECT_EQ(dir.Read("z.prg"), force ? Lines({"? 'Z1'  && VOX(de)"})
+                                         : Lines({" ? 'Z1'  && VOX(de)", "*? 'z1'  && VOX(us)"}));
       EXPECT_EQ(dir.Read("ro.prg"), Lines({"r1"}));
       EXPECT_EQ(dir.Read("keep.bak"), Lines({"k1"}));
       std::vector<std::string> names = {"a.bak", "a.prg", "keep.bak", "link.prg", "ro.prg",
@@ -510,7 +514,7 @@ TEST_F(ApplyTest, BackupMadeEarlierInTheRunIsReportedAsOnDisk) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "VOXapply: a.bak: is a backup file, section skipped\n");
   }
-  EXPECT_EQ(dir_.Read("a.prg"), Lines({"? 'A1'  && VOX(de)"}));
+  EXPECT_EQ(dir_.Read("a.prg"), Lines({" ? 'A1'  && VOX(de)", "*? 'a1'  && VOX(us)"}));
   EXPECT_EQ(dir_.Read("a.bak"), Lines({"? 'a1'"}));
 }
 
@@ -572,7 +576,8 @@ TEST_F(ApplyTest, SameSourceIsRewrittenOnce) {
     const RunResult r = RunProcess(VOXAPPLY_PATH, args, In(dir));
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, c.message);
-    EXPECT_EQ(dir.Read("main.prg"), Lines({"? 'M1'  && VOX(de)", "? 'm2'", "m3"}));
+    EXPECT_EQ(dir.Read("main.prg"),
+              Lines({" ? 'M1'  && VOX(de)", "*? 'm1'  && VOX(us)", "? 'm2'", "m3"}));
     EXPECT_EQ(dir.Read("main.bak"), source);
   }
 }
@@ -607,7 +612,8 @@ TEST_F(ApplyTest, LongTranslationLineStopsTheReading) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, c.message);
     // The group before the long line is applied and the source completed.
-    EXPECT_EQ(dir.Read("a.prg"), Lines({"? 'A1'  && VOX(de)", "a2", "? 'a3'"}));
+    EXPECT_EQ(dir.Read("a.prg"),
+              Lines({" ? 'A1'  && VOX(de)", "*? 'a1'  && VOX(us)", "a2", "? 'a3'"}));
     EXPECT_EQ(dir.Read("b.prg"), Lines({"? 'b1'"}));
     EXPECT_FALSE(dir.Exists("b.bak"));
   }

@@ -88,7 +88,8 @@ TEST(AllByteValues, CleanListsEveryByteOfTheChosenLanguage) {
 }
 
 // The extracted translation file, and that file applied again, which makes
-// the same groups as a switch and annotates the plain string line.
+// the same groups as a switch and keeps the plain string line as the us line
+// of its group.
 TEST(AllByteValues, ExtractedAndAppliedBackEveryByteSurvives) {
   TempDir dir;
   dir.Write("ALL.PRG", AllBytesSource(false));
@@ -110,7 +111,8 @@ TEST(AllByteValues, ExtractedAndAppliedBackEveryByteSurvives) {
   const RunResult apply = RunIn(VOXAPPLY_PATH, {"t.vox", "VOX(de)"}, dir);
   EXPECT_EQ(apply.exit_code, 0) << apply.err;
   std::string applied = AllBytesSwitched(false);
-  applied.replace(0, 1 + runs[0].size(), "x" + runs[0] + "  && VOX(de)");
+  applied.replace(0, 1 + runs[0].size(),
+                  " x" + runs[0] + "  && VOX(de)\r\n*x" + runs[0] + "  && VOX(us)");
   EXPECT_EQ(dir.Read("ALL.PRG"), applied);
   EXPECT_EQ(dir.Read("ALL.bak"), AllBytesSource(false));
 }
