@@ -52,6 +52,9 @@ Text EsFile(const std::string& main) {
           "   ? 'Hello'  && VOX(us)",        "   ? 'Hallo'  && VOX(de)", GroupHeader(0, 0)};
 }
 const std::string kHola = "   ? 'Hola'  && VOX(es)";
+// What VOXrep extracts for es from a plain "   ? 'Hello'" at line 2, translated.
+const Text kPlainEsFile = {"*==>  File  [S.PRG]  && VOX(es)", GroupHeader(2, 1), kHola,
+                           GroupHeader(0, 0)};
 
 struct Row {
   const char* name;
@@ -242,6 +245,45 @@ TEST(TeamRules, EachRuleOnRealFiles) {
         "*  ? 'Hello'  && VOX(us)", "RETURN"},
        0,
        ""},
+      {"6: a plain string line stays as the us line beside the language made active",
+       {"PROCEDURE P", "   ? 'Hello'", "RETURN"},
+       kPlainEsFile,
+       {"es.vox", "VOX(es)"},
+       {"PROCEDURE P", "   ? 'Hola'  && VOX(es)", "*  ? 'Hello'  && VOX(us)", "RETURN"},
+       0,
+       ""},
+      {"6: without a language parameter a plain string line stays, us active",
+       {"PROCEDURE P", "   ? 'Hello'", "RETURN"},
+       kPlainEsFile,
+       {"es.vox"},
+       {"PROCEDURE P", "   ? 'Hello'  && VOX(us)", "*  ? 'Hola'  && VOX(es)", "RETURN"},
+       0,
+       ""},
+      {"6: a plain string line with a commented language after it keeps both",
+       {"PROCEDURE P", "   ? 'Hello'", "*  ? 'Hallo'  && VOX(de)", "RETURN"},
+       {"*==>  File  [S.PRG]  && VOX(es)", GroupHeader(2, 2), kHola, "   ? 'Hallo'  && VOX(de)",
+        GroupHeader(0, 0)},
+       {"es.vox"},
+       {"PROCEDURE P", "   ? 'Hello'  && VOX(us)", "*  ? 'Hola'  && VOX(es)",
+        "*  ? 'Hallo'  && VOX(de)", "RETURN"},
+       0,
+       ""},
+      {"6: a second file finds the plain line's group with the first language in it",
+       {"PROCEDURE P", "   ? 'Hello'  && VOX(us)", "*  ? 'Ciao'  && VOX(it)", "RETURN"},
+       kPlainEsFile,
+       {"es.vox"},
+       {"PROCEDURE P", "   ? 'Hello'  && VOX(us)", "*  ? 'Hola'  && VOX(es)",
+        "*  ? 'Ciao'  && VOX(it)", "RETURN"},
+       0,
+       ""},
+      {"6: a us file replaces a plain string line",
+       {"PROCEDURE P", "   ? 'Hello'", "RETURN"},
+       {"*==>  File  [S.PRG]  && VOX(us)", GroupHeader(2, 1), "   ? 'Howdy'  && VOX(us)",
+        GroupHeader(0, 0)},
+       {"es.vox"},
+       {"PROCEDURE P", "   ? 'Howdy'  && VOX(us)", "RETURN"},
+       0,
+       ""},
       {"7: a note after the tag is the translation file's fault",
        kSource,
        EsFile("   ? 'Hola'  && VOX(es) checked"),
@@ -276,6 +318,13 @@ TEST(TeamRules, EachRuleOnRealFiles) {
        {"es.vox", "VOX(es)", "/FORCE"},
        {"PROCEDURE P", "   ? 'Hola'  && VOX(es)", "*  ? 'Hello'  && VOX(us)",
         "*  ? 'Hallo'  && VOX(de)"},
+       0,
+       ""},
+      {"8: /FORCE keeps the line rule on a plain string line",
+       {"PROCEDURE P", "   ? 'Hello'", "RETURN"},
+       kPlainEsFile,
+       {"es.vox", "VOX(es)", "/FORCE"},
+       {"PROCEDURE P", "   ? 'Hola'  && VOX(es)", "RETURN"},
        0,
        ""},
       {"8: /FORCE refuses a group line that would lose the text after its tag",
@@ -482,6 +531,78 @@ TEST(ParallelRoad, ItAndEsAppliedInEitherOrderGiveEveryGroupBothLanguages) {
       for (const std::string& line : WithCommentedRunsSorted(original)) expected += line + "\r\n";
       EXPECT_EQ(kept, expected);
     }
+  }
+}
+
+// A PO file as VOXrep writes it, every empty msgstr after a msgid filled
+// with that text, the language's code in front.
+std::string FilledPo(const std::string& po, const std::string& code) {
+  std::string out;
+  std::string id;
+  size_t start = 0;
+  while (start < po.size()) {
+    size_t end = po.find('\n', start);
+    if (end == std::string::npos) end = po.size();
+    const std::string line = po.substr(start, end - start);
+    start = end + 1;
+    if (line.starts_with("msgid \"")) id = line.substr(7, line.size() - 8);
+    out += line == "msgstr \"\"" && !id.empty() ? "msgstr \"" + code + " " + id + "\"" : line;
+    out += "\n";
+  }
+  return out;
+}
+
+// A source that names no language on its string lines, the first thing a
+// team translates: both files extracted from it, by translation file or by
+// PO file, applied in either order, give each string line both languages
+// and keep its text as the us line.
+TEST(ParallelRoad, APlainSourceGetsBothLanguagesInEitherOrder) {
+  const Text source = {"PROCEDURE P",
+                       "   ? 'Hello'",
+                       "   x := 1",
+                       "   @ 1, 2 SAY 'Name' GET cName",
+                       "   ? 'Bye'  && VOX(us)",
+                       "*  ? 'Tschuess'  && VOX(de)",
+                       "RETURN"};
+  // Applied it, then es: the file applied last stands first among the commented lines.
+  const Text it_then_es = {"PROCEDURE P",
+                           "   ? 'Hello'  && VOX(us)",
+                           "*  ? 'es Hello'  && VOX(es)",
+                           "*  ? 'it Hello'  && VOX(it)",
+                           "   x := 1",
+                           "   @ 1, 2 SAY 'Name' GET cName  && VOX(us)",
+                           "*  @ 1, 2 SAY 'es Name' GET cName  && VOX(es)",
+                           "*  @ 1, 2 SAY 'it Name' GET cName  && VOX(it)",
+                           "   ? 'Bye'  && VOX(us)",
+                           "*  ? 'es Bye'  && VOX(es)",
+                           "*  ? 'it Bye'  && VOX(it)",
+                           "*  ? 'Tschuess'  && VOX(de)",
+                           "RETURN"};
+  for (const bool po : {false, true}) {
+    SCOPED_TRACE(po ? "PO files" : "translation files");
+    std::map<std::string, std::string> results;
+    for (const std::vector<std::string>& order :
+         {std::vector<std::string>{"it", "es"}, std::vector<std::string>{"es", "it"}}) {
+      SCOPED_TRACE(order.front() + " first");
+      TempDir dir;
+      dir.Write("S.PRG", Lines(source));
+      const std::string ext = po ? ".po" : ".vox";
+      for (const std::string& code : order) {
+        std::vector<std::string> args = {"S.PRG", "VOX(" + code + ")"};
+        if (po) args.push_back("/PO");
+        const RunResult rep = RunIn(VOXREP_PATH, args, dir);
+        ASSERT_EQ(rep.exit_code, 0) << rep.err;
+        dir.Write(code + ext, po ? FilledPo(rep.out, code) : Translated(rep.out, code));
+      }
+      for (const std::string& code : order) {
+        const RunResult r = CheckThenApply(dir, {code + ext});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+      }
+      results[order.front()] = dir.Read("S.PRG");
+    }
+    EXPECT_EQ(results["it"], Lines(it_then_es));
+    EXPECT_EQ(WithCommentedRunsSorted(results["es"]), WithCommentedRunsSorted(results["it"]));
   }
 }
 
