@@ -20,11 +20,12 @@ std::string_view ActiveLanguage(const LineGroup& source, std::string_view otherw
   return source.entry(0).tag;
 }
 
-void TagPlainFirstLine(LineGroup& source, std::string_view plain_language) {
-  if (source.IsEmpty()) return;
+bool TagPlainFirstLine(LineGroup& source, std::string_view plain_language) {
+  if (source.IsEmpty()) return false;
   LineEntry& first = source.entry(0);
-  if (!first.tag.empty() || first.commented || source.FindTag(plain_language)) return;
+  if (!first.tag.empty() || first.commented || source.FindTag(plain_language)) return false;
   first.tag = plain_language;
+  return true;
 }
 
 void PutTranslatedLine(LineGroup& source, uint32_t in_language, const LineEntry& translated,

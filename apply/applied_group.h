@@ -26,8 +26,9 @@ std::string_view ActiveLanguage(const LineGroup& source, std::string_view otherw
 // the language a source is taken to be written in where it names none: it
 // gets that tag (unless the group holds a line of it already), so that a
 // line in another language is added beside it and one in that language
-// replaces it. The tag views `plain_language`, which must outlive the group's use.
-void TagPlainFirstLine(LineGroup& source, std::string_view plain_language);
+// replaces it. The tag views `plain_language`, which must outlive the group's
+// use. True when the line was tagged.
+bool TagPlainFirstLine(LineGroup& source, std::string_view plain_language);
 
 // Puts `translated` into `source` as its line in the section's language, whose
 // index is `in_language` (the count when there is none): in place of that

@@ -78,8 +78,10 @@ bool MatchedSection::WriteGroup(const TranslationGroup& group, uint64_t start, u
   const std::string_view language = LanguageOf(group);
   if (main == kUnknownLine) main = group.lines.IndexOfTag(language);
   const LineEntry& translated = group.lines.entry(main);
-  // A plain string line stays, as the line of the language a source names none in.
-  TagPlainFirstLine(source_group_, kDefaultTag);
+  // A plain string line stays, as the line of the language a source names none
+  // in; `annotated` when it is kept beside the translated line.
+  const bool annotated =
+      TagPlainFirstLine(source_group_, kDefaultTag) && !SameTag(language, kDefaultTag);
   const uint32_t in_source = source_group_.IndexOfTag(language);
   const uint32_t from = TranslatedFrom(source_group_, in_source);
   const TranslatedLineCheck check =
@@ -104,11 +106,16 @@ bool MatchedSection::WriteGroup(const TranslationGroup& group, uint64_t start, u
   // Most groups of a source have one language active: assigned only when it changes.
   const std::string_view active = tag_.empty() ? ActiveLanguage(source_group_, kDefaultTag) : tag_;
   if (active_ != active) active_.assign(active);
-  // Only a long translated line can come out too long to be read back; for
-  // one the source group's lines are kept, to stay as they are if it does.
-  const bool may_be_long = 1 + source_group_.entry(from).code.size() + translated.code.size() +
-                               kSeparator.size() + translated.tag.size() >=
-                           kLongLine;
+  // Only a long translated line, or a long plain line given its annotation,
+  // can come out too long to be read back; for one the source group's lines
+  // are kept, to stay as they are if it does.
+  const bool long_translation = 1 + source_group_.entry(from).code.size() + translated.code.size() +
+                                    kSeparator.size() + translated.tag.size() >=
+                                kLongLine;
+  const bool long_plain =
+      annotated &&
+      1 + source_group_.entry(0).code.size() + kSeparator.size() + kDefaultTag.size() >= kLongLine;
+  const bool may_be_long = long_translation || long_plain;
   if (may_be_long) {
     kept_.clear();
     for (const LineEntry& e : EntriesOf(source_group_)) kept_.emplace_back(e.text);
@@ -124,6 +131,14 @@ bool MatchedSection::WriteGroup(const TranslationGroup& group, uint64_t start, u
                                   "or more, group " +
                                   GroupNumbers(group.first, group.count) + " for " + display_ +
                                   " not applied"});
+    return false;
+  }
+  if (long_plain && WrittenLength(source_group_.entry(source_group_.IndexOfTag(kDefaultTag)),
+                                  WriteActiveShifts(source_group_, active_)) >= kLongLine) {
+    // The source's own line: the source group stays.
+    for (const std::string& text : kept_) rewrite_.writer().WriteLine(text);
+    source_group_.Clear();
+    remarks_.push_back({true, AtLine(start, kLongOutput) + ", group not applied", true});
     return false;
   }
   // A line of kLongLine characters or more could not be read back.
@@ -245,7 +260,7 @@ Failure MatchedSection::Complete() {
     return {rewrite_.ShownName(display_), error, {}};
   for (const Remark& remark : remarks_) {
     if (remark.fails) {
-      reporter_.Fail(vox_name_, remark.text);
+      reporter_.Fail(remark.of_source ? display_ : vox_name_, remark.text);
     } else {
       reporter_.Note(vox_name_ + ": " + remark.text);
     }

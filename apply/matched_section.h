@@ -131,10 +131,12 @@ class MatchedSection final : public SectionApplier {
   std::string code_;               // the translated line's code as written
   std::vector<std::string> kept_;  // a source group's lines, while a long line is judged
   // What was found while the groups were written, shown once the section is
-  // applied: notes, and groups refused (`fails`) with the translation file's name.
+  // applied: notes, and groups refused (`fails`) with the translation file's
+  // name, or the source's when `of_source`.
   struct Remark {
     bool fails;
     std::string text;
+    bool of_source = false;
   };
   std::vector<Remark> remarks_;
   std::string path_;
