@@ -16,6 +16,7 @@ namespace {
 
 using test::FileHeader;
 using test::GroupHeader;
+using test::kCaseBlindFileSystem;
 using test::Lines;
 using test::RunOptions;
 using test::RunProcess;
@@ -23,15 +24,6 @@ using test::RunResult;
 using test::TempDir;
 
 constexpr std::string_view kMarker = "<<******* ERROR *******>>";
-
-// On a file system that ignores case (Windows) a name is found under the
-// spelling a header gives it, and keeps that spelling; elsewhere the name on
-// disk is used.
-#ifdef _WIN32
-constexpr bool kSpelledAsOnDisk = false;
-#else
-constexpr bool kSpelledAsOnDisk = true;
-#endif
 
 // "line 1" ... "line n".
 std::vector<std::string> Numbered(int n) {
@@ -332,7 +324,7 @@ TEST_F(ApplyTest, DosNameAppliesToTheFileUnderItsOwnSpelling) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(dir_.List(), (std::vector<std::string>{"old.bak", "src", "t.vox"}));
   EXPECT_EQ(dir_.List("src"),
-            (std::vector<std::string>{kSpelledAsOnDisk ? "main.bak" : "MAIN.bak", "main.prg"}));
+            (std::vector<std::string>{kCaseBlindFileSystem ? "MAIN.bak" : "main.bak", "main.prg"}));
   EXPECT_EQ(dir_.Read("src/main.prg"),
             Lines({"x", " ? 'Hallo'  && VOX(de)", "*? 'Hi'  && VOX(us)"}));
   EXPECT_EQ(dir_.Read("src/main.bak"), Lines({"x", "? 'Hi'  && VOX(us)"}));
@@ -547,7 +539,7 @@ TEST_F(ApplyTest, SameSourceIsRewrittenOnce) {
        Lines({FileHeader("main.prg"), GroupHeader(1, 1), "? 'M1'  && VOX(de)",
               FileHeader("MAIN.PRG"), GroupHeader(2, 1), "? 'M2'  && VOX(de)"}),
        "",
-       std::string("VOXapply: ") + (kSpelledAsOnDisk ? "main.prg" : "MAIN.PRG") +
+       std::string("VOXapply: ") + (kCaseBlindFileSystem ? "MAIN.PRG" : "main.prg") +
            ": already rewritten in this run, section skipped\n"},
       {"ThroughALink",
        Lines({FileHeader("main.prg"), GroupHeader(1, 1), "? 'M1'  && VOX(de)",
@@ -556,7 +548,7 @@ TEST_F(ApplyTest, SameSourceIsRewrittenOnce) {
       {"LaterTranslationFile",
        Lines({FileHeader("main.prg"), GroupHeader(1, 1), "? 'M1'  && VOX(de)"}),
        Lines({FileHeader("./Main.prg"), GroupHeader(2, 1), "? 'M2'  && VOX(de)"}),
-       std::string("VOXapply: ") + (kSpelledAsOnDisk ? "./main.prg" : "./Main.prg") +
+       std::string("VOXapply: ") + (kCaseBlindFileSystem ? "./Main.prg" : "./main.prg") +
            ": already rewritten in this run, section skipped\n"},
   };
   for (const auto& c : cases) {

@@ -8,6 +8,7 @@
 
 #include "lines.h"
 #include "run_process.h"
+#include "skip_on_windows.h"
 #include "temp_dir.h"
 #include "translation_lines.h"
 
@@ -16,18 +17,11 @@ namespace {
 
 using test::FileHeader;
 using test::GroupHeader;
+using test::kCaseBlindFileSystem;
 using test::Lines;
 using test::RunIn;
 using test::RunResult;
 using test::TempDir;
-
-// Where the file system ignores case (Windows) a name keeps the spelling it
-// is given; elsewhere the message names the file as it stands on disk.
-#ifdef _WIN32
-constexpr bool kSpelledAsOnDisk = false;
-#else
-constexpr bool kSpelledAsOnDisk = true;
-#endif
 
 std::string TranslationFile(const std::string& name) {
   return Lines({FileHeader(name), GroupHeader(1, 1), "? 'B'  && VOX(de)"});
@@ -51,7 +45,7 @@ TEST(NamedSource, BothRoadsRefuseTheSameNamesAlike) {
       {"Backup", "keep.bak", "VOXapply: keep.bak: is a backup file, section skipped\n"},
       // The directory part as given, the file name as found.
       {"BackupSpelledOtherwise", "./KEEP.BAK",
-       std::string("VOXapply: ./") + (kSpelledAsOnDisk ? "keep.bak" : "KEEP.BAK") +
+       std::string("VOXapply: ./") + (kCaseBlindFileSystem ? "KEEP.BAK" : "keep.bak") +
            ": is a backup file, section skipped\n"},
       {"Directory", "sub", "VOXapply: sub: Is a directory\n"},
   };

@@ -25,16 +25,9 @@
 namespace vox {
 namespace {
 
+using test::kCaseBlindFileSystem;
 using test::MemoryOutput;
 using test::TempDir;
-
-// Windows file systems find a name in any ASCII case themselves: a directory
-// typed in another case is used as typed.
-#ifdef _WIN32
-constexpr bool kCaseBlind = true;
-#else
-constexpr bool kCaseBlind = false;
-#endif
 
 TEST(MatchesWildcard, Table) {
   const struct {
@@ -185,7 +178,7 @@ TEST_F(FileListTest, DirectoryIsMatchedInAnyCaseAndShownAsTyped) {
     EXPECT_EQ(files[0].FullName(), std::string(c.shown_dir) + "main.prg");
     EXPECT_EQ(files[1].name, "util.prg");
     const std::string dot = std::string(c.pattern).substr(0, 2) == "./" ? "./" : "";
-    const std::string dir = kCaseBlind ? NormalizeSeparators(c.shown_dir) : dot + "src/";
+    const std::string dir = kCaseBlindFileSystem ? NormalizeSeparators(c.shown_dir) : dot + "src/";
     EXPECT_EQ(files[0].path, dir + "main.prg") << c.pattern;
     EXPECT_EQ(files[1].path, dir + "util.prg") << c.pattern;
   }
@@ -196,7 +189,7 @@ TEST_F(FileListTest, AbsoluteDirectoryPatterns) {
   const std::vector<FileNode> files = Build({tmp_ / "SRC/*.prg"});
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].pattern_dir, tmp_ / "SRC/");
-  EXPECT_EQ(files[0].path, tmp_ / (kCaseBlind ? "SRC/a.prg" : "Src/a.prg"));
+  EXPECT_EQ(files[0].path, tmp_ / (kCaseBlindFileSystem ? "SRC/a.prg" : "Src/a.prg"));
 }
 
 TEST_F(FileListTest, OnlyRegularVisibleFilesAndLinksToThem) {
@@ -278,7 +271,7 @@ TEST_F(FileListTest, AscendingByteOrderWhateverTheCreationOrder) {
   std::vector<std::string> expected = {"A.prg",  "B.prg", "_x.prg", "a10.prg",
                                        "a2.prg", "b.prg", "~z.prg", "\xE4.prg"};
   // There "B.prg" was written into the b.prg made before it.
-  if (kCaseBlind) expected.erase(expected.begin() + 1);
+  if (kCaseBlindFileSystem) expected.erase(expected.begin() + 1);
   EXPECT_EQ(names, expected);
 }
 

@@ -9,19 +9,14 @@
 #include "faulty_disk.h"
 #include "in_directory.h"
 #include "platform.h"
+#include "skip_on_windows.h"
 #include "temp_dir.h"
 
 namespace vox {
 namespace {
 
+using test::kCaseBlindFileSystem;
 using test::TempDir;
-
-// Windows file systems find a name in any ASCII case themselves.
-#ifdef _WIN32
-constexpr bool kCaseBlind = true;
-#else
-constexpr bool kCaseBlind = false;
-#endif
 
 TEST(NormalizeSeparators, BackslashesBecomeSlashes) {
   const struct {
@@ -156,7 +151,8 @@ TEST_F(ResolvePathTest, ExactSpellingElseFirstFoldedMatchElseAsGiven) {
   };
   // There the three spellings of main.prg are one file, and every name that
   // exists in some case is found as given; so is every new one.
-  for (const auto& c : cases) EXPECT_EQ(Resolved(c.in), kCaseBlind ? c.in : c.out) << c.in;
+  for (const auto& c : cases)
+    EXPECT_EQ(Resolved(c.in), kCaseBlindFileSystem ? c.in : c.out) << c.in;
 }
 
 // Windows opens "only.prg." and "only.prg " as only.prg: such a name is the
@@ -196,9 +192,9 @@ TEST_F(ResolvePathTest, RelativePathsStartInTheCurrentDirectory) {
     dot = Resolved("./Src/Only.prg");
     none = Resolved("Missing.Prg");
   }
-  EXPECT_EQ(onlyh, kCaseBlind ? "SRC/ONLY.PRG" : "src/only.prg");
-  EXPECT_EQ(docs, kCaseBlind ? "docs" : "Docs");
-  EXPECT_EQ(dot, kCaseBlind ? "./Src/Only.prg" : "./src/only.prg");
+  EXPECT_EQ(onlyh, kCaseBlindFileSystem ? "SRC/ONLY.PRG" : "src/only.prg");
+  EXPECT_EQ(docs, kCaseBlindFileSystem ? "docs" : "Docs");
+  EXPECT_EQ(dot, kCaseBlindFileSystem ? "./Src/Only.prg" : "./src/only.prg");
   EXPECT_EQ(none, "Missing.Prg");
   EXPECT_EQ(Resolved(""), "");
   EXPECT_EQ(Resolved("/"), "/");
@@ -221,9 +217,10 @@ TEST_F(ResolvePathTest, AnUnreadableDirectoryLeavesTheNameAsGiven) {
       EACCES);
   std::string resolved;
   FoldedNames names(disk);
-  EXPECT_EQ(ResolvePathChecked(names, tmp_ / "SRC/ONLY.PRG", &resolved), kCaseBlind ? 0 : EACCES);
-  EXPECT_EQ(resolved, tmp_ / (kCaseBlind ? "SRC/ONLY.PRG" : "src/ONLY.PRG"));
-  EXPECT_EQ(disk.fired(), !kCaseBlind);
+  EXPECT_EQ(ResolvePathChecked(names, tmp_ / "SRC/ONLY.PRG", &resolved),
+            kCaseBlindFileSystem ? 0 : EACCES);
+  EXPECT_EQ(resolved, tmp_ / (kCaseBlindFileSystem ? "SRC/ONLY.PRG" : "src/ONLY.PRG"));
+  EXPECT_EQ(disk.fired(), !kCaseBlindFileSystem);
   // A new name is looked for in the listing everywhere.
   disk.Reset();
   disk.FailWhen(
