@@ -3,16 +3,6 @@
 #include "text.h"
 
 namespace vox {
-namespace {
-
-size_t LeadingBlanks(std::string_view code) {
-  // Spaces eight at a time; a tab among them the slow way.
-  size_t n = LeadingSpaces(code);
-  while (n < code.size() && (code[n] == ' ' || code[n] == '\t')) ++n;
-  return n;
-}
-
-}  // namespace
 
 std::string_view ActiveLanguage(const LineGroup& source, std::string_view otherwise) {
   if (source.IsEmpty() || source.entry(0).tag.empty() || source.entry(0).commented)
@@ -31,8 +21,8 @@ bool TagPlainFirstLine(LineGroup& source, std::string_view plain_language) {
 void PutTranslatedLine(LineGroup& source, uint32_t in_language, const LineEntry& translated,
                        std::string* scratch) {
   const std::string_view from = source.entry(TranslatedFrom(source, in_language)).code;
-  const size_t own_blanks = LeadingBlanks(translated.code);
-  const std::string_view blanks = from.substr(0, LeadingBlanks(from));
+  const size_t own_blanks = LeadingBlanksAndTabs(translated.code);
+  const std::string_view blanks = from.substr(0, LeadingBlanksAndTabs(from));
   // Indented as the source line, the translated code is the new code itself.
   std::string_view code = translated.code;
   if (blanks != translated.code.substr(0, own_blanks)) {

@@ -1,11 +1,6 @@
 #include "group_match.h"
 
 namespace vox {
-namespace {
-
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
 
 std::string_view TrimBlanks(std::string_view s) {
   size_t begin = 0;

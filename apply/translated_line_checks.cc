@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <cstring>
 
+#include "text.h"
+
 namespace vox {
 namespace {
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 // xBase names and keywords are the same in either case.
 char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -101,4 +101,16 @@ inline size_t LeadingSpaces(std::string_view s) {
   return i;
 }
 
+// A blank or a tab: what indents a line's code and what the comparison of
+// codes passes over.
+inline bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// The number of blanks and tabs that `s` begins with: its indentation.
+inline size_t LeadingBlanksAndTabs(std::string_view s) {
+  // Blanks eight at a time; a tab among them the slow way.
+  size_t i = LeadingSpaces(s);
+  while (i < s.size() && IsBlankOrTab(s[i])) ++i;
+  return i;
+}
+
 }  // namespace vox

@@ -97,6 +97,26 @@ TEST(LeadingSpaces, Table) {
   for (const auto& c : cases) EXPECT_EQ(LeadingSpaces(c.text), c.blanks) << '"' << c.text << '"';
 }
 
+TEST(LeadingBlanksAndTabs, Table) {
+  const struct {
+    const char* text;
+    size_t indentation;
+  } cases[] = {{"", 0},
+               {"x", 0},
+               {"\tx", 1},
+               {" \t x", 3},
+               {"\t\t", 2},
+               {"  && ", 2},
+               {"x \t", 0},
+               // A tab after the eight blanks that are looked at together.
+               {"        \tx", 9},
+               {"         \t  x", 12},
+               {"\t        x", 9},
+               {"\v x", 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(LeadingBlanksAndTabs(c.text), c.indentation) << '"' << c.text << '"';
+}
+
 TEST(CutTag, KeepsTwentyCharacters) {
   EXPECT_EQ(CutTag("VOX(abcdefghijklmnop)"), "VOX(abcdefghijklmnop");
   EXPECT_EQ(CutTag("VOX(de)"), "VOX(de)");
