@@ -31,8 +31,8 @@ class SourceEntries {
   SourceEntries(std::string context, const CodePage& page, const CommandLine& cl)
       : context_(std::move(context)), encoder_(page), target_(cl.tag), only_new_(cl.new_flag) {}
 
-  // Takes the strings of a group.
-  void Take(const LineGroup& group) {
+  // Adds the strings of a group.
+  void AddGroup(const LineGroup& group) {
     const uint32_t count = group.count();
     if (count == 0) return;
     const uint32_t target = group.IndexOfTag(target_);
@@ -56,7 +56,7 @@ class SourceEntries {
       std::string comment(i == main && e.tag.empty() ? kPoMainTag : e.tag);
       comment += ' ';
       std::string_view code = e.code;
-      while (!code.empty() && code.front() == ' ') code.remove_prefix(1);
+      code.remove_prefix(LeadingSpaces(code));
       undefined_ += encoder_.Append(code, &comment);
       comments.push_back(std::move(comment));
     }
@@ -169,7 +169,7 @@ void ExtractPoFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
       content_seen = true;
     }
     if (item == WalkItem::kOverflow) throw GroupOverflow{};
-    if (item == WalkItem::kGroup) entries.Take(group);
+    if (item == WalkItem::kGroup) entries.AddGroup(group);
   }
   if (reader.error() != 0) {
     ctx.reporter.Fail(full_name, reader.ErrorText());
