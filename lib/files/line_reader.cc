@@ -23,7 +23,7 @@ constexpr size_t kLargeBlock = 1024 * 1024;
 LineReader::LineReader(Disk& disk, Fd fd, LineCheck check, size_t long_line)
     : disk_(disk),
       fd_(fd),
-      buffer_(new char[kBufferSize + kMaskPadding]()),
+      buffer_(new char[kBufferSize + kMaskPadding]),
       capacity_(kBufferSize),
       checked_(check == LineCheck::kSource),
       nul_checked_(check != LineCheck::kNone),
@@ -360,11 +360,17 @@ ReadResult LineReader::ReadLineSlowly(std::string_view* line, char mark, size_t*
   if (mark != block_mark_ && mark != 0 && mode_ != Mode::kUndecided && begin_ < end_) {
     // The masks of the whole buffer, for the lines after this one.
     const size_t blocks = (end_ + 63) / 64;
-    if (blocks > block_masks_size_) {
-      block_masks_.reset(new LineMasks[capacity_ / 64 + 1]);
-      block_masks_size_ = capacity_ / 64 + 1;
+    // One more, empty: the block a read at the buffer's end looks at when
+    // the bytes read fill their last block.
+    if (blocks + 1 > block_masks_size_) {
+      // As many as the bytes read need (at least twice the last number):
+      // a small file's reader does not set up the masks of a whole empty
+      // buffer.
+      block_masks_size_ = std::min(std::max(blocks + 1, 2 * block_masks_size_), capacity_ / 64 + 1);
+      block_masks_.reset(new LineMasks[block_masks_size_]);
     }
     ComputeLineMasks(buffer_.get(), blocks, mark, block_masks_.get());
+    block_masks_[blocks] = LineMasks{};
     block_mark_ = mark;
   }
   ReadResult result;
