@@ -229,21 +229,21 @@ std::string MatchedSection::NotAppliedText(const GroupFacts& group, std::string_
   return text;
 }
 
-std::string MatchedSection::WhyNotFound(const GroupFacts& group, bool differs, uint64_t there_start,
-                                        const GroupMatch& there, std::string_view tag,
-                                        bool only_used) const {
-  if (differs) {
+std::string MatchedSection::WhyNotFound(const GroupFacts& group, const NotFoundReason& why,
+                                        std::string_view tag) const {
+  const GroupMatch& there = why.there;
+  if (why.differs) {
     const std::string own = std::string(tag) + " line (" + vox_name_ + " line " +
                             std::to_string(group.lines[there.line]) + ")";
     if (there.missing) {
-      return "the source group at line " + std::to_string(there_start) + " holds no " +
+      return "the source group at line " + std::to_string(why.there_start) + " holds no " +
              std::string(tag) + " line for its " + own +
              ": deleted since, or a tag that is neither the section's nor the source's";
     }
     return "its " + own + " differs from source line " +
-           std::to_string(there_start + there.source_line) + ": changed since";
+           std::to_string(why.there_start + there.source_line) + ": changed since";
   }
-  if (only_used) return "its lines stand only at places that other groups of the section took";
+  if (why.only_used) return "its lines stand only at places that other groups of the section took";
   return "its lines stand nowhere in the source";
 }
 

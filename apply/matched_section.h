@@ -93,10 +93,10 @@ class MatchedSection final : public SectionApplier {
   void WritePlacedGroup(TranslationGroup& group, uint64_t start, uint32_t count);
   std::string NotAppliedText(const GroupFacts& group, std::string_view why) const;
   // Why a group was not placed: the source group it is explained by differs
-  // (`there`; `tag` is the language of the group line concerned), or its
+  // (`why.there`; `tag` is the language of the group line concerned), or its
   // lines stand only at places other groups use, or nowhere.
-  std::string WhyNotFound(const GroupFacts& group, bool differs, uint64_t there_start,
-                          const GroupMatch& there, std::string_view tag, bool only_used) const;
+  std::string WhyNotFound(const GroupFacts& group, const NotFoundReason& why,
+                          std::string_view tag) const;
   int Fail(const std::string& file, int error, uint64_t line = 0);
   // The language whose line a group brings.
   std::string_view LanguageOf(const TranslationGroup& group) const;

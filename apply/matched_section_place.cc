@@ -91,12 +91,11 @@ void MatchedSection::WritePlaced(SectionGroups& groups, const SectionPlaces& pla
     if (place.kind == GroupPlace::Kind::kNotPlaced) {
       GroupFacts facts;
       facts.From(*g);
-      const std::string_view tag = place.differs && place.there.line < g->lines.count()
-                                       ? g->lines.entry(place.there.line).tag
+      const NotFoundReason& why = place.why;
+      const std::string_view tag = why.differs && why.there.line < g->lines.count()
+                                       ? g->lines.entry(why.there.line).tag
                                        : std::string_view();
-      reporter_.Fail(display_,
-                     NotAppliedText(facts, WhyNotFound(facts, place.differs, place.there_start,
-                                                       place.there, tag, place.only_used)));
+      reporter_.Fail(display_, NotAppliedText(facts, WhyNotFound(facts, why, tag)));
     }
     if (place.kind != GroupPlace::Kind::kPlaced) continue;
     if (!in_order) {

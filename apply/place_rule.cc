@@ -14,10 +14,10 @@ PlaceChoice Found(const SourceGroup& group) {
 PlaceChoice NotFound(const SourceGroup* there, const GroupMatch& match, bool only_used) {
   PlaceChoice choice;
   choice.verdict = PlaceChoice::Verdict::kNotFound;
-  choice.differs = there != nullptr;
-  choice.there_start = there != nullptr ? there->start : 0;
-  choice.there = match;
-  choice.only_used = only_used;
+  choice.why.differs = there != nullptr;
+  choice.why.there_start = there != nullptr ? there->start : 0;
+  choice.why.there = match;
+  choice.why.only_used = only_used;
   return choice;
 }
 

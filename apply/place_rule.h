@@ -46,23 +46,27 @@ struct SourceBeyond {
   bool may_share = true;
 };
 
+// Why a group has no place: the source group it is explained by and how it
+// differs (the nearest free one that holds a line of it, the group it was
+// made from, changed since; else the one at the predicted place, when one
+// starts there), and whether its lines stand at places other groups took.
+struct NotFoundReason {
+  bool differs = false;  // there_start and there tell the source group
+  uint64_t there_start = 0;
+  GroupMatch there;
+  bool only_used = false;
+};
+
 struct PlaceChoice {
   enum class Verdict {
     kUndecided,  // what is held cannot tell
     kFound,      // at start, count
-    kNotFound,   // explained by the fields below
+    kNotFound,   // explained by why
   };
   Verdict verdict = Verdict::kUndecided;
   uint64_t start = 0;
   uint32_t count = 0;
-  // Not found: the source group it is explained by and how it differs: the
-  // nearest free one that holds a line of it (the group it was made from,
-  // changed since), else the one at the predicted place, when one starts
-  // there; whether its lines stand at places other groups took.
-  bool differs = false;
-  uint64_t there_start = 0;
-  GroupMatch there;
-  bool only_used = false;
+  NotFoundReason why;
 };
 
 PlaceChoice ChoosePlace(const SourceGroups& held, const GroupKeys& keys, int64_t predicted,

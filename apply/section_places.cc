@@ -20,10 +20,7 @@ GroupPlace PlaceOf(const PlaceChoice& choice) {
     place.count = choice.count;
   } else if (choice.verdict == PlaceChoice::Verdict::kNotFound) {
     place.kind = GroupPlace::Kind::kNotPlaced;
-    place.differs = choice.differs;
-    place.there_start = choice.there_start;
-    place.there = choice.there;
-    place.only_used = choice.only_used;
+    place.why = choice.why;
   }
   return place;
 }
@@ -51,12 +48,12 @@ void SectionPlaces::Add(uint64_t first, const PlaceChoice& choice) {
     }
     case GroupPlace::Kind::kNotPlaced:
       bytes_.push_back(kNotPlaced);
-      Put((place.differs ? 1u : 0u) | (place.there.missing ? 2u : 0u) |
-          (place.only_used ? 4u : 0u));
-      Put(place.there.line);
-      Put(place.there.source_line);
-      if (place.differs)
-        Put(ZigZag(static_cast<int64_t>(place.there_start) - static_cast<int64_t>(first)));
+      Put((place.why.differs ? 1u : 0u) | (place.why.there.missing ? 2u : 0u) |
+          (place.why.only_used ? 4u : 0u));
+      Put(place.why.there.line);
+      Put(place.why.there.source_line);
+      if (place.why.differs)
+        Put(ZigZag(static_cast<int64_t>(place.why.there_start) - static_cast<int64_t>(first)));
       break;
     case GroupPlace::Kind::kLeft:
       bytes_.push_back(kLeft);
@@ -101,13 +98,13 @@ GroupPlace SectionPlaces::Reader::Next(uint64_t first) {
   if (kind == kNotPlaced) {
     place.kind = GroupPlace::Kind::kNotPlaced;
     const uint64_t flags = Varint();
-    place.differs = (flags & 1) != 0;
-    place.there.missing = (flags & 2) != 0;
-    place.only_used = (flags & 4) != 0;
-    place.there.line = static_cast<uint32_t>(Varint());
-    place.there.source_line = static_cast<uint32_t>(Varint());
-    if (place.differs)
-      place.there_start = static_cast<uint64_t>(static_cast<int64_t>(first) + Signed(Varint()));
+    place.why.differs = (flags & 1) != 0;
+    place.why.there.missing = (flags & 2) != 0;
+    place.why.only_used = (flags & 4) != 0;
+    place.why.there.line = static_cast<uint32_t>(Varint());
+    place.why.there.source_line = static_cast<uint32_t>(Varint());
+    if (place.why.differs)
+      place.why.there_start = static_cast<uint64_t>(static_cast<int64_t>(first) + Signed(Varint()));
     return place;
   }
   place.kind = GroupPlace::Kind::kPlaced;

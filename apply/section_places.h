@@ -17,16 +17,13 @@ namespace vox {
 struct GroupPlace {
   enum class Kind {
     kPlaced,     // at start, count
-    kNotPlaced,  // explained as PlaceChoice explains it
+    kNotPlaced,  // explained by why
     kLeft,       // not looked for (the source failed)
   };
   Kind kind = Kind::kLeft;
   uint64_t start = 0;
   uint32_t count = 0;
-  bool differs = false;
-  uint64_t there_start = 0;
-  GroupMatch there;
-  bool only_used = false;
+  NotFoundReason why;  // kNotPlaced
 };
 
 class SectionPlaces {
