@@ -15,7 +15,12 @@
 namespace vox {
 namespace {
 
-std::string Signed(int64_t n) { return (n > 0 ? "+" : "") + std::to_string(n); }
+// Built by appending, as GroupNumbers is (a false -Wrestrict of g++ 12 at -O3).
+std::string Signed(int64_t n) {
+  std::string text = n > 0 ? "+" : "";
+  text += std::to_string(n);
+  return text;
+}
 
 }  // namespace
 
