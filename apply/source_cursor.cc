@@ -34,13 +34,22 @@ void SourceCursor::CopyOne() {
     in_.CopySourceLine(&scratch_, *out_);
     out_->EndLine();
   } else {
-    in_.ReadSourceLine(&scratch_);
+    std::string_view passed;
+    in_.ReadLine(&passed);
   }
   ++next_line_;
 }
 
 bool SourceCursor::CopyUpTo(uint64_t line) {
   if (line < next_line_) return false;
+  if (next_line_ < line && has_pending_) CopyOne();
+  if (next_line_ < line && out_ != nullptr) {
+    // Straight from the reader's buffer, a run of lines at a time.
+    const uint64_t wanted = line - next_line_;
+    const uint64_t copied = in_.CopyLines(wanted, *out_);
+    next_line_ += copied;
+    if (copied < wanted) return false;
+  }
   while (next_line_ < line) {
     if (!has_pending_ && in_.AtEnd()) return false;
     CopyOne();
@@ -173,7 +182,13 @@ void SourceCursor::DropLines(uint64_t count, LineGroup* group) {
 }
 
 void SourceCursor::CopyRest() {
-  while (has_pending_ || !in_.AtEnd()) CopyOne();
+  if (has_pending_) CopyOne();
+  if (out_ != nullptr) {
+    // Until the file ends or is refused.
+    next_line_ += in_.CopyLines(UINT64_MAX, *out_);
+    return;
+  }
+  while (!in_.AtEnd()) CopyOne();
 }
 
 }  // namespace vox

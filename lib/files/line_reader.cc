@@ -344,7 +344,34 @@ bool LineReader::ReadShortLine(std::string_view* line, ReadResult* result, char 
   return true;
 }
 
-ReadResult LineReader::ReadLine(std::string_view* line) {
+void LineReader::PrepareBlockMasks(char mark) {
+  if (mark == block_mark_ || mark == 0 || mode_ == Mode::kUndecided || begin_ >= end_) return;
+  // The masks of the whole buffer, for the lines after this one.
+  const size_t blocks = (end_ + 63) / 64;
+  // One more, empty: the block a read at the buffer's end looks at when
+  // the bytes read fill their last block.
+  if (blocks + 1 > block_masks_size_) {
+    // As many as the bytes read need (at least twice the last number):
+    // a small file's reader does not set up the masks of a whole empty
+    // buffer.
+    block_masks_size_ = std::min(std::max(blocks + 1, 2 * block_masks_size_), capacity_ / 64 + 1);
+    block_masks_.reset(new LineMasks[block_masks_size_]);
+  }
+  ComputeLineMasks(buffer_.get(), blocks, mark, block_masks_.get());
+  block_masks_[blocks] = LineMasks{};
+  block_mark_ = mark;
+}
+
+ReadResult LineReader::ReadLinePlainly(std::string_view* line) {
+  // Line ends are the same in the masks of any mark.
+  if (block_mark_ == 0) {
+    PrepareBlockMasks('&');
+    size_t length;
+    if (FindUsualLine(&length)) {
+      *line = TakeUsualLine(length);
+      return ReadResult::kLine;
+    }
+  }
   ReadResult result;
   if (ReadShortLine(line, &result)) return result;
   result = ReadLongWay(&spill_, nullptr);
@@ -357,22 +384,7 @@ ReadResult LineReader::ReadLineSlowly(std::string_view* line, char mark, size_t*
     mask_mark_ = mark;
     mask_base_ = kNoMasks;
   }
-  if (mark != block_mark_ && mark != 0 && mode_ != Mode::kUndecided && begin_ < end_) {
-    // The masks of the whole buffer, for the lines after this one.
-    const size_t blocks = (end_ + 63) / 64;
-    // One more, empty: the block a read at the buffer's end looks at when
-    // the bytes read fill their last block.
-    if (blocks + 1 > block_masks_size_) {
-      // As many as the bytes read need (at least twice the last number):
-      // a small file's reader does not set up the masks of a whole empty
-      // buffer.
-      block_masks_size_ = std::min(std::max(blocks + 1, 2 * block_masks_size_), capacity_ / 64 + 1);
-      block_masks_.reset(new LineMasks[block_masks_size_]);
-    }
-    ComputeLineMasks(buffer_.get(), blocks, mark, block_masks_.get());
-    block_masks_[blocks] = LineMasks{};
-    block_mark_ = mark;
-  }
+  PrepareBlockMasks(mark);
   ReadResult result;
   if (ReadShortLine(line, &result, mark, last_mark)) return result;
   result = ReadLongWay(&spill_, nullptr);
@@ -462,6 +474,13 @@ ReadResult LineReader::ReadLongWay(std::string* line, LineSink* rest, bool* head
 
 ReadResult LineReader::CopySourceLine(std::string* line, LineSink& copy) {
   std::string_view short_line;
+  size_t length;
+  if (FindUsualLine(&length)) {
+    short_line = TakeUsualLine(length);
+    line->assign(short_line.data(), short_line.size());
+    copy.Write(short_line);
+    return ReadResult::kLine;
+  }
   ReadResult result;
   if (ReadShortLine(&short_line, &result)) {
     if (result == ReadResult::kLine) {
@@ -476,6 +495,37 @@ ReadResult LineReader::CopySourceLine(std::string* line, LineSink& copy) {
   result = ReadLongWay(line, &copy, &head_written);
   if (result != ReadResult::kEnd && !head_written) copy.Write(*line);
   return result;
+}
+
+uint64_t LineReader::CopyLines(uint64_t count, LineSink& out) {
+  // A line's own line end goes with it when it is out's: CR LF in a CR file
+  // (a checked source's, or the usual line's), LF in an LF file.
+  uint64_t done = 0;
+  while (done < count) {
+    if (AtEnd()) break;
+    if (block_mark_ == 0) PrepareBlockMasks('&');
+    const bool own_end = (mode_ == Mode::kCr) == (out.line_end() == LineEnd::kCrLf);
+    size_t length;
+    if (own_end && FindUsualLine(&length)) {
+      // A run of usual lines, written at once: the bytes from the first
+      // line's start to the last one's line end.
+      const char* const run = buffer_.get() + begin_;
+      do {
+        TakeUsualLine(length);
+        ++done;
+      } while (done < count && FindUsualLine(&length));
+      out.Write(std::string_view(run, static_cast<size_t>(buffer_.get() + begin_ - run)));
+      continue;
+    }
+    if (FindUsualLine(&length)) {
+      out.WriteLine(TakeUsualLine(length));
+    } else {
+      CopySourceLine(&spill_, out);
+      out.EndLine();
+    }
+    ++done;
+  }
+  return done;
 }
 
 }  // namespace vox

@@ -48,7 +48,15 @@ class LineReader final : public LineSource {
   // ReadSourceLine without a copy: `line` views the reader's buffer (or its
   // own copy of a line that the buffer's edge cuts) and stays valid until the
   // next call that reads.
-  ReadResult ReadLine(std::string_view* line);
+  // Inline: the usual line is found by the masks of its blocks.
+  VOX_ALWAYS_INLINE ReadResult ReadLine(std::string_view* line) {
+    size_t length;
+    if (FindUsualLine(&length)) {
+      *line = TakeUsualLine(length);
+      return ReadResult::kLine;
+    }
+    return ReadLinePlainly(line);
+  }
   // ReadLine that also tells where the line's last `mark` stands: its index,
   // or npos. The same look at the bytes finds both. Inline: the usual line,
   // short and whole in the buffer, is found by the masks of its blocks.
@@ -104,6 +112,13 @@ class LineReader final : public LineSource {
   // ReadSourceLine that also writes the line to `copy`, without its line end;
   // a too-long line whole, its characters beyond the first 210 included.
   ReadResult CopySourceLine(std::string* line, LineSink& copy);
+  // Copies the next `count` lines to `out`, each followed by out's line end,
+  // as many calls of CopySourceLine and EndLine would, and returns how many
+  // lines it dealt with: fewer than `count` only when the file ends or is
+  // refused (the refused line's line end written, as one by one). The usual
+  // lines go from the buffer to `out` as runs, their line ends with them
+  // where they are out's.
+  uint64_t CopyLines(uint64_t count, LineSink& out);
 
   // Reads from `offset` of the file on, whatever the descriptor's position,
   // which stays as it was; only before the first read.
@@ -144,6 +159,44 @@ class LineReader final : public LineSource {
   // With `last_mark`, also the last `mark` in the line.
   bool ReadShortLine(std::string_view* line, ReadResult* result, char mark = 0,
                      size_t* last_mark = nullptr);
+  // Whether the line at begin_ is the usual one, found by the block masks of
+  // any mark: shorter than long_line_, ended by CR LF (in an LF file by an
+  // LF) whole in the buffer, no NUL before its end. Sets *length then.
+  VOX_ALWAYS_INLINE bool FindUsualLine(size_t* length) const {
+    if (block_mark_ == 0 || mode_ == Mode::kUndecided) return false;
+    const char* const buffer = buffer_.get();
+    const size_t start = begin_;
+    const size_t stop = std::min(end_, start + long_line_);
+    size_t base = start & ~size_t{63};
+    const LineMasks* masks = block_masks_.get() + base / 64;
+    uint64_t ends = masks->ends & (~uint64_t{0} << (start - base));
+    while (ends == 0) {
+      base += 64;
+      if (base >= stop) return false;
+      ++masks;
+      ends = masks->ends;
+    }
+    const size_t at = base + LowestBit(ends);
+    uint16_t pair;
+    std::memcpy(&pair, buffer + at, 2);
+    const bool cr = mode_ == Mode::kCr;
+    const uint16_t wanted = cr ? kCrLfPair : kLfPair;
+    const uint16_t looked = cr ? uint16_t{0xFFFF} : kFirstOfPair;
+    if (((pair & looked) ^ wanted) != 0 || at >= stop || nul_at_ < at) return false;
+    *length = at - start;
+    return true;
+  }
+  // The line FindUsualLine found, read: a view of the buffer.
+  VOX_ALWAYS_INLINE std::string_view TakeUsualLine(size_t length) {
+    const std::string_view line(buffer_.get() + begin_, length);
+    begin_ += length + (mode_ == Mode::kCr ? 2 : 1);
+    ++lines_;
+    return line;
+  }
+  // ReadLine(line) for every line the inline part leaves.
+  ReadResult ReadLinePlainly(std::string_view* line);
+  // The masks of every block of the buffer for `mark`, unless they are there.
+  void PrepareBlockMasks(char mark);
   // ReadLine(line, mark, last_mark) for every line the inline part leaves.
   ReadResult ReadLineSlowly(std::string_view* line, char mark, size_t* last_mark);
   // Any line, also one too long; `rest` as in ReadSourceLine. With

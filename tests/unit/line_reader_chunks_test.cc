@@ -179,5 +179,95 @@ TEST(CopySourceLine, CopiesEveryLineWhole) {
   }
 }
 
+// CopyLines writes what CopySourceLine and EndLine one line at a time write,
+// whatever the read sizes, the check, the sink's line end and the count
+// asked for; it deals with as many lines, refuses the same line, and leaves
+// the reader where the line by line copy leaves it.
+TEST(CopyLines, CopiesAsLineByLine) {
+  struct Outcome {
+    std::vector<uint64_t> done;  // each call's lines dealt with
+    std::string copy;
+    std::string after;  // the lines read after the copies, each followed by "|"
+    int error = 0;
+    uint64_t error_line = 0;
+    bool operator==(const Outcome&) const = default;
+  };
+  const auto run = [](const std::string& path, const std::vector<size_t>& sizes, LineCheck check,
+                      LineEnd end, const std::vector<uint64_t>& counts, bool by_runs) {
+    const Fd fd = ::open(path.c_str(), O_RDONLY);
+    ShortReadsDisk disk(RealDisk(), sizes);
+    LineReader reader(disk, fd, check);
+    test::MemoryOutput out(end);
+    Outcome outcome;
+    std::string line;
+    for (const uint64_t count : counts) {
+      uint64_t done = 0;
+      if (by_runs) {
+        done = reader.CopyLines(count, out);
+      } else {
+        for (; done < count && !reader.AtEnd(); ++done) {
+          reader.CopySourceLine(&line, out);
+          out.file().EndLine();
+        }
+      }
+      outcome.done.push_back(done);
+      // A line read between the copies, as a group's.
+      std::string_view view;
+      if (reader.ReadLine(&view) != ReadResult::kEnd) outcome.after.append(view).append("|");
+    }
+    outcome.copy = out.Contents();
+    outcome.error = reader.error();
+    outcome.error_line = reader.error_line();
+    ::close(fd);
+    return outcome;
+  };
+  const std::vector<std::vector<size_t>> read_sizes = {{1}, {3, 1}, {7, 211, 1, 2}, {1 << 20}};
+  const std::vector<std::vector<uint64_t>> counts = {{1, 1, 1}, {2, 3}, {5, 40, 1}, {UINT64_MAX}};
+  const char alphabet[] = {'a', ' ', '&', '"', '\r', '\n', '\0'};
+  std::mt19937 random(7);
+  test::TempDir dir;
+  for (int round = 0; round < 60; ++round) {
+    std::string content;
+    if (round % 4 == 3) {
+      // Lines around the 210 limit.
+      for (int i = 0; i < 12; ++i) content += std::string(205 + random() % 10, 'x') + "\r\n";
+    } else {
+      // Mostly usual lines, now and then a NUL, a bare CR or LF.
+      const size_t lines = random() % 80;
+      for (size_t i = 0; i < lines; ++i) {
+        const size_t length = random() % 90;
+        for (size_t j = 0; j < length; ++j) {
+          const auto r = static_cast<unsigned>(random() % 2000);
+          content.push_back(r < 3 ? alphabet[4 + r] : alphabet[random() % 4]);
+        }
+        content += "\r\n";
+      }
+      if (round % 3 == 1) content.resize(content.size() - random() % 3);  // a cut last line
+    }
+    if (round % 2 == 0) std::erase(content, '\r');
+    dir.Write("f", content);
+    const std::string path = dir / "f";
+    for (const LineCheck check : {LineCheck::kNone, LineCheck::kSource}) {
+      for (const LineEnd end : {LineEnd::kCrLf, LineEnd::kLf}) {
+        for (const auto& sizes : read_sizes) {
+          for (const auto& count : counts) {
+            SCOPED_TRACE(::testing::Message()
+                         << "round " << round << " check " << static_cast<int>(check) << " end "
+                         << static_cast<int>(end) << " reads " << sizes.front() << " counts "
+                         << count.front());
+            const Outcome expected = run(path, sizes, check, end, count, false);
+            const Outcome got = run(path, sizes, check, end, count, true);
+            ASSERT_EQ(got.done, expected.done);
+            ASSERT_TRUE(got.copy == expected.copy);
+            ASSERT_EQ(got.after, expected.after);
+            ASSERT_EQ(got.error, expected.error);
+            ASSERT_EQ(got.error_line, expected.error_line);
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vox
