@@ -7,9 +7,35 @@
 #include <memory>
 #include <string_view>
 
+#include "always_inline.h"
 #include "line_rule.h"
 
 namespace vox {
+
+// Copies `size` bytes: one of 16 to 64 (most lines of code) as two or four
+// 16-byte moves that overlap, read and written only within the `size` bytes,
+// without a call; any other by memcpy.
+VOX_ALWAYS_INLINE void CopyLineBytes(char* to, const char* from, size_t size) {
+  struct Block {
+    char bytes[16];
+  };
+  if (size >= 16 && size <= 64) {
+    Block head, tail;
+    std::memcpy(&head, from, 16);
+    std::memcpy(&tail, from + size - 16, 16);
+    if (size > 32) {
+      Block second, third;
+      std::memcpy(&second, from + 16, 16);
+      std::memcpy(&third, from + size - 32, 16);
+      std::memcpy(to + 16, &second, 16);
+      std::memcpy(to + size - 32, &third, 16);
+    }
+    std::memcpy(to, &head, 16);
+    std::memcpy(to + size - 16, &tail, 16);
+    return;
+  }
+  if (size != 0) std::memcpy(to, from, size);
+}
 
 class LineSink {
  public:
@@ -17,7 +43,8 @@ class LineSink {
   // much less per byte.
   static constexpr size_t kBufferSize = 256 * 1024;
 
-  explicit LineSink(LineEnd end) : end_(end), buffer_(new char[kBufferSize]) {}
+  explicit LineSink(LineEnd end)
+      : end_(end), end_size_(LineEndText(end).size()), buffer_(new char[kBufferSize]) {}
   virtual ~LineSink() = default;  // a derived class flushes in its own destructor
   LineSink(const LineSink&) = delete;
   LineSink& operator=(const LineSink&) = delete;
@@ -44,7 +71,14 @@ class LineSink {
     }
     used_ = static_cast<size_t>(PutLineEnd(buffer_.get() + used_) - buffer_.get());
   }
-  void WriteLine(std::string_view text) {
+  // A line and its line end: one test of the room left for both.
+  VOX_ALWAYS_INLINE void WriteLine(std::string_view text) {
+    if (text.size() + 2 <= kBufferSize - used_) {
+      char* p = buffer_.get() + used_;
+      CopyLineBytes(p, text.data(), text.size());
+      used_ = static_cast<size_t>(PutLineEnd(p + text.size()) - buffer_.get());
+      return;
+    }
     Write(text);
     EndLine();
   }
@@ -70,7 +104,7 @@ class LineSink {
     at[0] = kLineFeed;
     return at + 1;
   }
-  size_t line_end_size() const { return LineEndText(end_).size(); }
+  size_t line_end_size() const { return end_size_; }
 
  protected:
   // Takes `size` bytes out of the buffer, or a text too large for it.
@@ -97,6 +131,7 @@ class LineSink {
   }
 
   LineEnd end_;
+  size_t end_size_;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
 };

@@ -6,21 +6,28 @@
 #include <cstring>
 #include <string_view>
 
+#include "always_inline.h"
 #include "line_sink.h"
 #include "text.h"
 
 namespace vox {
 
-// Returns the length of the line, its line end not counted. `first` 0 means
-// none.
-inline size_t WriteTaggedLine(LineSink& out, char first, std::string_view code,
-                              std::string_view tag) {
-  const size_t length = (first != 0 ? 1 : 0) + code.size() + kSeparator.size() + tag.size();
-  char* p = out.Room(length + out.line_end_size());
+// The length of the line PutTaggedLine writes, its line end not counted.
+inline size_t TaggedLineLength(char first, std::string_view code, std::string_view tag) {
+  return (first != 0 ? 1 : 0) + code.size() + kSeparator.size() + tag.size();
+}
+
+// Puts the line at `p` (room for TaggedLineLength and the line end) and
+// returns the position after its line end. `first` 0 means none.
+VOX_ALWAYS_INLINE char* PutTaggedLine(char* p, const LineSink& out, char first,
+                                      std::string_view code, std::string_view tag) {
   if (first != 0) *p++ = first;
-  if (!code.empty()) std::memcpy(p, code.data(), code.size());
+  CopyLineBytes(p, code.data(), code.size());
   p += code.size();
-  std::memcpy(p, kSeparator.data(), kSeparator.size());
+  // The separator "  && " as one copy of four and one byte.
+  static_assert(kSeparator.size() == 5);
+  std::memcpy(p, kSeparator.data(), 4);
+  p[4] = kSeparator[4];
   p += kSeparator.size();
   // A tag of four to eight characters (the usual "VOX(cc)") in two
   // overlapping copies of four, without a call.
@@ -31,8 +38,16 @@ inline size_t WriteTaggedLine(LineSink& out, char first, std::string_view code,
   } else if (tag_size != 0) {
     std::memcpy(p, tag.data(), tag_size);
   }
-  out.PutLineEnd(p + tag_size);
-  out.Wrote(length + out.line_end_size());
+  return out.PutLineEnd(p + tag_size);
+}
+
+// Writes the line; returns its length, its line end not counted.
+VOX_ALWAYS_INLINE size_t WriteTaggedLine(LineSink& out, char first, std::string_view code,
+                                         std::string_view tag) {
+  const size_t length = TaggedLineLength(first, code, tag);
+  const size_t size = length + out.line_end_size();
+  PutTaggedLine(out.Room(size), out, first, code, tag);
+  out.Wrote(size);
   return length;
 }
 

@@ -1,6 +1,5 @@
 #include "translation_file.h"
 
-#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -61,26 +60,46 @@ void WriteFileHeader(LineSink& out, std::string_view file_name, std::string_view
   out.EndLine();
 }
 
+namespace {
+
+// "[]" and dashes over the whole width: a header is this with its numbers
+// written over the end.
+constexpr struct DashedLine {
+  char bytes[kGroupHeaderWidth];
+  constexpr DashedLine() : bytes() {
+    bytes[0] = '[';
+    bytes[1] = ']';
+    for (size_t i = 2; i < kGroupHeaderWidth; ++i) bytes[i] = '-';
+  }
+} kDashedLine;
+
+// Writes the decimal digits of `value` so that they end right before `end`;
+// returns where they start.
+char* PutDigitsBefore(char* end, uint64_t value) {
+  do {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return end;
+}
+
+}  // namespace
+
 void WriteGroupHeader(LineSink& out, uint64_t first, uint64_t count) {
-  // Built in one piece, the numbers first: they decide the number of dashes.
-  // A 64-bit number has at most 20 digits.
-  char numbers[2 * 20 + 3];
-  char* p = numbers;
-  *p++ = '[';
-  p = std::to_chars(p, p + 20, first).ptr;
-  *p++ = ':';
-  p = std::to_chars(p, p + 20, count).ptr;
-  *p++ = ']';
-  const size_t numbers_size = static_cast<size_t>(p - numbers);
-  const size_t digits = numbers_size - 3;
-  const size_t dashes = digits < kDashesAndDigits ? kDashesAndDigits - digits : 0;
-  char line[2 + kDashesAndDigits + sizeof numbers];
-  line[0] = '[';
-  line[1] = ']';
-  std::memset(line + 2, '-', dashes);
-  std::memcpy(line + 2 + dashes, numbers, numbers_size);
-  out.Write(std::string_view(line, 2 + dashes + numbers_size));
-  out.EndLine();
+  // Two 64-bit numbers have at most 40 digits, so the dashes always fill
+  // the header to its full width.
+  static_assert(kDashesAndDigits >= 2 * 20 + 1);
+  const size_t size = kGroupHeaderWidth + out.line_end_size();
+  char* const line = out.Room(size);
+  std::memcpy(line, kDashedLine.bytes, kGroupHeaderWidth);
+  char* p = line + kGroupHeaderWidth;
+  *--p = ']';
+  p = PutDigitsBefore(p, count);
+  *--p = ':';
+  p = PutDigitsBefore(p, first);
+  *--p = '[';
+  out.PutLineEnd(line + kGroupHeaderWidth);
+  out.Wrote(size);
 }
 
 bool ParseFileHeader(std::string_view line, std::string* file_name) {

@@ -61,9 +61,9 @@ size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag) {
     const LineEntry& e = group.entry(i);
     if (i == active || SameTag(e.tag, kNeutralTag)) continue;
     // The "*" is put in front of the code when shifted, else over its first character.
-    const size_t length = shifted          ? WriteTaggedLine(out, '*', e.code, e.tag)
-                          : e.code.empty() ? WriteTaggedLine(out, 0, e.code, e.tag)
-                                           : WriteTaggedLine(out, '*', e.code.substr(1), e.tag);
+    const bool over = !shifted && !e.code.empty();
+    const size_t length =
+        WriteTaggedLine(out, shifted || over ? '*' : 0, e.code.substr(over ? 1 : 0), e.tag);
     longest = std::max(longest, length);
   }
   group.Clear();
