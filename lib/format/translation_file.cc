@@ -73,13 +73,31 @@ constexpr struct DashedLine {
   }
 } kDashedLine;
 
+// "00" to "99", for two digits at a time.
+constexpr struct DigitPairs {
+  char bytes[200];
+  constexpr DigitPairs() : bytes() {
+    for (size_t i = 0; i < 100; ++i) {
+      bytes[2 * i] = static_cast<char>('0' + i / 10);
+      bytes[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+} kDigitPairs;
+
 // Writes the decimal digits of `value` so that they end right before `end`;
 // returns where they start.
 char* PutDigitsBefore(char* end, uint64_t value) {
-  do {
-    *--end = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
+  while (value >= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs.bytes + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs.bytes + 2 * value, 2);
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
   return end;
 }
 
