@@ -21,7 +21,7 @@ bool CleanListing::List(LineReader& in) {
         break;
       case WalkItem::kNeutral:
       case WalkItem::kStray:  // a commented line that continues no group stays a comment
-        WriteCutLine(walk.line());
+        WriteCutLine(walk.line(), walk.entry());
         break;
       case WalkItem::kGroup:
         WriteClean(group_, out_, tag_);
@@ -38,12 +38,18 @@ bool CleanListing::List(LineReader& in) {
   }
 }
 
-void CleanListing::WriteCutLine(std::string_view text) {
-  size_t position = 0;
-  FindAnnotation(text, &position, &found_tag_);
-  // Annotated lines always have one; position is 1-based.
-  if (position > 0) text = text.substr(0, position - 1);
-  out_.WriteLine(TrimRight(text));
+void CleanListing::WriteCutLine(std::string_view text, const LineEntry& entry) {
+  // The line's code ends where the "&&" of its annotation starts or at most
+  // two characters before, blanks or a blanked comment marker: the last "&&"
+  // of those places is the annotation's.
+  size_t cut = entry.code.size();
+  for (size_t k = 2; k > 0; --k) {
+    if (cut + k + 1 < text.size() && text[cut + k] == '&' && text[cut + k + 1] == '&') {
+      cut += k;
+      break;
+    }
+  }
+  out_.WriteLine(TrimRight(text.substr(0, cut)));
 }
 
 }  // namespace vox

@@ -29,13 +29,13 @@ class CleanListing {
   uint64_t lines() const { return lines_; }
 
  private:
-  // The line up to its annotation's "&&", trailing blanks removed.
-  void WriteCutLine(std::string_view text);
+  // The line up to its annotation's "&&", trailing blanks removed; `entry`
+  // is the line taken apart.
+  void WriteCutLine(std::string_view text, const LineEntry& entry);
 
   LineSink& out_;
   std::string_view tag_;
   LineGroup& group_;
-  LanguageTag found_tag_;  // scratch for the cut line's annotation
   uint64_t lines_ = 0;
 };
 
