@@ -25,10 +25,11 @@ bool Shifts(const LineGroup& group, std::string_view tag, uint32_t active) {
                  (copied || count > 1 || !SameTag(group.entry(0).tag, tag));
   // Commenting a line out in place puts the "*" over its first character;
   // when that is not a blank it would destroy program text, so shift instead.
+  // The code's first character is looked at first: it is nearly always a blank.
   for (uint32_t i = 0; i < count && !shifted; ++i) {
-    if (i == active || SameTag(group.entry(i).tag, kNeutralTag)) continue;
-    const std::string_view code = group.entry(i).code;
-    if (!code.empty() && code[0] != ' ') shifted = true;
+    const LineEntry& e = group.entry(i);
+    if (e.code.empty() || e.code[0] == ' ') continue;
+    if (i != active && !SameTag(e.tag, kNeutralTag)) shifted = true;
   }
   return shifted;
 }
