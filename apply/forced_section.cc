@@ -1,5 +1,6 @@
 #include "forced_section.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "failure.h"
@@ -81,7 +82,9 @@ Failure ForcedSection::Complete() {
   if (failure_) return failure_;
   LineReader& in = rewrite_.reader();
   OutputFile& out = rewrite_.writer();
-  while (in.CopySourceLine(&line_, out) != ReadResult::kEnd) out.EndLine();
+  // The rest straight from the reader's buffer; a refused source is not
+  // committed, whatever was copied of it.
+  in.CopyLines(UINT64_MAX, out);
 
   if (const int error = in.error(); error != 0) return {display_, error, in.ErrorText()};
   // Commit writes out what the writer holds and checks it.

@@ -75,6 +75,19 @@ __attribute__((target("avx2"))) inline LineMasks Wide(const char* p, char mark) 
                                                                          << 32};
 }
 
+// Wide with the line ends only; marks stay 0.
+__attribute__((target("avx2"))) inline LineMasks WideEnds(const char* p) {
+  const __m256i cr = _mm256_set1_epi8(kCarriageReturn);
+  const __m256i lf = _mm256_set1_epi8(kLineFeed);
+  const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  const auto ends_lo = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, cr), _mm256_cmpeq_epi8(lo, lf))));
+  const auto ends_hi = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(hi, cr), _mm256_cmpeq_epi8(hi, lf))));
+  return {ends_lo | static_cast<uint64_t>(ends_hi) << 32, 0};
+}
+
 inline const bool kWideMasks = __builtin_cpu_supports("avx2");
 #endif
 
@@ -86,6 +99,11 @@ namespace line_masks_detail {
 __attribute__((target("avx2"))) inline void WideBlocks(const char* p, size_t blocks, char mark,
                                                        LineMasks* out) {
   for (size_t i = 0; i < blocks; ++i) out[i] = Wide(p + 64 * i, mark);
+}
+
+__attribute__((target("avx2"))) inline void WideEndBlocks(const char* p, size_t blocks,
+                                                          LineMasks* out) {
+  for (size_t i = 0; i < blocks; ++i) out[i] = WideEnds(p + 64 * i);
 }
 
 }  // namespace line_masks_detail
@@ -101,6 +119,22 @@ inline void ComputeLineMasks(const char* p, size_t blocks, char mark, LineMasks*
   }
 #endif
   for (size_t i = 0; i < blocks; ++i) out[i] = line_masks_detail::Portable(p + 64 * i, mark);
+}
+
+// ComputeLineMasks for the line ends only: every marks mask is 0.
+inline void ComputeLineEnds(const char* p, size_t blocks, LineMasks* out) {
+#if defined(VOX_HAS_AVX2_MASKS)
+  if (line_masks_detail::kWideMasks) {
+    line_masks_detail::WideEndBlocks(p, blocks, out);
+    return;
+  }
+#endif
+  // A line end is no mark: the portable masks with it as the mark hold
+  // only line ends twice.
+  for (size_t i = 0; i < blocks; ++i) {
+    out[i] = line_masks_detail::Portable(p + 64 * i, kLineFeed);
+    out[i].marks = 0;
+  }
 }
 
 // The masks of p[0, 64); all 64 bytes must be readable.

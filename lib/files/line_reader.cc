@@ -357,15 +357,23 @@ void LineReader::PrepareBlockMasks(char mark) {
     block_masks_size_ = std::min(std::max(blocks + 1, 2 * block_masks_size_), capacity_ / 64 + 1);
     block_masks_.reset(new LineMasks[block_masks_size_]);
   }
-  ComputeLineMasks(buffer_.get(), blocks, mark, block_masks_.get());
+  if (mark == kEndsOnly) {
+    ComputeLineEnds(buffer_.get(), blocks, block_masks_.get());
+  } else {
+    ComputeLineMasks(buffer_.get(), blocks, mark, block_masks_.get());
+  }
   block_masks_[blocks] = LineMasks{};
   block_mark_ = mark;
+  const bool cr = mode_ == Mode::kCr;
+  usual_pair_ = cr ? kCrLfPair : kLfPair;
+  usual_looked_ = cr ? uint16_t{0xFFFF} : kFirstOfPair;
+  usual_end_size_ = cr ? 2 : 1;
 }
 
 ReadResult LineReader::ReadLinePlainly(std::string_view* line) {
   // Line ends are the same in the masks of any mark.
   if (block_mark_ == 0) {
-    PrepareBlockMasks('&');
+    PrepareBlockMasks(kEndsOnly);
     size_t length;
     if (FindUsualLine(&length)) {
       *line = TakeUsualLine(length);
@@ -503,7 +511,7 @@ uint64_t LineReader::CopyLines(uint64_t count, LineSink& out) {
   uint64_t done = 0;
   while (done < count) {
     if (AtEnd()) break;
-    if (block_mark_ == 0) PrepareBlockMasks('&');
+    if (block_mark_ == 0) PrepareBlockMasks(kEndsOnly);
     const bool own_end = (mode_ == Mode::kCr) == (out.line_end() == LineEnd::kCrLf);
     size_t length;
     if (own_end && FindUsualLine(&length)) {

@@ -163,7 +163,7 @@ class LineReader final : public LineSource {
   // any mark: shorter than long_line_, ended by CR LF (in an LF file by an
   // LF) whole in the buffer, no NUL before its end. Sets *length then.
   VOX_ALWAYS_INLINE bool FindUsualLine(size_t* length) const {
-    if (block_mark_ == 0 || mode_ == Mode::kUndecided) return false;
+    if (block_mark_ == 0) return false;  // also while the line end is undecided
     const char* const buffer = buffer_.get();
     const size_t start = begin_;
     const size_t stop = std::min(end_, start + long_line_);
@@ -179,23 +179,23 @@ class LineReader final : public LineSource {
     const size_t at = base + LowestBit(ends);
     uint16_t pair;
     std::memcpy(&pair, buffer + at, 2);
-    const bool cr = mode_ == Mode::kCr;
-    const uint16_t wanted = cr ? kCrLfPair : kLfPair;
-    const uint16_t looked = cr ? uint16_t{0xFFFF} : kFirstOfPair;
-    if (((pair & looked) ^ wanted) != 0 || at >= stop || nul_at_ < at) return false;
+    if (((pair & usual_looked_) ^ usual_pair_) != 0 || at >= stop || nul_at_ < at) return false;
     *length = at - start;
     return true;
   }
   // The line FindUsualLine found, read: a view of the buffer.
   VOX_ALWAYS_INLINE std::string_view TakeUsualLine(size_t length) {
     const std::string_view line(buffer_.get() + begin_, length);
-    begin_ += length + (mode_ == Mode::kCr ? 2 : 1);
+    begin_ += length + usual_end_size_;
     ++lines_;
     return line;
   }
   // ReadLine(line) for every line the inline part leaves.
   ReadResult ReadLinePlainly(std::string_view* line);
-  // The masks of every block of the buffer for `mark`, unless they are there.
+  // The masks of every block of the buffer for `mark`, unless they are there;
+  // for kEndsOnly those of the line ends alone (no mark: a line end is never
+  // one).
+  static constexpr char kEndsOnly = kLineFeed;
   void PrepareBlockMasks(char mark);
   // ReadLine(line, mark, last_mark) for every line the inline part leaves.
   ReadResult ReadLineSlowly(std::string_view* line, char mark, size_t* last_mark);
@@ -258,6 +258,11 @@ class LineReader final : public LineSource {
   std::unique_ptr<LineMasks[]> block_masks_;
   size_t block_masks_size_ = 0;
   char block_mark_ = 0;
+  // The usual line end as FindUsualLine compares it, set with the block
+  // masks (the line end is decided by then): CR LF, or an LF in an LF file.
+  uint16_t usual_pair_ = 0;
+  uint16_t usual_looked_ = 0;
+  size_t usual_end_size_ = 0;
   std::string spill_;  // ReadLine: a line read the long way
   enum class Mode { kUndecided, kCr, kLf } mode_ = Mode::kUndecided;
   size_t long_line_;

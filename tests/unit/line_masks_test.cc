@@ -1,0 +1,50 @@
+// The masks of 64-byte blocks: every line end and every mark, bit i for byte
+// i, checked against a look at each byte; the line ends alone as with a mark.
+#include "line_masks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vox {
+namespace {
+
+LineMasks ByteWise(const char* p, char mark) {
+  LineMasks m;
+  for (int i = 0; i < 64; ++i) {
+    const uint64_t bit = uint64_t{1} << i;
+    if (p[i] == '\r' || p[i] == '\n') m.ends |= bit;
+    if (p[i] == mark) m.marks |= bit;
+  }
+  return m;
+}
+
+TEST(LineMasks, EveryBlockAsByteWise) {
+  const char alphabet[] = {'a', '&', '\r', '\n', '\0', '\xFF', '\x8D', '\x8A'};
+  std::mt19937 random(5);
+  for (int round = 0; round < 50; ++round) {
+    const size_t blocks = 1 + random() % 9;
+    std::string bytes(64 * blocks, ' ');
+    for (char& c : bytes) c = alphabet[random() % sizeof alphabet];
+    std::vector<LineMasks> masks(blocks), ends(blocks, LineMasks{~uint64_t{0}, ~uint64_t{0}});
+    ComputeLineMasks(bytes.data(), blocks, '&', masks.data());
+    ComputeLineEnds(bytes.data(), blocks, ends.data());
+    for (size_t b = 0; b < blocks; ++b) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << " block " << b);
+      const LineMasks expected = ByteWise(bytes.data() + 64 * b, '&');
+      EXPECT_EQ(masks[b].ends, expected.ends);
+      EXPECT_EQ(masks[b].marks, expected.marks);
+      const LineMasks one = ComputeLineMasks(bytes.data() + 64 * b, '&');
+      EXPECT_EQ(one.ends, expected.ends);
+      EXPECT_EQ(one.marks, expected.marks);
+      EXPECT_EQ(ends[b].ends, expected.ends);
+      EXPECT_EQ(ends[b].marks, 0u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vox
