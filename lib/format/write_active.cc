@@ -9,29 +9,36 @@ namespace vox {
 
 namespace {
 
-// The line of `group` written active; count() when the language has none.
-uint32_t ActiveLine(const LineGroup& group, std::string_view tag) {
-  const uint32_t count = group.count();
-  const uint32_t active = group.IndexOfTag(tag);
-  if (active == count && count == 1 && SameTag(group.entry(0).tag, kNeutralTag)) return 0;
-  return active;
-}
+// The line written active (count() when the language has none) and
+// whether every line is shifted, in one pass over the lines.
+struct Active {
+  uint32_t line;
+  bool shifted;
+};
 
-bool Shifts(const LineGroup& group, std::string_view tag, uint32_t active) {
+Active FindActive(const LineGroup& group, std::string_view tag) {
   const uint32_t count = group.count();
-  const bool copied = active == count;
-  const std::string_view first_text = group.entry(0).text;
-  bool shifted = (first_text.empty() || first_text[0] != ' ') &&
-                 (copied || count > 1 || !SameTag(group.entry(0).tag, tag));
+  uint32_t active = count;
   // Commenting a line out in place puts the "*" over its first character;
   // when that is not a blank it would destroy program text, so shift instead.
   // The code's first character is looked at first: it is nearly always a blank.
-  for (uint32_t i = 0; i < count && !shifted; ++i) {
+  bool non_blank = false;
+  for (uint32_t i = 0; i < count; ++i) {
     const LineEntry& e = group.entry(i);
+    if (active == count && SameTag(e.tag, tag)) {
+      active = i;
+      continue;
+    }
     if (e.code.empty() || e.code[0] == ' ') continue;
-    if (i != active && !SameTag(e.tag, kNeutralTag)) shifted = true;
+    if (!SameTag(e.tag, kNeutralTag)) non_blank = true;
   }
-  return shifted;
+  // A group of one line marked VOX() is written as it is.
+  if (active == count && count == 1 && SameTag(group.entry(0).tag, kNeutralTag)) active = 0;
+  const bool copied = active == count;
+  const std::string_view first_text = group.entry(0).text;
+  const bool shifted = non_blank || ((first_text.empty() || first_text[0] != ' ') &&
+                                     (copied || count > 1 || !SameTag(group.entry(0).tag, tag)));
+  return {active, shifted};
 }
 
 }  // namespace
@@ -39,7 +46,7 @@ bool Shifts(const LineGroup& group, std::string_view tag, uint32_t active) {
 bool WriteActiveShifts(const LineGroup& group, std::string_view tag) {
   if (group.IsEmpty()) return false;
   tag = tag.substr(0, kTagCapacity);
-  return Shifts(group, tag, ActiveLine(group, tag));
+  return FindActive(group, tag).shifted;
 }
 
 size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag) {
@@ -47,7 +54,8 @@ size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag) {
   tag = tag.substr(0, kTagCapacity);
   const uint32_t count = group.count();
 
-  const uint32_t active = ActiveLine(group, tag);
+  const Active found = FindActive(group, tag);
+  const uint32_t active = found.line;
   // The language has no line of its own: it gets a copy of the first line,
   // written first, and every line of the group is then written commented.
   // A full group has no room for it.
@@ -55,7 +63,7 @@ size_t WriteActive(LineGroup& group, LineSink& out, std::string_view tag) {
   if (copied && count == LineGroup::kCapacity) throw GroupOverflow{};
   const LineEntry& a = group.entry(copied ? 0 : active);
   const std::string_view active_tag = copied ? tag : a.tag;
-  const bool shifted = Shifts(group, tag, active);
+  const bool shifted = found.shifted;
 
   size_t longest = WriteTaggedLine(out, shifted ? ' ' : 0, a.code, active_tag);
   for (uint32_t i = 0; i < count; ++i) {
