@@ -1,5 +1,6 @@
 #include "translation_file.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -86,7 +87,8 @@ constexpr struct DigitPairs {
 
 // Writes the decimal digits of `value` so that they end right before `end`;
 // returns where they start.
-char* PutDigitsBefore(char* end, uint64_t value) {
+template <typename Number>
+char* PutDigitsBefore(char* end, Number value) {
   while (value >= 100) {
     end -= 2;
     std::memcpy(end, kDigitPairs.bytes + 2 * (value % 100), 2);
@@ -101,6 +103,12 @@ char* PutDigitsBefore(char* end, uint64_t value) {
   return end;
 }
 
+// The same in 32-bit steps for the numbers of every real source.
+char* PutNumberBefore(char* end, uint64_t value) {
+  if (value <= UINT32_MAX) return PutDigitsBefore(end, static_cast<uint32_t>(value));
+  return PutDigitsBefore(end, value);
+}
+
 }  // namespace
 
 void WriteGroupHeader(LineSink& out, uint64_t first, uint64_t count) {
@@ -112,9 +120,9 @@ void WriteGroupHeader(LineSink& out, uint64_t first, uint64_t count) {
   std::memcpy(line, kDashedLine.bytes, kGroupHeaderWidth);
   char* p = line + kGroupHeaderWidth;
   *--p = ']';
-  p = PutDigitsBefore(p, count);
+  p = PutNumberBefore(p, count);
   *--p = ':';
-  p = PutDigitsBefore(p, first);
+  p = PutNumberBefore(p, first);
   *--p = '[';
   out.PutLineEnd(line + kGroupHeaderWidth);
   out.Wrote(size);
