@@ -164,22 +164,31 @@ class LineReader final : public LineSource {
   // LF) whole in the buffer, no NUL before its end. Sets *length then.
   VOX_ALWAYS_INLINE bool FindUsualLine(size_t* length) const {
     if (block_mark_ == 0) return false;  // also while the line end is undecided
-    const char* const buffer = buffer_.get();
     const size_t start = begin_;
-    const size_t stop = std::min(end_, start + long_line_);
-    size_t base = start & ~size_t{63};
-    const LineMasks* masks = block_masks_.get() + base / 64;
-    uint64_t ends = masks->ends & (~uint64_t{0} << (start - base));
-    while (ends == 0) {
-      base += 64;
-      if (base >= stop) return false;
-      ++masks;
-      ends = masks->ends;
+    const LineMasks* masks = block_masks_.get() + start / 64;
+    // The line ends from start on, bit 0 standing for start.
+    const uint64_t ends = masks->ends >> (start % 64);
+    size_t at;
+    if (ends != 0) {
+      at = start + LowestBit(ends);
+    } else {
+      // The line goes on into the next blocks, as far as the buffer and a
+      // line not too long reach.
+      const size_t stop = std::min(end_, start + long_line_);
+      size_t base = (start | 63) + 1;
+      for (;;) {
+        if (base >= stop) return false;
+        ++masks;
+        if (masks->ends != 0) break;
+        base += 64;
+      }
+      at = base + LowestBit(masks->ends);
     }
-    const size_t at = base + LowestBit(ends);
+    // Zeros stand after the bytes read: a line end found is one of them.
     uint16_t pair;
-    std::memcpy(&pair, buffer + at, 2);
-    if (((pair & usual_looked_) ^ usual_pair_) != 0 || at >= stop || nul_at_ < at) return false;
+    std::memcpy(&pair, buffer_.get() + at, 2);
+    if (((pair & usual_looked_) ^ usual_pair_) != 0 || at - start >= long_line_ || nul_at_ < at)
+      return false;
     *length = at - start;
     return true;
   }
