@@ -250,6 +250,9 @@ TEST(CopyLines, CopiesAsLineByLine) {
     for (const LineCheck check : {LineCheck::kNone, LineCheck::kSource}) {
       for (const LineEnd end : {LineEnd::kCrLf, LineEnd::kLf}) {
         for (const auto& sizes : read_sizes) {
+          // Reads of one or a few bytes make a system call each, slow under
+          // an emulator: every fifth round takes them.
+          if (sizes.front() <= 3 && round % 5 != 0) continue;
           for (const auto& count : counts) {
             SCOPED_TRACE(::testing::Message()
                          << "round " << round << " check " << static_cast<int>(check) << " end "
