@@ -59,33 +59,31 @@ Portable(const char* p, char mark) {
 }
 
 #if defined(VOX_HAS_AVX2_MASKS)
-__attribute__((target("avx2"))) inline LineMasks Wide(const char* p, char mark) {
+// The line ends (CR or LF) of the 64 bytes at `p`.
+__attribute__((target("avx2"))) inline uint64_t WideEndBits(const char* p) {
   const __m256i cr = _mm256_set1_epi8(kCarriageReturn);
   const __m256i lf = _mm256_set1_epi8(kLineFeed);
-  const __m256i marks = _mm256_set1_epi8(mark);
   const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
   const auto ends_lo = static_cast<uint32_t>(
       _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, cr), _mm256_cmpeq_epi8(lo, lf))));
   const auto ends_hi = static_cast<uint32_t>(
       _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(hi, cr), _mm256_cmpeq_epi8(hi, lf))));
+  return ends_lo | static_cast<uint64_t>(ends_hi) << 32;
+}
+
+__attribute__((target("avx2"))) inline LineMasks Wide(const char* p, char mark) {
+  const __m256i marks = _mm256_set1_epi8(mark);
+  const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
   const auto marks_lo = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, marks)));
   const auto marks_hi = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, marks)));
-  return {ends_lo | static_cast<uint64_t>(ends_hi) << 32, marks_lo | static_cast<uint64_t>(marks_hi)
-                                                                         << 32};
+  return {WideEndBits(p), marks_lo | static_cast<uint64_t>(marks_hi) << 32};
 }
 
 // Wide with the line ends only; marks stay 0.
 __attribute__((target("avx2"))) inline LineMasks WideEnds(const char* p) {
-  const __m256i cr = _mm256_set1_epi8(kCarriageReturn);
-  const __m256i lf = _mm256_set1_epi8(kLineFeed);
-  const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-  const auto ends_lo = static_cast<uint32_t>(
-      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, cr), _mm256_cmpeq_epi8(lo, lf))));
-  const auto ends_hi = static_cast<uint32_t>(
-      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(hi, cr), _mm256_cmpeq_epi8(hi, lf))));
-  return {ends_lo | static_cast<uint64_t>(ends_hi) << 32, 0};
+  return {WideEndBits(p), 0};
 }
 
 inline const bool kWideMasks = __builtin_cpu_supports("avx2");
