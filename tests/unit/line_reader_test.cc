@@ -458,6 +458,22 @@ TEST(PipeReader, TheFirstLineEndDecidesWhateverArrivesWithIt) {
   }
 }
 
+// Reads both to the end: the marked reading gives every line the plain one
+// gives, with the index of the line's last "&".
+void ExpectMarkedReadingAgrees(LineReader& plain, LineReader& marked) {
+  for (size_t n = 0;; ++n) {
+    std::string expected;
+    const ReadResult want = plain.ReadSourceLine(&expected);
+    std::string_view line;
+    size_t last = 0;
+    const ReadResult got = marked.ReadLine(&line, '&', &last);
+    ASSERT_EQ(got, want) << "line " << n;
+    if (want == ReadResult::kEnd) break;
+    ASSERT_EQ(line, expected) << "line " << n;
+    ASSERT_EQ(last, expected.rfind('&')) << "line " << n;
+  }
+}
+
 // ReadLine with a mark gives the lines ReadSourceLine gives, and the index of
 // each line's last mark, whatever the line's length (below, at and beyond
 // the 210 limit, across the blocks the search looks at) and whatever the
@@ -478,17 +494,7 @@ TEST(ReadLineWithMark, AgreesWithReadSourceLineAtEveryLength) {
       const Fd marked_fd = OpenForReading(dir / "f");
       LineReader plain(RealDisk(), plain_fd, check);
       LineReader marked(RealDisk(), marked_fd, check);
-      for (size_t n = 0;; ++n) {
-        std::string expected;
-        const ReadResult want = plain.ReadSourceLine(&expected);
-        std::string_view line;
-        size_t last = 0;
-        const ReadResult got = marked.ReadLine(&line, '&', &last);
-        ASSERT_EQ(got, want) << "line " << n;
-        if (want == ReadResult::kEnd) break;
-        ASSERT_EQ(line, expected) << "line " << n;
-        ASSERT_EQ(last, expected.rfind('&')) << "line " << n;
-      }
+      ASSERT_NO_FATAL_FAILURE(ExpectMarkedReadingAgrees(plain, marked));
       EXPECT_EQ(marked.error(), 0);
       RealDisk().Close(plain_fd);
       RealDisk().Close(marked_fd);
@@ -526,17 +532,7 @@ TEST(ReadLineWithMark, AgreesWithReadSourceLineAcrossTheBlocks) {
     LineReader plain(RealDisk(), plain_fd, LineCheck::kSource);
     ChoppyReads choppy(RealDisk(), c.chunk);
     LineReader marked(c.chunk == 0 ? RealDisk() : choppy, marked_fd, LineCheck::kSource);
-    for (size_t n = 0;; ++n) {
-      std::string expected;
-      const ReadResult want = plain.ReadSourceLine(&expected);
-      std::string_view line;
-      size_t last = 0;
-      const ReadResult got = marked.ReadLine(&line, '&', &last);
-      ASSERT_EQ(got, want) << "line " << n;
-      if (want == ReadResult::kEnd) break;
-      ASSERT_EQ(line, expected) << "line " << n;
-      ASSERT_EQ(last, expected.rfind('&')) << "line " << n;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectMarkedReadingAgrees(plain, marked));
     EXPECT_EQ(marked.error(), plain.error());
     EXPECT_EQ(marked.error_line(), plain.error_line());
     EXPECT_EQ(c.bad == 0, plain.error() == 0) << int{c.bad} << " " << c.chunk;
