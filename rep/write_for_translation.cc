@@ -1,9 +1,86 @@
 #include "write_for_translation.h"
 
-#include "tagged_line.h"
+#include <cstring>
+
+#include "always_inline.h"
+#include "line_rule.h"
+#include "text.h"
 #include "translation_file.h"
 
 namespace vox {
+namespace {
+
+// Copies `size` bytes. A translation file's lines are mostly longer than
+// 64 bytes (the code, the separator's spaces and the tag): one of 16 to 128
+// bytes goes as two, four or eight 16-byte moves, the second half of them
+// from the end backwards so that they overlap in the middle, without a call
+// and only within the `size` bytes; any other by memcpy.
+VOX_ALWAYS_INLINE void CopyCode(char* to, const char* from, size_t size) {
+  struct Block {
+    char bytes[16];
+  };
+  const auto move = [&](size_t at) {
+    Block block;
+    std::memcpy(&block, from + at, 16);
+    std::memcpy(to + at, &block, 16);
+  };
+  if (size < 16 || size > 128) {
+    if (size != 0) std::memcpy(to, from, size);
+    return;
+  }
+  move(0);
+  move(size - 16);
+  if (size <= 32) return;
+  move(16);
+  move(size - 32);
+  if (size <= 64) return;
+  move(32);
+  move(48);
+  move(size - 48);
+  move(size - 64);
+}
+
+// Writes "code  && tag" and the line end, whose bytes `end` holds (the
+// second 0 for a line feed alone). Both bytes of `end` are stored, in room
+// asked for them, and only the line end's own counted.
+class TaggedLines {
+ public:
+  explicit TaggedLines(LineSink& out) : out_(out), end_size_(out.line_end_size()) {
+    const std::string_view end = LineEndText(out.line_end());
+    end_[0] = end[0];
+    end_[1] = end.size() > 1 ? end[1] : 0;
+  }
+
+  VOX_ALWAYS_INLINE void Write(std::string_view code, std::string_view tag) {
+    const size_t length = code.size() + kSeparator.size() + tag.size();
+    char* p = out_.Room(length + sizeof end_);
+    CopyCode(p, code.data(), code.size());
+    p += code.size();
+    // The separator "  && " as one copy of four and one byte.
+    static_assert(kSeparator.size() == 5);
+    std::memcpy(p, kSeparator.data(), 4);
+    p[4] = kSeparator[4];
+    p += kSeparator.size();
+    // A tag of four to eight characters (the usual "VOX(cc)") in two
+    // overlapping copies of four.
+    const size_t tag_size = tag.size();
+    if (tag_size >= 4 && tag_size <= 8) {
+      std::memcpy(p, tag.data(), 4);
+      std::memcpy(p + tag_size - 4, tag.data() + tag_size - 4, 4);
+    } else if (tag_size != 0) {
+      std::memcpy(p, tag.data(), tag_size);
+    }
+    std::memcpy(p + tag_size, end_, sizeof end_);
+    out_.Wrote(length + end_size_);
+  }
+
+ private:
+  LineSink& out_;
+  size_t end_size_;
+  char end_[2];
+};
+
+}  // namespace
 
 bool WriteForTranslation(LineGroup& group, LineSink& out, const TranslationWriting& how) {
   const uint32_t count = group.count();
@@ -16,14 +93,15 @@ bool WriteForTranslation(LineGroup& group, LineSink& out, const TranslationWriti
   }
 
   WriteGroupHeader(out, group.first_line(), count);
+  TaggedLines lines(out);
   const std::string_view main_code = group.entry(has_target ? target : 0).code;
-  if (how.neutral_line) WriteTaggedLine(out, 0, main_code, kNeutralTag);
+  if (how.neutral_line) lines.Write(main_code, kNeutralTag);
   // The main line always carries the extraction tag: it is the one to translate.
-  WriteTaggedLine(out, 0, main_code, how.tag);
+  lines.Write(main_code, how.tag);
   for (uint32_t i = 0; i < count; ++i) {
     const LineEntry& e = group.entry(i);
     if (i == target || e.tag.empty()) continue;
-    WriteTaggedLine(out, 0, e.code, e.tag);
+    lines.Write(e.code, e.tag);
   }
   group.Clear();
   return true;

@@ -181,5 +181,35 @@ TEST(WriteForTranslation, NextGroupStartsAtItsOwnLine) {
   EXPECT_TRUE(written);
 }
 
+// Every length of code up to past the longest line, with extraction tags
+// of every length and both line ends: the bytes as written one by one.
+TEST(WriteForTranslation, CodeAndTagOfEveryLength) {
+  struct Ending {
+    LineEnd end;
+    std::string_view line_end;
+  };
+  const Ending cases[] = {{LineEnd::kCrLf, "\r\n"}, {LineEnd::kLf, "\n"}};
+  for (const Ending& c : cases) {
+    for (size_t code_size = 1; code_size <= 220; ++code_size) {
+      std::string code;
+      for (size_t i = 0; i < code_size; ++i) code += static_cast<char>('!' + i % 90);
+      code[0] = '?';
+      for (const std::string tag : {"VOX(de)", "V", "VOX", "VOX(", "VOX(fr-CA)", "VOX(abcdefgh)"}) {
+        LineGroup group;
+        LineEntry entry;
+        MakeLineEntry(code + "  && VOX(us)", &entry);
+        group.Add(entry, 7);
+        MemoryOutput out(c.end);
+        EXPECT_TRUE(WriteForTranslation(group, out, {tag, true, false}));
+        const std::string expected = Header("7:1") + std::string(c.line_end) + code + "  && VOX()" +
+                                     std::string(c.line_end) + code + "  && " + tag +
+                                     std::string(c.line_end) + code + "  && VOX(us)" +
+                                     std::string(c.line_end);
+        EXPECT_EQ(out.Contents(), expected) << "code " << code_size << " tag " << tag;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vox
