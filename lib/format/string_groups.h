@@ -12,6 +12,7 @@
 #endif
 
 #include "always_inline.h"
+#include "group_rule.h"
 #include "line_group.h"
 
 namespace vox {
@@ -90,7 +91,22 @@ enum class StringLineRole {
 };
 
 // The role of a line that holds a quote character, taken apart into `entry`,
-// next to `group`, the group in hand (empty when there is none).
-StringLineRole RoleOfStringLine(const LineEntry& entry, const LineGroup& group);
+// next to `group`, the group in hand (empty when there is none). Inline, as
+// the rule it builds on: it is asked of every string line.
+VOX_ALWAYS_INLINE StringLineRole RoleOfStringLine(const LineEntry& entry, const LineGroup& group) {
+  switch (RoleInGroup(entry, group)) {
+    case LineRole::kStarts:
+      return StringLineRole::kStarts;
+    case LineRole::kJoins:
+      return StringLineRole::kJoins;
+    case LineRole::kPlain:
+      // An active string line starts a group also without an annotation.
+      return entry.commented ? StringLineRole::kOutside : StringLineRole::kStarts;
+    case LineRole::kNeutral:
+    case LineRole::kStray:
+      break;
+  }
+  return StringLineRole::kOutside;
+}
 
 }  // namespace vox
