@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "always_inline.h"
 #include "line_sink.h"
 #include "source_line.h"
 #include "utf8.h"
@@ -88,7 +89,7 @@ constexpr struct DigitPairs {
 // Writes the decimal digits of `value` so that they end right before `end`;
 // returns where they start.
 template <typename Number>
-char* PutDigitsBefore(char* end, Number value) {
+VOX_ALWAYS_INLINE char* PutDigitsBefore(char* end, Number value) {
   while (value >= 100) {
     end -= 2;
     std::memcpy(end, kDigitPairs.bytes + 2 * (value % 100), 2);
@@ -103,8 +104,18 @@ char* PutDigitsBefore(char* end, Number value) {
   return end;
 }
 
-// The same in 32-bit steps for the numbers of every real source.
-char* PutNumberBefore(char* end, uint64_t value) {
+// The same in 32-bit steps for the numbers of every real source, and a
+// count below 100 (every group's) straight from the table, without a call.
+VOX_ALWAYS_INLINE char* PutNumberBefore(char* end, uint64_t value) {
+  if (value < 10) {
+    *--end = static_cast<char>('0' + value);
+    return end;
+  }
+  if (value < 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs.bytes + 2 * value, 2);
+    return end;
+  }
   if (value <= UINT32_MAX) return PutDigitsBefore(end, static_cast<uint32_t>(value));
   return PutDigitsBefore(end, value);
 }

@@ -28,6 +28,10 @@ TEST(WriteGroupHeader, SeventyEightCharactersAtEveryDigitCount) {
     size_t dashes;
   } cases[] = {
       {2, 2, 71},
+      {9, 99, 70},
+      {10, 9, 70},
+      {99, 10, 69},
+      {100, 99, 68},
       {250, 12, 68},
       {65535, 100, 65},
       {0, 0, 71},
