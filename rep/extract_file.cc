@@ -45,6 +45,7 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
   const CommandLine& cl = ctx.command_line;
   const TranslationWriting how{cl.tag, cl.add_flag, cl.new_flag};
   GroupWalk walk(reader, group, GroupRule::kStrings);
+  GroupHeaderWriter group_headers;
   bool header_written = false;
   bool group_written = false;
   WalkItem item;
@@ -60,7 +61,8 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
       header_written = true;
     }
     if (item == WalkItem::kOverflow) throw GroupOverflow{};
-    if (item == WalkItem::kGroup) group_written |= WriteForTranslation(group, ctx.out, how);
+    if (item == WalkItem::kGroup)
+      group_written |= WriteForTranslation(group, ctx.out, how, group_headers);
   }
   if (!header_written) WriteFileHeader(ctx.out, full_name, cl.tag);
   const bool too_long = item == WalkItem::kTooLong;

@@ -82,7 +82,8 @@ class TaggedLines {
 
 }  // namespace
 
-bool WriteForTranslation(LineGroup& group, LineSink& out, const TranslationWriting& how) {
+bool WriteForTranslation(LineGroup& group, LineSink& out, const TranslationWriting& how,
+                         GroupHeaderWriter& headers) {
   const uint32_t count = group.count();
   if (count == 0) return false;
   const uint32_t target = group.IndexOfTag(how.tag);
@@ -92,7 +93,7 @@ bool WriteForTranslation(LineGroup& group, LineSink& out, const TranslationWriti
     return false;
   }
 
-  WriteGroupHeader(out, group.first_line(), count);
+  headers.Write(out, group.first_line(), count);
   TaggedLines lines(out);
   const std::string_view main_code = group.entry(has_target ? target : 0).code;
   if (how.neutral_line) lines.Write(main_code, kNeutralTag);

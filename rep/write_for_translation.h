@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "group_header.h"
 #include "line_group.h"
 #include "line_sink.h"
 
@@ -14,9 +15,16 @@ struct TranslationWriting {
   bool only_new;         // /NEW: leave out a group that already has a line in `tag`
 };
 
-// Writes the group header and the group's lines, and empties the group.
-// Returns whether anything was written: not for an empty group, nor for one
-// that /NEW leaves out (a single line is never left out).
-bool WriteForTranslation(LineGroup& group, LineSink& out, const TranslationWriting& how);
+// Writes the group header (by `headers`, which writes all of one file's)
+// and the group's lines, and empties the group. Returns whether anything
+// was written: not for an empty group, nor for one that /NEW leaves out (a
+// single line is never left out).
+bool WriteForTranslation(LineGroup& group, LineSink& out, const TranslationWriting& how,
+                         GroupHeaderWriter& headers);
+// The same for a group on its own.
+inline bool WriteForTranslation(LineGroup& group, LineSink& out, const TranslationWriting& how) {
+  GroupHeaderWriter headers;
+  return WriteForTranslation(group, out, how, headers);
+}
 
 }  // namespace vox

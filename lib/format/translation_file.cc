@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "always_inline.h"
+#include "group_header.h"
 #include "line_sink.h"
 #include "source_line.h"
 #include "utf8.h"
@@ -17,8 +17,6 @@ namespace vox {
 namespace {
 
 constexpr std::string_view kFileHeaderStart = "*==>  File  [";
-// "[]" + dashes + "[" + ":" + "]" leaves this many places for dashes and digits.
-constexpr size_t kDashesAndDigits = kGroupHeaderWidth - 5;
 
 bool At(std::string_view line, size_t i, char c) { return i < line.size() && line[i] == c; }
 
@@ -62,81 +60,8 @@ void WriteFileHeader(LineSink& out, std::string_view file_name, std::string_view
   out.EndLine();
 }
 
-namespace {
-
-// "[]" and dashes over the whole width: a header is this with its numbers
-// written over the end.
-constexpr struct DashedLine {
-  char bytes[kGroupHeaderWidth];
-  constexpr DashedLine() : bytes() {
-    bytes[0] = '[';
-    bytes[1] = ']';
-    for (size_t i = 2; i < kGroupHeaderWidth; ++i) bytes[i] = '-';
-  }
-} kDashedLine;
-
-// "00" to "99", for two digits at a time.
-constexpr struct DigitPairs {
-  char bytes[200];
-  constexpr DigitPairs() : bytes() {
-    for (size_t i = 0; i < 100; ++i) {
-      bytes[2 * i] = static_cast<char>('0' + i / 10);
-      bytes[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-  }
-} kDigitPairs;
-
-// Writes the decimal digits of `value` so that they end right before `end`;
-// returns where they start.
-template <typename Number>
-VOX_ALWAYS_INLINE char* PutDigitsBefore(char* end, Number value) {
-  while (value >= 100) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs.bytes + 2 * (value % 100), 2);
-    value /= 100;
-  }
-  if (value >= 10) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs.bytes + 2 * value, 2);
-  } else {
-    *--end = static_cast<char>('0' + value);
-  }
-  return end;
-}
-
-// The same in 32-bit steps for the numbers of every real source, and a
-// count below 100 (every group's) straight from the table, without a call.
-VOX_ALWAYS_INLINE char* PutNumberBefore(char* end, uint64_t value) {
-  if (value < 10) {
-    *--end = static_cast<char>('0' + value);
-    return end;
-  }
-  if (value < 100) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs.bytes + 2 * value, 2);
-    return end;
-  }
-  if (value <= UINT32_MAX) return PutDigitsBefore(end, static_cast<uint32_t>(value));
-  return PutDigitsBefore(end, value);
-}
-
-}  // namespace
-
 void WriteGroupHeader(LineSink& out, uint64_t first, uint64_t count) {
-  // Two 64-bit numbers have at most 40 digits, so the dashes always fill
-  // the header to its full width.
-  static_assert(kDashesAndDigits >= 2 * 20 + 1);
-  const size_t size = kGroupHeaderWidth + out.line_end_size();
-  char* const line = out.Room(size);
-  std::memcpy(line, kDashedLine.bytes, kGroupHeaderWidth);
-  char* p = line + kGroupHeaderWidth;
-  *--p = ']';
-  p = PutNumberBefore(p, count);
-  *--p = ':';
-  p = PutNumberBefore(p, first);
-  *--p = '[';
-  out.PutLineEnd(line + kGroupHeaderWidth);
-  out.Wrote(size);
+  GroupHeaderWriter().Write(out, first, count);
 }
 
 bool ParseFileHeader(std::string_view line, std::string* file_name) {
