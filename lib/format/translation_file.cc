@@ -33,6 +33,23 @@ uint64_t ReadNumber(std::string_view line, size_t* i) {
   return too_large ? kNumberTooLarge : value;
 }
 
+// LastAmpersandPair of a group line, which usually ends in "&& VOX(cc)":
+// when its tenth and ninth characters from the end are "&&" and its last
+// eight hold no "&", that "&&" is its last pair without a search.
+size_t LastPairOfGroupLine(std::string_view line) {
+  const size_t size = line.size();
+  if (size >= 10 && line[size - 10] == '&' && line[size - 9] == '&') {
+    constexpr uint64_t kOnes = 0x0101'0101'0101'0101u;
+    constexpr uint64_t kHighs = 0x8080'8080'8080'8080u;
+    uint64_t tail;
+    std::memcpy(&tail, line.data() + size - 8, 8);
+    // A byte of `tail` that is "&" is a zero byte here.
+    const uint64_t x = tail ^ (kOnes * '&');
+    if (((x - kOnes) & ~x & kHighs) == 0) return size - 10;
+  }
+  return LastAmpersandPair(line);
+}
+
 bool IsLetterIgnoringCase(char c, char upper) { return c == upper || c == upper + ('a' - 'A'); }
 
 // The annotation after the closing "]" of a file header, as a group line's
@@ -209,7 +226,7 @@ void TranslationReader::AddGroupLine(std::string_view line) {
   }
   // Taken apart where it joins the group.
   LineEntry& entry = group_.lines.free_entry();
-  MakeLineEntry(line, &entry);
+  MakeLineEntry(line, LastPairOfGroupLine(line), &entry);
   if (text_ != nullptr && text_->not_utf8 && utf8_line_read_as_bytes_ == 0 &&
       SameTag(entry.tag, section_tag_) && HoldsUtf8Sequence(line))
     utf8_line_read_as_bytes_ = line_number_;

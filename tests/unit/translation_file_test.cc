@@ -381,6 +381,47 @@ TEST(TranslationReader, GroupLinesAreTakenApart) {
   EXPECT_EQ(run.group().entry(1).tag, "VOX(us)");
 }
 
+// Group lines whose endings are near the usual "&& VOX(cc)": each is taken
+// apart as MakeLineEntry takes it apart on its own.
+TEST(TranslationReader, GroupLinesTakenApartAsOnTheirOwn) {
+  const std::string lines[] = {
+      "? 'a'  && VOX(de)",
+      "? 'a'  && VOX(&&)",
+      "? 'a'  && VOX(d&)",
+      "? 'a'  && VOX(&e)",
+      "? 'a'  &&&VOX(de)",
+      "? 'a'  &&&& VOX(de)",
+      "? 'a'  && VOX(de)&",
+      "? 'a'  && VOX(de) ",
+      "? 'a'  && vox(DE)",
+      "? 'a' && VOX(de)  && VOX(us)",
+      "&& VOX(de)",
+      "*  ? 'a'  && VOX(de)",
+      "&& ? 'a'  && VOX(de)",
+      "? 'a' & VOX(de)",
+      "? 'a'  && VOX()",
+      "? 'a'  && VOX(deu)",
+      "? 'a' && x && VOX(de)",
+      "? 'a'",
+      "&",
+      "&&",
+  };
+  for (const std::string& line : lines) {
+    ReaderRun run("*==> File [A.PRG]\r\n" + Header(4, 1) + "\r\n" + line + "\r\n");
+    EXPECT_EQ(run.Step(), "F A.PRG");
+    ASSERT_EQ(run.reader().Next(), TranslationReader::Item::kGroup) << line;
+    ASSERT_EQ(run.group().count(), 1u) << line;
+    const LineEntry& read = run.group().entry(0);
+    LineEntry alone;
+    MakeLineEntry(line, &alone);
+    EXPECT_EQ(read.text, alone.text) << line;
+    EXPECT_EQ(read.code, alone.code) << line;
+    EXPECT_EQ(read.tag, alone.tag) << line;
+    EXPECT_EQ(read.commented, alone.commented) << line;
+    EXPECT_EQ(read.hides_text, alone.hides_text) << line;
+  }
+}
+
 std::string GroupOfLines(int lines) {
   std::string s = "*==> File [A.PRG]\r\n" + Header(1, 100) + "\r\n";
   for (int i = 0; i < lines; ++i) s += "? " + std::to_string(i) + "  && VOX(us)\r\n";
