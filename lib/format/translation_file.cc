@@ -22,7 +22,7 @@ bool At(std::string_view line, size_t i, char c) { return i < line.size() && lin
 
 // Reads the run of decimal digits at `*i` (possibly empty, which is 0) and
 // moves `*i` past it. A value beyond kMaxHeaderNumber reads as kNumberTooLarge.
-uint64_t ReadNumber(std::string_view line, size_t* i) {
+uint64_t ReadNumberSlowly(std::string_view line, size_t* i) {
   uint64_t value = 0;
   bool too_large = false;
   for (; *i < line.size() && line[*i] >= '0' && line[*i] <= '9'; ++*i) {
@@ -31,6 +31,20 @@ uint64_t ReadNumber(std::string_view line, size_t* i) {
     if (value > kMaxHeaderNumber) too_large = true;
   }
   return too_large ? kNumberTooLarge : value;
+}
+
+// The same, in line: ten digits cannot overflow, so only a longer run
+// (leading zeros, or a number far too large) is read again the careful way.
+VOX_ALWAYS_INLINE uint64_t ReadNumber(std::string_view line, size_t* i) {
+  const size_t start = *i;
+  size_t k = start;
+  uint64_t value = 0;
+  for (unsigned digit;
+       k < line.size() && (digit = static_cast<unsigned char>(line[k]) - unsigned{'0'}) <= 9; ++k)
+    value = value * 10 + digit;
+  if (k - start > 10) return ReadNumberSlowly(line, i);
+  *i = k;
+  return value > kMaxHeaderNumber ? kNumberTooLarge : value;
 }
 
 // LastAmpersandPair of a group line, which usually ends in "&& VOX(cc)":
@@ -116,21 +130,35 @@ bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
   // The dashes sixteen or eight at a time: a header holds some seventy.
 #if defined(__SSE2__)
   const __m128i dash = _mm_set1_epi8('-');
-  for (; i + 16 <= line.size(); i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
-    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, dash)));
-    if ((others & 0xFFFFu) != 0) {
+  const auto others_at = [&](size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, dash))) & 0xFFFFu;
+  };
+  for (;;) {
+    if (i + 16 > line.size()) {
+      // The last sixteen bytes at once, the dashes before `i` among them.
+      if (i < line.size() && line.size() >= 18) {
+        const size_t at = line.size() - 16;
+        const unsigned others = others_at(at);
+        i = others != 0 ? at + static_cast<size_t>(__builtin_ctz(others)) : line.size();
+      }
+      break;
+    }
+    const unsigned others = others_at(i);
+    if (others != 0) {
       i += static_cast<size_t>(__builtin_ctz(others));
       break;
     }
+    i += 16;
   }
-#endif
+#else
   uint64_t dashes;
   std::memset(&dashes, '-', sizeof dashes);
   for (uint64_t word; i + 8 <= line.size(); i += 8) {
     std::memcpy(&word, line.data() + i, 8);
     if (word != dashes) break;
   }
+#endif
   while (At(line, i, '-')) ++i;
   if (!At(line, i, '[')) return false;
   ++i;

@@ -138,6 +138,14 @@ TEST(ParseGroupHeader, Table) {
       {"[]" + Dashes(7) + " " + Dashes(30) + "[3:4]", false, 0, 0},
       {"[]" + Dashes(40) + "-[3:4" + Dashes(20), false, 0, 0},
       {"[]" + Dashes(48), false, 0, 0},
+      {"[]" + Dashes(15), false, 0, 0},
+      {"[]" + Dashes(16), false, 0, 0},
+      {"[]" + Dashes(17), false, 0, 0},
+      {"[]" + Dashes(13) + "[", false, 0, 0},
+      {"[]" + Dashes(14) + "[3:4]", true, 3, 4},
+      {"[]" + Dashes(18) + "[3:4]", true, 3, 4},
+      {"[]" + Dashes(10) + "x" + Dashes(10) + "[3:4]", false, 0, 0},
+      {"[]" + Dashes(20) + "x[3:4]", false, 0, 0},
       {"[][007:03]", true, 7, 3},  // no dashes, leading zeros
       {"  []--[5:1]", true, 5, 1},
       {"[]--[:]", true, 0, 0},  // empty numbers read as 0
@@ -150,6 +158,12 @@ TEST(ParseGroupHeader, Table) {
       {"[]--[4294967296:1]", true, kNumberTooLarge, 1},
       {"[]--[1:4294967296]", true, 1, kNumberTooLarge},
       {"[]--[99999999999999999999999999:1]", true, kNumberTooLarge, 1},
+      // Past ten digits: leading zeros, and numbers that would wrap around.
+      {"[]--[00000000004294967295:00000000100]", true, 4294967295u, 100},
+      {"[]--[09999999999:1]", true, kNumberTooLarge, 1},
+      {"[]--[9999999999:1]", true, kNumberTooLarge, 1},
+      {"[]--[18446744073709551616:1]", true, kNumberTooLarge, 1},
+      {"[]--[1:36893488147419103232]", true, 1, kNumberTooLarge},
       {"[]-- [5:1]", false, 0, 0},  // blank before the second "["
       {"[ ]--[5:1]", false, 0, 0},
       {"[]--[5;1]", false, 0, 0},
