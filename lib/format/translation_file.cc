@@ -64,6 +64,36 @@ size_t LastPairOfGroupLine(std::string_view line) {
   return LastAmpersandPair(line);
 }
 
+// Whether `line` holds a byte of C0h or above, as every UTF-8 sequence of
+// two bytes or more begins with: a line without one holds no UTF-8. Bit 6
+// of each byte is shifted onto its bit 7, so that both are set in one.
+bool HasUtf8LeadByte(std::string_view line) {
+  const char* const p = line.data();
+  const size_t size = line.size();
+  size_t i = 0;
+#if defined(__SSE2__)
+  if (size >= 16) {
+    const auto leads = [p](size_t at) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      return _mm_movemask_epi8(_mm_and_si128(bytes, _mm_slli_epi16(bytes, 1))) != 0;
+    };
+    for (; i + 16 <= size; i += 16)
+      if (leads(i)) return true;
+    // The last sixteen bytes, some of them looked at already.
+    return i < size && leads(size - 16);
+  }
+#endif
+  constexpr uint64_t kHighs = 0x8080'8080'8080'8080u;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if ((word & (word << 1) & kHighs) != 0) return true;
+  }
+  for (; i < size; ++i)
+    if (static_cast<unsigned char>(p[i]) >= 0xC0) return true;
+  return false;
+}
+
 bool IsLetterIgnoringCase(char c, char upper) { return c == upper || c == upper + ('a' - 'A'); }
 
 // The annotation after the closing "]" of a file header, as a group line's
@@ -256,7 +286,7 @@ void TranslationReader::AddGroupLine(std::string_view line) {
   LineEntry& entry = group_.lines.free_entry();
   MakeLineEntry(line, LastPairOfGroupLine(line), &entry);
   if (text_ != nullptr && text_->not_utf8 && utf8_line_read_as_bytes_ == 0 &&
-      SameTag(entry.tag, section_tag_) && HoldsUtf8Sequence(line))
+      SameTag(entry.tag, section_tag_) && HasUtf8LeadByte(line) && HoldsUtf8Sequence(line))
     utf8_line_read_as_bytes_ = line_number_;
   const std::string_view tag = entry.tag;
   const uint32_t index = group_.lines.count();

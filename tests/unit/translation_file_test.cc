@@ -221,11 +221,11 @@ TEST(ParseFileHeader, ReadsBackWhatTheWriterWrote) {
 // emptied after each item, as a caller writing them out would.
 class ReaderRun {
  public:
-  explicit ReaderRun(const std::string& content) {
+  explicit ReaderRun(const std::string& content, const TranslationText* text = nullptr) {
     dir_.Write("t.vox", content);
     if (RealDisk().OpenRead(dir_ / "t.vox", &fd_) != 0) fd_ = -1;
     lines_ = std::make_unique<LineReader>(RealDisk(), fd_);
-    reader_ = std::make_unique<TranslationReader>(*lines_);
+    reader_ = std::make_unique<TranslationReader>(*lines_, TranslationStart{}, text);
   }
   ~ReaderRun() {
     if (fd_ >= 0) RealDisk().Close(fd_);
@@ -433,6 +433,39 @@ TEST(TranslationReader, GroupLinesTakenApartAsOnTheirOwn) {
     EXPECT_EQ(read.tag, alone.tag) << line;
     EXPECT_EQ(read.commented, alone.commented) << line;
     EXPECT_EQ(read.hides_text, alone.hides_text) << line;
+  }
+}
+
+// In a file read as code page bytes, the first line of the section's
+// language that holds a UTF-8 sequence is told, wherever in the line the
+// sequence stands; bytes above 7Fh that begin none are no such line.
+TEST(TranslationReader, FindsUtf8InALineReadAsBytes) {
+  const struct {
+    std::string line;
+    bool holds_utf8;
+  } cases[] = {
+      {"? 'caff\xC3\xA8'  && VOX(it)", true},
+      {"\xC3\xA8  && VOX(it)", true},
+      {"\xC3\xA8", false},  // no tag: not of the section's language
+      {"? '" + std::string(11, 'a') + "\xC3\xA8'  && VOX(it)", true},
+      {"? '" + std::string(12, 'a') + "\xC3\xA8'  && VOX(it)", true},
+      {"? '" + std::string(40, 'a') + "\xE2\x82\xAC'  && VOX(it)", true},
+      {"? '" + std::string(40, 'a') + "'  && VOX(it)\xC3\xA8", true},
+      {"? 'perch\x82 citt\x85 \xBF\xB0'  && VOX(it)", false},
+      {"? '\xC3"
+       "A \xC0\x80 \xE0\x80\x80'  && VOX(it)",
+       false},
+      {"? 'caff\xC3\xA8'  && VOX(de)", false},
+      {"? 'plain'  && VOX(it)", false},
+  };
+  const TranslationText as_bytes{nullptr, nullptr, true};
+  for (const auto& c : cases) {
+    ReaderRun run("*==>  File  [A.PRG]  && VOX(it)\r\n" + Header(4, 2) +
+                      "\r\n? 'x'  && VOX(us)\r\n" + c.line + "\r\n",
+                  &as_bytes);
+    EXPECT_EQ(run.Step(), "F A.PRG");
+    ASSERT_EQ(run.reader().Next(), TranslationReader::Item::kGroup) << c.line;
+    EXPECT_EQ(run.reader().utf8_line_read_as_bytes(), c.holds_utf8 ? 4u : 0u) << c.line;
   }
 }
 
