@@ -1,10 +1,12 @@
 #include "source_cursor.h"
 
+#include <cstring>
 #include <utility>
 
 #include "output_file.h"
 #include "source_line.h"
 #include "string_groups.h"
+#include "text.h"
 
 namespace vox {
 
@@ -71,20 +73,20 @@ namespace {
 // found is then the same, and so are the annotation and what it hides).
 bool TakesApartAs(std::string_view line, const LineEntry& like, bool* commented) {
   const std::string_view text = like.text;
-  if (line.size() != text.size()) return false;
-  if (line == text) {
-    *commented = like.commented;
+  const size_t size = line.size();
+  if (size != text.size()) return false;
+  // A "*" where `like` has a blank can only be a marker put over it: the
+  // blanks before it and the rest after it are then compared, once each.
+  const size_t marker = LeadingSpaces(line);
+  if (marker < size && line[marker] == '*' && text[marker] == ' ') {
+    if (like.commented || LeadingSpaces(text) <= marker ||
+        std::memcmp(line.data() + marker + 1, text.data() + marker + 1, size - marker - 1) != 0)
+      return false;
+    *commented = true;
     return true;
   }
-  if (like.commented) return false;
-  const size_t marker = line.find_first_not_of(' ');
-  if (marker == std::string_view::npos || line[marker] != '*' || text[marker] != ' ') return false;
-  // Both are as long: the rest after the marker is compared by its length.
-  const size_t rest = line.size() - marker - 1;
-  if (text.substr(0, marker) != line.substr(0, marker) ||
-      text.substr(marker + 1, rest) != line.substr(marker + 1, rest))
-    return false;
-  *commented = true;
+  if (line != text) return false;
+  *commented = like.commented;
   return true;
 }
 

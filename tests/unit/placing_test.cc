@@ -206,13 +206,11 @@ TEST(Placing, OfferedLinesNeverChangeHowSourceLinesAreTakenApart) {
       "* ? 'b' && VOX(de) x", "* ? 'b'  && x VOX(de)", "*  ? 'b'  &&  vox(DE) ",
   };
   const std::vector<std::string> offers = {
-      "  ? 'b'  && VOX(de)",    "   ? 'b'  && VOX(de)",
-      "    ? 'b'  && VOX(de)",  "  ? 'b'  && VOX(fr)",
-      "  ? 'c'  && VOX(de)",    "* ? 'b'  && VOX(de)",
-      "  & ? 'b'  && VOX(de)",  " * ? 'b'  && VOX(de)",
-      "   ? 'b' && VOX(de) x",  "  ? 'b'  && x VOX(de)",
-      "   ? 'b'  &&  vox(DE) ", "Y ? 'b'  && VOX(de)",
-      "  Y? 'b'  && VOX(de)",   "",
+      "  ? 'b'  && VOX(de)",   "   ? 'b'  && VOX(de)",   "    ? 'b'  && VOX(de)",
+      "  ? 'b'  && VOX(fr)",   "  ? 'c'  && VOX(de)",    "* ? 'b'  && VOX(de)",
+      "  & ? 'b'  && VOX(de)", " * ? 'b'  && VOX(de)",   "   ? 'b' && VOX(de) x",
+      "  ? 'b'  && x VOX(de)", "   ? 'b'  &&  vox(DE) ", "Y ? 'b'  && VOX(de)",
+      "  Y? 'b'  && VOX(de)",  " Y ? 'b'  && VOX(de)",   "",
   };
   for (const std::string& line : commented) {
     const std::string source = active + "\r\n" + line + "\r\nx\r\n";
