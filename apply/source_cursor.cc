@@ -159,8 +159,12 @@ bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like,
       if (RoleOfStringLine(entry, *group) != StringLineRole::kJoins) return true;
       continue;
     }
+    // Only a commented line joins: the next group's active line, or code,
+    // ends it here. Its first character that is not a blank tells most.
+    const size_t lead = LeadingSpaces(pending_line_);
+    if (lead == pending_line_.size() || (pending_line_[lead] != '*' && pending_line_[lead] != '&'))
+      return true;
     const size_t pair = LastAmpersandPair(pending_line_);
-    // Only a commented line joins: the next group's active line ends it here.
     size_t marker = 0;
     if (pair == std::string_view::npos || !FindCommentMarker(pending_line_, &marker) ||
         !HasQuote(pending_line_))
