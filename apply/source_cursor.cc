@@ -15,7 +15,8 @@ SourceCursor::SourceCursor(LineReader& in, OutputFile* out) : in_(in), out_(out)
   scratch_.reserve(kLongLine + 1);
 }
 
-bool SourceCursor::ReadAhead() {
+// Inline: every line of a group is read ahead.
+VOX_ALWAYS_INLINE bool SourceCursor::ReadAhead() {
   if (has_pending_) return true;
   // A view into the reader's buffer: nothing reads before the line is dealt with.
   const ReadResult read = in_.ReadLine(&pending_line_);
