@@ -34,9 +34,18 @@ void PutTranslatedLine(LineGroup& source, uint32_t in_language, const LineEntry&
   uint32_t at = in_language;
   if (at == source.count() && source.entry(0).tag.empty()) at = 0;
   if (at == source.count()) {
-    // A new first line: appended, then moved to the front.
+    // A new first line: the others move down by their views, not their
+    // storage, so that nothing is exchanged but the views.
     source.AddFreeEntry(source.first_line());
-    for (uint32_t i = at; i > 0; --i) source.entry(i).Swap(source.entry(i - 1));
+    for (uint32_t i = at; i > 0; --i) {
+      LineEntry& to = source.entry(i);
+      const LineEntry& above = source.entry(i - 1);
+      to.text = above.text;
+      to.code = above.code;
+      to.tag = above.tag;
+      to.commented = above.commented;
+      to.hides_text = above.hides_text;
+    }
     at = 0;
   }
   LineEntry& line = source.entry(at);

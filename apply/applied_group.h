@@ -35,7 +35,9 @@ bool TagPlainFirstLine(LineGroup& source, std::string_view plain_language);
 // line, or of a first line without a tag, else as the first line. Its code
 // keeps the leading blanks and tabs of the source line it was translated
 // from and loses its own. `scratch` holds the new code; the line views it and
-// the translated line's tag, which must outlive the group's use.
+// the translated line's tag, which must outlive the group's use. Lines moved
+// down for a new first line view the texts of the line before them, valid
+// until the group's entries are filled again.
 void PutTranslatedLine(LineGroup& source, uint32_t in_language, const LineEntry& translated,
                        std::string* scratch);
 

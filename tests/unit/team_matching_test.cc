@@ -120,9 +120,21 @@ TEST(PutTranslatedLine, ReplacesOrAddsTheSectionsLineIndentedAsTheSource) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source.front());
     LineGroup source = GroupOf(c.source);
+    const LineGroup before = GroupOf(c.source);
     PutTranslatedLine(source, source.IndexOfTag("VOX(es)"), translation.entry(0), &scratch);
     ASSERT_EQ(source.count(), c.codes.size());
     for (uint32_t i = 0; i < source.count(); ++i) EXPECT_EQ(source.entry(i).code, c.codes[i]);
+    // A line added first moves the others down whole.
+    if (source.count() > before.count()) {
+      for (uint32_t i = 1; i < source.count(); ++i) {
+        const LineEntry& moved = source.entry(i);
+        const LineEntry& was = before.entry(i - 1);
+        EXPECT_EQ(moved.text, was.text);
+        EXPECT_EQ(moved.tag, was.tag);
+        EXPECT_EQ(moved.commented, was.commented);
+        EXPECT_EQ(moved.hides_text, was.hides_text);
+      }
+    }
     EXPECT_EQ(source.IndexOfTag("VOX(es)") < source.count(), true);
   }
 }
