@@ -271,7 +271,8 @@ bool TranslationReader::TooLong(std::string_view line) const {
   return characters >= kLongLine;
 }
 
-void TranslationReader::AddGroupLine(std::string_view line) {
+// Inline: every group line is added here.
+VOX_ALWAYS_INLINE void TranslationReader::AddGroupLine(std::string_view line) {
   if (text_ != nullptr && text_->utf8 != nullptr) {
     const Utf8Decoder::Result result = text_->utf8->Convert(line, &converted_);
     if (result.converted) {
