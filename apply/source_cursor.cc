@@ -93,13 +93,26 @@ bool TakesApartAs(std::string_view line, const LineEntry& like, bool* commented)
 
 }  // namespace
 
-void SourceCursor::TakePendingAs(const LineEntry& like, bool commented, LineEntry* entry) {
-  // Only a line that differs by its marker needs a text of its own.
-  if (commented == like.commented) {
-    entry->text = like.text;
-  } else {
+VOX_ALWAYS_INLINE std::string_view SourceCursor::KeepPending(LineEntry* entry) {
+  // A line read whole is shorter than kLongLine, and no more lines than
+  // that are taken apart for one group; any other is kept by its entry.
+  constexpr size_t kRoom = (LineGroup::kCapacity + 1) * kLongLine;
+  const size_t size = pending_line_.size();
+  if (kept_size_ + size > kRoom) [[unlikely]] {
     entry->Keep(pending_line_);
+    return entry->text;
   }
+  if (kept_ == nullptr) kept_ = std::make_unique<char[]>(kRoom);
+  char* const at = kept_.get() + kept_size_;
+  std::memcpy(at, pending_line_.data(), size);
+  kept_size_ += size;
+  return std::string_view(at, size);
+}
+
+VOX_ALWAYS_INLINE void SourceCursor::TakePendingAs(const LineEntry& like, bool commented,
+                                                   LineEntry* entry) {
+  // Only a line that differs by its marker needs a text of its own.
+  entry->text = commented == like.commented ? like.text : KeepPending(entry);
   entry->code = like.code;
   entry->tag = like.tag;
   entry->commented = commented;
@@ -127,6 +140,7 @@ bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like,
                              const LineEntry* spare) {
   group->Clear();
   lines_as_offered_ = 0;
+  kept_size_ = 0;
   if (spare != nullptr && spare->tag.empty()) spare = nullptr;
   if (!ReadAhead() || pending_too_long_ || !HasQuote(pending_line_)) return false;
   // Each line is taken apart in the group's free entry, and joins it where

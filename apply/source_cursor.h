@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,9 +65,12 @@ class SourceCursor {
   void SplitPending(size_t last_pair, std::span<const LineEntry>* like, const LineEntry* spare,
                     LineEntry* entry);
   // Makes `entry` pending_line_ taken apart as `like` (TakesApartAs gave
-  // `commented`): views of its parts, the text copied only when the marker
-  // differs.
+  // `commented`): views of its parts, the text copied (to kept_) only when
+  // the marker differs.
   void TakePendingAs(const LineEntry& like, bool commented, LineEntry* entry);
+  // A copy of pending_line_ in kept_, valid until the next ReadGroup (in
+  // `entry`'s storage when kept_ is full).
+  std::string_view KeepPending(LineEntry* entry);
 
   LineReader& in_;
   OutputFile* out_;
@@ -78,6 +82,10 @@ class SourceCursor {
   uint64_t next_line_ = 1;
   uint32_t lines_as_offered_ = 0;
   std::string scratch_;
+  // The texts of the lines of the group in hand that TakePendingAs copied:
+  // room for a line shorter than kLongLine for each entry of a group.
+  std::unique_ptr<char[]> kept_;
+  size_t kept_size_ = 0;
 };
 
 }  // namespace vox

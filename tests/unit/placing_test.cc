@@ -243,5 +243,31 @@ TEST(Placing, OfferedLinesNeverChangeHowSourceLinesAreTakenApart) {
   }
 }
 
+// Lines of one group that differ from the lines offered by their markers
+// alone each keep a text of their own, however many there are.
+TEST(Placing, EveryCommentedLineOfAGroupKeepsItsOwnText) {
+  for (const size_t commented : {1u, 2u, 5u, 99u}) {
+    SCOPED_TRACE(commented);
+    std::string source = "  ? 'a'  && VOX(us)\r\n";
+    std::vector<std::string> like = {"  ? 'a'  && VOX(us)"};
+    std::vector<std::string> texts = {"  ? 'a'  && VOX(us)"};
+    for (size_t i = 0; i < commented; ++i) {
+      const std::string code = "? '" + std::to_string(i) + std::string(i % 7, 'x') + "'  && VOX(";
+      const std::string tag = {static_cast<char>('a' + i / 26 % 26),
+                               static_cast<char>('a' + i % 26)};
+      texts.push_back(" *" + code + tag + ")");
+      like.push_back("  " + code + tag + ")");
+      source += texts.back() + "\r\n";
+    }
+    source += "x\r\n";
+    const std::vector<LineEntry> offered = TakeGroupOf(source, like);
+    ASSERT_EQ(offered.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_EQ(offered[i].text, texts[i]);
+      EXPECT_EQ(offered[i].commented, i > 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vox
