@@ -7,6 +7,24 @@
 
 namespace vox {
 
+// Inline: called once a group, from the loop below.
+VOX_ALWAYS_INLINE bool LineSwitcher::WriteGroup(LineSink& out, std::string_view tag) {
+  const uint64_t first = group_.first_line();
+  ActiveFacts facts;
+  const size_t longest = WriteActive(group_, out, tag, &facts);
+  end_.had_language |= facts.has_tag;
+  if (facts.hides_text) {
+    end_.reason = SwitchEnd::Reason::kHiddenText;
+    end_.line = first + facts.hidden;
+    return false;
+  }
+  if (longest < kLongLine) return true;
+  // Written, it could not be read back.
+  end_.reason = SwitchEnd::Reason::kLongOutput;
+  end_.line = first;
+  return false;
+}
+
 SwitchEnd LineSwitcher::Switch(LineReader& in, LineSink& out, std::string_view tag) {
   end_ = SwitchEnd{};
   GroupWalk walk(in, group_, GroupRule::kAnnotated);
@@ -39,15 +57,18 @@ SwitchEnd LineSwitcher::Switch(LineReader& in, LineSink& out, std::string_view t
         // Copied as it is, never switched.
         out.WriteLine(walk.line());
         break;
-      case WalkItem::kGroup:
+      case WalkItem::kGroup: {
         end_.had_group = true;
-        if (!end_.had_language) end_.had_language = group_.FindTag(tag);
-        if (!KeepsItsText(group_)) return Stopped(walk);
-        // A group cut short by a line too long is not written: the output of
-        // that file is abandoned.
-        if (walk.cut_short()) break;
+        if (walk.cut_short()) [[unlikely]] {
+          // A group cut short by a line too long is not written: the output
+          // of that file is abandoned.
+          if (!end_.had_language) end_.had_language = group_.FindTag(tag);
+          if (!KeepsItsText(group_)) return Stopped(walk);
+          break;
+        }
         if (!WriteGroup(out, tag)) return Stopped(walk);
         break;
+      }
       case WalkItem::kOverflow:
         if (!KeepsItsText(group_)) return Stopped(walk);
         if (walk.entry().hides_text) {
@@ -79,15 +100,6 @@ bool LineSwitcher::KeepsItsText(const LineGroup& group) {
     }
   }
   return true;
-}
-
-bool LineSwitcher::WriteGroup(LineSink& out, std::string_view tag) {
-  const uint64_t first = group_.first_line();
-  if (WriteActive(group_, out, tag) < kLongLine) return true;
-  // Written, it could not be read back.
-  end_.reason = SwitchEnd::Reason::kLongOutput;
-  end_.line = first;
-  return false;
 }
 
 }  // namespace vox

@@ -48,7 +48,8 @@ class LineSwitcher {
   // False, with end_ naming the first such line, when an annotation of the
   // group hides text.
   bool KeepsItsText(const LineGroup& group);
-  // Writes and empties the group; false when a line of it was too long.
+  // Writes and empties the group; false, with end_ naming the reason, when
+  // an annotation hides text or a line of it was too long.
   bool WriteGroup(LineSink& out, std::string_view tag);
   // end_ for a stop that end_.reason names.
   SwitchEnd Stopped(const GroupWalk& walk);

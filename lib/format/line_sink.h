@@ -12,14 +12,14 @@
 
 namespace vox {
 
-// Copies `size` bytes: one of 16 to 64 (most lines of code) as two or four
-// 16-byte moves that overlap, read and written only within the `size` bytes,
-// without a call; any other by memcpy.
+// Copies `size` bytes: one of 16 to 128 (most lines of code) as two, four
+// or eight 16-byte moves that overlap, read and written only within the
+// `size` bytes, without a call; any other by memcpy.
 VOX_ALWAYS_INLINE void CopyLineBytes(char* to, const char* from, size_t size) {
   struct Block {
     char bytes[16];
   };
-  if (size >= 16 && size <= 64) {
+  if (size >= 16 && size <= 128) {
     Block head, tail;
     std::memcpy(&head, from, 16);
     std::memcpy(&tail, from + size - 16, 16);
@@ -27,6 +27,17 @@ VOX_ALWAYS_INLINE void CopyLineBytes(char* to, const char* from, size_t size) {
       Block second, third;
       std::memcpy(&second, from + 16, 16);
       std::memcpy(&third, from + size - 32, 16);
+      if (size > 64) {
+        Block b2, b3, t2, t3;
+        std::memcpy(&b2, from + 32, 16);
+        std::memcpy(&b3, from + 48, 16);
+        std::memcpy(&t2, from + size - 48, 16);
+        std::memcpy(&t3, from + size - 64, 16);
+        std::memcpy(to + 32, &b2, 16);
+        std::memcpy(to + 48, &b3, 16);
+        std::memcpy(to + size - 48, &t2, 16);
+        std::memcpy(to + size - 64, &t3, 16);
+      }
       std::memcpy(to + 16, &second, 16);
       std::memcpy(to + size - 32, &third, 16);
     }

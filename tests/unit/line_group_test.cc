@@ -118,6 +118,35 @@ TEST(LineGroup, WriteActiveTable) {
   for (const auto& c : cases) EXPECT_EQ(WriteActive(c.lines, c.tag), c.output) << c.name;
 }
 
+// A group written whole where the buffer is nearly full: it goes out after
+// what the buffer held, in the right place, for every room left around it.
+TEST(LineGroup, WriteActiveAtTheEndOfTheBuffer) {
+  const std::vector<std::string> lines = {"   ? 'Hello'  && VOX(us)", "*  ? 'Hallo'  && VOX(de)",
+                                          "*  ? 'Ciao'  && VOX(it)"};
+  for (const LineEnd end : {LineEnd::kCrLf, LineEnd::kLf}) {
+    const std::string eol(LineEndText(end));
+    for (const char* tag : {"VOX(de)", "VOX(fr)"}) {
+      const std::string expected =
+          std::string(tag) == "VOX(de)"
+              ? "   ? 'Hallo'  && VOX(de)" + eol + "*  ? 'Hello'  && VOX(us)" + eol +
+                    "*  ? 'Ciao'  && VOX(it)" + eol
+              : "   ? 'Hello'  && VOX(fr)" + eol + "*  ? 'Hello'  && VOX(us)" + eol +
+                    "*  ? 'Hallo'  && VOX(de)" + eol + "*  ? 'Ciao'  && VOX(it)" + eol;
+      for (size_t left = 0; left <= expected.size() + 2; ++left) {
+        LineGroup group;
+        for (size_t i = 0; i < lines.size(); ++i) group.Add(Entry(lines[i]), 1 + i);
+        test::MemoryOutput out(end);
+        const std::string fill(LineSink::kBufferSize - left, 'f');
+        out.file().Write(fill);
+        WriteActive(group, out.file(), tag);
+        out.file().WriteLine("next");
+        EXPECT_EQ(out.Contents(), fill + expected + "next" + eol)
+            << tag << ", left " << left << ", eol " << eol.size();
+      }
+    }
+  }
+}
+
 TEST(LineGroup, EmptyGroup) {
   LineGroup group;
   EXPECT_TRUE(group.IsEmpty());

@@ -12,9 +12,9 @@ namespace {
 // Every size up to past the largest copied by moves of 16 bytes: the bytes
 // arrive in order and nothing before or after them is touched.
 TEST(CopyLineBytes, EverySizeExactly) {
-  std::string from(100, 0);
+  std::string from(160, 0);
   for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>('!' + i % 90);
-  for (size_t size = 0; size <= 80; ++size) {
+  for (size_t size = 0; size <= 140; ++size) {
     std::string to(size + 32, '#');
     CopyLineBytes(to.data() + 16, from.data() + 3, size);
     const std::string expected = std::string(16, '#') + from.substr(3, size) + std::string(16, '#');

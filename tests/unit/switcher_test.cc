@@ -73,6 +73,11 @@ TEST(LineSwitcherTest, GroupCutShortByLongLineIsNotCarriedIntoTheNextFile) {
 // would lose text, naming that line; the output is then abandoned.
 TEST(LineSwitcherTest, StopsWhereTheOutputWouldBeUnusable) {
   const std::string x208(208, 'x');
+  // A full group without the language, its third line hiding text: the
+  // hidden text is named, the group not written.
+  std::string full_group = "? 'x'  && VOX(l0)\r\n";
+  for (int i = 1; i < 100; ++i)
+    full_group += "*? 'x'  && VOX(l" + std::to_string(i) + ")" + (i == 2 ? "!" : "") + "\r\n";
   const struct {
     const char* name;
     std::string source;
@@ -102,6 +107,8 @@ TEST(LineSwitcherTest, StopsWhereTheOutputWouldBeUnusable) {
        SwitchEnd::Reason::kDone, 0},
       {"a lone commented line is copied as it is", "* ? 'y'  && VOX(de) checked\r\n", "VOX(us)",
        SwitchEnd::Reason::kDone, 0},
+      {"hidden text in a full group that lacks the language", full_group, "VOX(xx)",
+       SwitchEnd::Reason::kHiddenText, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
