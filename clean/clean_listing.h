@@ -10,6 +10,7 @@
 #include "line_group.h"
 #include "line_reader.h"
 #include "line_sink.h"
+#include "tagged_line.h"
 
 namespace vox {
 
@@ -34,7 +35,7 @@ class CleanListing {
   void WriteCutLine(std::string_view text, const LineEntry& entry);
 
   LineSink& out_;
-  std::string_view tag_;
+  WantedTag tag_;
   LineGroup& group_;
   uint64_t lines_ = 0;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -40,6 +41,35 @@ VOX_ALWAYS_INLINE char* PutTaggedLine(char* p, const LineSink& out, char first,
   }
   return out.PutLineEnd(p + tag_size);
 }
+
+// A tag compared with the tags of line after line: SameTag with the wanted
+// tag's bytes loaded once. The tag is cut as tags are read.
+class WantedTag {
+ public:
+  explicit WantedTag(std::string_view tag) : tag_(tag.substr(0, kTagCapacity)) {
+    if (tag_.size() >= 4 && tag_.size() <= 8) {
+      std::memcpy(&head_, tag_.data(), 4);
+      std::memcpy(&tail_, tag_.data() + tag_.size() - 4, 4);
+    }
+  }
+  std::string_view text() const { return tag_; }
+  VOX_ALWAYS_INLINE bool Matches(std::string_view tag) const {
+    const size_t size = tag.size();
+    if (size != tag_.size()) return false;
+    if (size >= 4 && size <= 8) {
+      uint32_t head, tail;
+      std::memcpy(&head, tag.data(), 4);
+      std::memcpy(&tail, tag.data() + size - 4, 4);
+      return ((head ^ head_) | (tail ^ tail_)) == 0;
+    }
+    return tag == tag_;
+  }
+
+ private:
+  std::string_view tag_;
+  uint32_t head_ = 0;
+  uint32_t tail_ = 0;
+};
 
 // Writes the line; returns its length, its line end not counted.
 VOX_ALWAYS_INLINE size_t WriteTaggedLine(LineSink& out, char first, std::string_view code,

@@ -44,5 +44,32 @@ TEST(WriteTaggedLine, EveryTagLengthWhole) {
   }
 }
 
+// Every pair of tags of every length, alike or differing in one place: a
+// wanted tag matches exactly the same tags, cut as tags are read.
+TEST(WantedTag, MatchesExactlyTheSameTag) {
+  const std::string tags[] = {"",
+                              "V",
+                              "VOX(",
+                              "VOX()",
+                              "VOX(de)",
+                              "VOX(dE)",
+                              "WOX(de)",
+                              "VOY(de)",
+                              "VOX(de(",
+                              "VOX(abc)",
+                              "VOX(abd)",
+                              "VOX(abcd)",
+                              "VOX(abcdefghijklmno)",
+                              "VOX(abcdefghijklmnx)",
+                              "VOX(abcdefghijklmno)+more"};
+  for (const std::string& wanted : tags) {
+    const WantedTag tag(wanted);
+    EXPECT_EQ(tag.text(), std::string_view(wanted).substr(0, kTagCapacity));
+    for (const std::string& other : tags)
+      EXPECT_EQ(tag.Matches(other), wanted.substr(0, kTagCapacity) == other)
+          << wanted << " / " << other;
+  }
+}
+
 }  // namespace
 }  // namespace vox
