@@ -3,6 +3,7 @@
 // the class that derives from this one.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -12,37 +13,65 @@
 
 namespace vox {
 
-// Copies `size` bytes: one of 16 to 128 (most lines of code) as two, four
-// or eight 16-byte moves that overlap, read and written only within the
-// `size` bytes, without a call; any other by memcpy.
-VOX_ALWAYS_INLINE void CopyLineBytes(char* to, const char* from, size_t size) {
+// Copies one of 16 to 128 bytes (most lines of code) as two, four or eight
+// 16-byte moves that overlap, read and written only within the `size`
+// bytes, without a call; false, with nothing done, for any other size.
+VOX_ALWAYS_INLINE bool CopyMidBytes(char* to, const char* from, size_t size) {
   struct Block {
     char bytes[16];
   };
-  if (size >= 16 && size <= 128) {
-    Block head, tail;
-    std::memcpy(&head, from, 16);
-    std::memcpy(&tail, from + size - 16, 16);
-    if (size > 32) {
-      Block second, third;
-      std::memcpy(&second, from + 16, 16);
-      std::memcpy(&third, from + size - 32, 16);
-      if (size > 64) {
-        Block b2, b3, t2, t3;
-        std::memcpy(&b2, from + 32, 16);
-        std::memcpy(&b3, from + 48, 16);
-        std::memcpy(&t2, from + size - 48, 16);
-        std::memcpy(&t3, from + size - 64, 16);
-        std::memcpy(to + 32, &b2, 16);
-        std::memcpy(to + 48, &b3, 16);
-        std::memcpy(to + size - 48, &t2, 16);
-        std::memcpy(to + size - 64, &t3, 16);
-      }
-      std::memcpy(to + 16, &second, 16);
-      std::memcpy(to + size - 32, &third, 16);
+  if (size < 16 || size > 128) return false;
+  Block head, tail;
+  std::memcpy(&head, from, 16);
+  std::memcpy(&tail, from + size - 16, 16);
+  if (size > 32) {
+    Block second, third;
+    std::memcpy(&second, from + 16, 16);
+    std::memcpy(&third, from + size - 32, 16);
+    if (size > 64) {
+      Block b2, b3, t2, t3;
+      std::memcpy(&b2, from + 32, 16);
+      std::memcpy(&b3, from + 48, 16);
+      std::memcpy(&t2, from + size - 48, 16);
+      std::memcpy(&t3, from + size - 64, 16);
+      std::memcpy(to + 32, &b2, 16);
+      std::memcpy(to + 48, &b3, 16);
+      std::memcpy(to + size - 48, &t2, 16);
+      std::memcpy(to + size - 64, &t3, 16);
     }
-    std::memcpy(to, &head, 16);
-    std::memcpy(to + size - 16, &tail, 16);
+    std::memcpy(to + 16, &second, 16);
+    std::memcpy(to + size - 32, &third, 16);
+  }
+  std::memcpy(to, &head, 16);
+  std::memcpy(to + size - 16, &tail, 16);
+  return true;
+}
+
+// Copies `size` bytes: one of 16 to 128 by CopyMidBytes, any other by memcpy.
+VOX_ALWAYS_INLINE void CopyLineBytes(char* to, const char* from, size_t size) {
+  if (CopyMidBytes(to, from, size)) return;
+  if (size != 0) std::memcpy(to, from, size);
+}
+
+// CopyLineBytes that also copies one of 4 to 15 bytes without a call, as
+// two overlapping moves of eight or four: for whole lines, a tenth of which
+// are that short (the code of an annotated line rarely is).
+VOX_ALWAYS_INLINE void CopyLineOrShortBytes(char* to, const char* from, size_t size) {
+  if (CopyMidBytes(to, from, size)) return;
+  if (size >= 8 && size < 16) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+    return;
+  }
+  if (size >= 4 && size < 8) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
     return;
   }
   if (size != 0) std::memcpy(to, from, size);
@@ -86,7 +115,7 @@ class LineSink {
   VOX_ALWAYS_INLINE void WriteLine(std::string_view text) {
     if (text.size() + 2 <= kBufferSize - used_) {
       char* p = buffer_.get() + used_;
-      CopyLineBytes(p, text.data(), text.size());
+      CopyLineOrShortBytes(p, text.data(), text.size());
       used_ = static_cast<size_t>(PutLineEnd(p + text.size()) - buffer_.get());
       return;
     }

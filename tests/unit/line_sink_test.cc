@@ -9,16 +9,23 @@
 namespace vox {
 namespace {
 
-// Every size up to past the largest copied by moves of 16 bytes: the bytes
-// arrive in order and nothing before or after them is touched.
+// Every size up to past the largest copied by moves of 16 bytes, by both
+// copies: the bytes arrive in order and nothing before or after them is
+// touched.
 TEST(CopyLineBytes, EverySizeExactly) {
   std::string from(160, 0);
   for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>('!' + i % 90);
-  for (size_t size = 0; size <= 140; ++size) {
-    std::string to(size + 32, '#');
-    CopyLineBytes(to.data() + 16, from.data() + 3, size);
-    const std::string expected = std::string(16, '#') + from.substr(3, size) + std::string(16, '#');
-    EXPECT_EQ(to, expected) << size;
+  using Copy = void (*)(char*, const char*, size_t);
+  const Copy copies[] = {[](char* to, const char* f, size_t n) { CopyLineBytes(to, f, n); },
+                         [](char* to, const char* f, size_t n) { CopyLineOrShortBytes(to, f, n); }};
+  for (const Copy copy : copies) {
+    for (size_t size = 0; size <= 140; ++size) {
+      std::string to(size + 32, '#');
+      copy(to.data() + 16, from.data() + 3, size);
+      const std::string expected =
+          std::string(16, '#') + from.substr(3, size) + std::string(16, '#');
+      EXPECT_EQ(to, expected) << size;
+    }
   }
 }
 
