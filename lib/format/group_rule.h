@@ -4,6 +4,7 @@
 // the extractor's rule for string lines (string_groups.h) is built on it.
 #pragma once
 
+#include "always_inline.h"
 #include "line_group.h"
 
 namespace vox {
@@ -18,7 +19,7 @@ enum class LineRole {
 
 // The role of `entry`, a line taken apart, next to `group`, the group in
 // hand (empty when there is none).
-inline LineRole RoleInGroup(const LineEntry& entry, const LineGroup& group) {
+VOX_ALWAYS_INLINE LineRole RoleInGroup(const LineEntry& entry, const LineGroup& group) {
   if (entry.tag.empty()) return LineRole::kPlain;
   if (SameTag(entry.tag, kNeutralTag)) return LineRole::kNeutral;
   if (!entry.commented) return LineRole::kStarts;
