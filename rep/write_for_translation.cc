@@ -1,5 +1,6 @@
 #include "write_for_translation.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "always_inline.h"
@@ -40,20 +41,21 @@ VOX_ALWAYS_INLINE void CopyCode(char* to, const char* from, size_t size) {
   move(size - 64);
 }
 
-// Writes "code  && tag" and the line end, whose bytes `end` holds (the
-// second 0 for a line feed alone). Both bytes of `end` are stored, in room
+// Writes "code  && tag" and the line end, whose bytes `end_` holds in
+// memory order (the second 0 for a line feed alone; a number, not an array,
+// so that the writer needs no stack guard). Both bytes are stored, in room
 // asked for them, and only the line end's own counted.
 class TaggedLines {
  public:
   explicit TaggedLines(LineSink& out) : out_(out), end_size_(out.line_end_size()) {
     const std::string_view end = LineEndText(out.line_end());
-    end_[0] = end[0];
-    end_[1] = end.size() > 1 ? end[1] : 0;
+    const char bytes[2] = {end[0], end.size() > 1 ? end[1] : '\0'};
+    std::memcpy(&end_, bytes, 2);
   }
 
   VOX_ALWAYS_INLINE void Write(std::string_view code, std::string_view tag) {
     const size_t length = code.size() + kSeparator.size() + tag.size();
-    char* p = out_.Room(length + sizeof end_);
+    char* p = out_.Room(length + 2);
     CopyCode(p, code.data(), code.size());
     p += code.size();
     // The separator "  && " as one copy of four and one byte.
@@ -70,14 +72,14 @@ class TaggedLines {
     } else if (tag_size != 0) {
       std::memcpy(p, tag.data(), tag_size);
     }
-    std::memcpy(p + tag_size, end_, sizeof end_);
+    std::memcpy(p + tag_size, &end_, 2);
     out_.Wrote(length + end_size_);
   }
 
  private:
   LineSink& out_;
   size_t end_size_;
-  char end_[2];
+  uint16_t end_;
 };
 
 }  // namespace
