@@ -8,15 +8,28 @@
 namespace vox {
 
 GroupWalk::GroupWalk(LineReader& in, LineGroup& group, GroupRule rule)
-    : in_(in), group_(group), rule_(rule) {
-  held_entry_.ReserveForLongestLine();
+    : in_(in), group_(group), rule_(rule), moves_(in.moves()) {
   // Nothing is carried over from an earlier source, also not from one whose
-  // reading stopped early.
-  group_.Clear();
+  // reading stopped early. The reader may outlive the walk, not the other
+  // way round: its hold is set here and at each group, never at the end.
+  group_.ClearToFreeEntry();
+  in_.ReleaseHold();
+  in_.FollowedMoves();
+}
+
+void GroupWalk::MoveViews() {
+  moves_ = in_.moves();
+  for (uint32_t i = 0; i < group_.count(); ++i)
+    group_.entry(i).MoveViews(in_.moved_from(), in_.moved_size(), in_.moved_to());
+  in_.FollowedMoves();
 }
 
 VOX_ALWAYS_INLINE bool GroupWalk::Read() {
   read_ = in_.ReadLine(&line_, '&', &last_ampersand_);
+  // The group's lines are held in the reader's buffer, which a refill may
+  // have moved.
+  if (in_.moves() != moves_) [[unlikely]]
+    MoveViews();
   if (read_ != ReadResult::kLine) return false;
   line_number_ = ++lines_;
   return true;
@@ -34,14 +47,25 @@ size_t LastPair(std::string_view line, size_t last_ampersand) {
 
 }  // namespace
 
+VOX_ALWAYS_INLINE void GroupWalk::TakeApart(size_t last_pair) {
+  // A line read the long way stands in the reader's own copy until the
+  // next read: the entry gets a copy.
+  if (in_.InBuffer(line_)) [[likely]] {
+    MakeLineEntryView(line_, last_pair, entry_);
+  } else {
+    MakeLineEntry(line_, last_pair, entry_);
+  }
+}
+
+template <GroupRule kRule>
 VOX_ALWAYS_INLINE GroupWalk::Role GroupWalk::Classify() {
   const size_t last_ampersand = last_ampersand_;
-  if (rule_ == GroupRule::kAnnotated) {
+  if constexpr (kRule == GroupRule::kAnnotated) {
     // A line without "&&" has no annotation: it is not taken apart.
     const size_t last_pair = LastPair(line_, last_ampersand);
     if (last_pair == std::string_view::npos) return Role::kPlain;
     entry_ = &group_.free_entry();
-    MakeLineEntry(line_, last_pair, entry_);
+    TakeApart(last_pair);
     switch (RoleInGroup(*entry_, group_)) {
       case LineRole::kPlain:
         return Role::kPlain;
@@ -55,20 +79,27 @@ VOX_ALWAYS_INLINE GroupWalk::Role GroupWalk::Classify() {
         return Role::kJoins;
     }
     return Role::kPlain;
+  } else {
+    // Only a line that holds a text string is taken apart.
+    if (!HasQuote(line_)) return Role::kPlain;
+    entry_ = &group_.free_entry();
+    TakeApart(LastPair(line_, last_ampersand));
+    switch (RoleOfStringLine(*entry_, group_)) {
+      case StringLineRole::kOutside:
+        return Role::kPlain;
+      case StringLineRole::kStarts:
+        return Role::kStarts;
+      case StringLineRole::kJoins:
+        return Role::kJoins;
+    }
+    return Role::kPlain;
   }
-  // Only a line that holds a text string is taken apart.
-  if (!HasQuote(line_)) return Role::kPlain;
-  entry_ = &group_.free_entry();
-  MakeLineEntry(line_, LastPair(line_, last_ampersand), entry_);
-  switch (RoleOfStringLine(*entry_, group_)) {
-    case StringLineRole::kOutside:
-      return Role::kPlain;
-    case StringLineRole::kStarts:
-      return Role::kStarts;
-    case StringLineRole::kJoins:
-      return Role::kJoins;
-  }
-  return Role::kPlain;
+}
+
+VOX_ALWAYS_INLINE void GroupWalk::StartOrJoin() {
+  // The group's lines stay where they were read until it is handed out.
+  if (group_.IsEmpty()) in_.HoldFrom(line_.data());
+  group_.AddFreeEntry(line_number_);
 }
 
 WalkItem GroupWalk::LineItem(Role role) {
@@ -84,8 +115,9 @@ WalkItem GroupWalk::LineItem(Role role) {
 
 WalkItem GroupWalk::HandGroup(Role held) {
   held_ = true;
-  held_entry_.Swap(group_.free_entry());
-  entry_ = &held_entry_;
+  // The line in hand stays in the free entry, which the group's user
+  // leaves alone.
+  group_.HoldFreeEntry();
   held_role_ = held;
   cut_short_ = read_ == ReadResult::kTooLong;
   group_out_ = true;
@@ -101,10 +133,17 @@ WalkItem GroupWalk::Ended() {
 }
 
 WalkItem GroupWalk::Next() {
+  // A walk of its own for each rule: the one rule's code inline in it.
+  return rule_ == GroupRule::kAnnotated ? NextBy<GroupRule::kAnnotated>()
+                                        : NextBy<GroupRule::kStrings>();
+}
+
+template <GroupRule kRule>
+WalkItem GroupWalk::NextBy() {
   if (group_out_) {
-    // The line that ended the group, back in the free entry.
-    group_.Clear();
-    group_.free_entry().Swap(held_entry_);
+    // The line that ended the group, in the free entry, now the first.
+    group_.ClearToFreeEntry();
+    in_.ReleaseHold();
     entry_ = &group_.free_entry();
     group_out_ = false;
     cut_short_ = false;
@@ -121,7 +160,7 @@ WalkItem GroupWalk::Next() {
   for (;; have_line = false) {
     if (!have_line) {
       if (!Read()) return group_.IsEmpty() ? Ended() : HandGroup(Role::kPlain);
-      role = Classify();
+      role = Classify<kRule>();
     }
     switch (role) {
       case Role::kJoins:
@@ -129,11 +168,11 @@ WalkItem GroupWalk::Next() {
           ended_ = true;
           return WalkItem::kOverflow;
         }
-        group_.AddFreeEntry(line_number_);
+        StartOrJoin();
         break;
       case Role::kStarts:
         if (!group_.IsEmpty()) return HandGroup(role);
-        group_.AddFreeEntry(line_number_);
+        StartOrJoin();
         break;
       case Role::kPlain:
       case Role::kNeutral:

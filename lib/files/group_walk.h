@@ -62,7 +62,19 @@ class GroupWalk {
   bool Read();
   // The role of line_, taken apart into the group's free entry where the
   // rule needs it.
+  template <GroupRule kRule>
   Role Classify();
+  // Next by the rule kRule; flattened, so that the rule's calls, asked of
+  // every line, stand inline in it.
+  template <GroupRule kRule>
+  __attribute__((flatten)) WalkItem NextBy();
+  // Takes line_ apart into entry_.
+  void TakeApart(size_t last_pair);
+  // Appends the free entry, which holds line_, to the group; a group's
+  // first line holds the reader's bytes from there on.
+  void StartOrJoin();
+  // The views of the group's lines follow the reader's bytes that moved.
+  void MoveViews();
   // Hands out the line in line_ (and entry_) of role `role`, which is no
   // group's.
   WalkItem LineItem(Role role);
@@ -77,10 +89,10 @@ class GroupWalk {
   GroupRule rule_;
   // Lines are taken apart in the group's free entry, where a line that joins
   // the group stays; entry_ is the one of the line in hand. The line that
-  // ends a group waits in held_entry_ while the group is handed out, out of
-  // the way of what its user does with the group.
+  // ends a group waits there while the group is handed out, and starts the
+  // next one where it stands. The texts of the entries view the reader's
+  // buffer, which holds the group's bytes until it is handed out.
   LineEntry* entry_ = nullptr;
-  LineEntry held_entry_;
   std::string_view line_;
   size_t last_ampersand_ = 0;  // in line_, or npos
   uint64_t line_number_ = 0;
@@ -91,6 +103,7 @@ class GroupWalk {
   bool group_out_ = false;  // group_ was handed out: emptied at the next call
   bool cut_short_ = false;
   bool ended_ = false;
+  uint64_t moves_;  // the reader's moves() that the views follow
 };
 
 // What an item of a walk that has met no line of content yet tells of the

@@ -28,6 +28,7 @@ LineReader::LineReader(Disk& disk, Fd fd, LineCheck check, size_t long_line)
       checked_(check == LineCheck::kSource),
       nul_checked_(check != LineCheck::kNone),
       stop_at_long_(check == LineCheck::kTranslation),
+      large_block_(kLargeBlock),
       long_line_(long_line) {}
 
 std::string LineReader::ErrorText() const {
@@ -83,6 +84,12 @@ ReadResult LineReader::Refuse(int failure) {
   return ReadResult::kEnd;
 }
 
+void LineReader::SetBlockSizes(size_t first, size_t large) {
+  buffer_.reset(new char[first + kMaskPadding]);
+  capacity_ = first;
+  large_block_ = large;
+}
+
 bool LineReader::Fill() {
   if (begin_ < end_) return true;
   if (eof_) return false;
@@ -90,16 +97,75 @@ bool LineReader::Fill() {
     eof_ = true;
     return false;
   }
+  // The bytes held go on where they stand while the buffer has room after
+  // them, else to the start of the buffer; without a hold it is read anew.
+  // Not a line read the long way that is too long: its bytes are copied as
+  // they come, and those held then stand apart from the file's next ones.
+  const bool gap = long_start_ < end_ && end_ - long_start_ > long_line_ + 2;
+  const size_t keep_end = gap ? long_start_ : end_;
+  size_t kept = hold_ < keep_end ? keep_end - hold_ : 0;
+  // A hold that no walk renews any more (it ended with a group in hand)
+  // would keep ever more bytes: beyond those of a whole group it ends.
+  if (kept > kMostHeld * (long_line_ + 2)) {
+    hold_ = kNoHold;
+    kept = 0;
+  }
+  const bool append = kept > 0 && capacity_ - end_ >= capacity_ / 2;
   // The last block was full: a large file, read on into a larger buffer
-  // (which replaces the old one only when it gets bytes).
+  // (which replaces the old one only when it gets bytes, or holds bytes).
+  size_t capacity = capacity_;
+  if (!append) {
+    if (end_ == capacity_ && capacity_ < large_block_) capacity = large_block_;
+    while (kept > capacity / 2) capacity *= 2;
+  }
   std::unique_ptr<char[]> larger;
-  if (end_ == capacity_ && capacity_ < kLargeBlock)
-    larger.reset(new char[kLargeBlock + kMaskPadding]);
+  if (capacity != capacity_) larger.reset(new char[capacity + kMaskPadding]);
   char* into = larger ? larger.get() : buffer_.get();
-  const size_t room = larger ? kLargeBlock : capacity_;
+  const size_t start = append ? end_ : kept;
+  if (kept > 0 && !append) {
+    // To the buffer's start, unless they stand there already.
+    if (into != buffer_.get() || hold_ > 0) {
+      const char* const from = buffer_.get() + hold_;
+      std::memmove(into, from, kept);
+      if (move_seen_) {
+        moved_from_ = reinterpret_cast<uintptr_t>(from);
+        moved_size_ = kept;
+        moved_to_ = into;
+      } else {
+        // The views have not followed the last move yet: this one takes the
+        // bytes of that one on from where it put them.
+        moved_to_ = into + (moved_to_ - from);
+      }
+      move_seen_ = false;
+      ++moves_;
+    }
+    if (gap) {
+      held_at_ = kept;
+      held_offset_ = consumed_;
+    } else if (held_at_ > hold_) {
+      held_at_ -= hold_;
+    } else {
+      held_offset_ += hold_ - held_at_;
+      held_at_ = 0;
+    }
+    if (long_start_ != kNoHold) long_start_ = gap ? kept : long_start_ - hold_;
+    hold_ = 0;
+    if (larger) {
+      buffer_.swap(larger);
+      capacity_ = capacity;
+      larger.reset();
+    }
+    begin_ = end_ = kept;
+    // The padding after the bytes held, as after any bytes read.
+    std::memset(buffer_.get() + end_, 0, kMaskPadding);
+  }
+  // A hold at the reading position stays there.
+  if (kept == 0 && hold_ != kNoHold) hold_ = 0;
+  if (kept == 0 && long_start_ != kNoHold && !append) long_start_ = 0;
+  const size_t room = capacity - start;
   size_t got = 0;
-  const int error = positioned_ ? disk_.ReadAt(fd_, into, room, consumed_, &got)
-                                : disk_.Read(fd_, into, room, &got);
+  const int error = positioned_ ? disk_.ReadAt(fd_, into + start, room, consumed_, &got)
+                                : disk_.Read(fd_, into + start, room, &got);
   if (error != 0) {
     if (error_ == 0) error_ = error;
     got = 0;
@@ -111,11 +177,14 @@ bool LineReader::Fill() {
   }
   if (larger) {
     buffer_.swap(larger);
-    capacity_ = kLargeBlock;
+    capacity_ = capacity;
   }
-  begin_ = 0;
-  end_ = got;
-  held_offset_ = consumed_;
+  if (start == 0) {
+    held_at_ = 0;
+    held_offset_ = consumed_;
+  }
+  begin_ = start;
+  end_ = start + got;
   consumed_ += got;
   // The last block of masks reaches past the bytes read: zeros there end no
   // line and hold no mark.
@@ -124,7 +193,8 @@ bool LineReader::Fill() {
   block_mark_ = 0;
   if (nul_checked_) {
     // Once per block: a NUL byte is rare, and lines need not look for it.
-    const void* nul = std::memchr(buffer_.get(), '\0', got);
+    // The bytes before the new ones were all read as lines without one.
+    const void* nul = std::memchr(buffer_.get() + start, '\0', got);
     nul_at_ = nul == nullptr ? kNoNul
                              : static_cast<size_t>(static_cast<const char*>(nul) - buffer_.get());
   }
@@ -348,19 +418,22 @@ void LineReader::PrepareBlockMasks(char mark) {
   if (mark == block_mark_ || mark == 0 || mode_ == Mode::kUndecided || begin_ >= end_) return;
   // The masks of the whole buffer, for the lines after this one.
   const size_t blocks = (end_ + 63) / 64;
+  // Those before the reading position's block are not looked at again.
+  const size_t first = begin_ / 64;
   // One more, empty: the block a read at the buffer's end looks at when
   // the bytes read fill their last block.
   if (blocks + 1 > block_masks_size_) {
     // As many as the bytes read need (at least twice the last number):
     // a small file's reader does not set up the masks of a whole empty
     // buffer.
-    block_masks_size_ = std::min(std::max(blocks + 1, 2 * block_masks_size_), capacity_ / 64 + 1);
+    block_masks_size_ =
+        std::min(std::max(blocks + 1, 2 * block_masks_size_), (capacity_ + 63) / 64 + 1);
     block_masks_.reset(new LineMasks[block_masks_size_]);
   }
   if (mark == kEndsOnly) {
-    ComputeLineEnds(buffer_.get(), blocks, block_masks_.get());
+    ComputeLineEnds(buffer_.get() + 64 * first, blocks - first, block_masks_.get() + first);
   } else {
-    ComputeLineMasks(buffer_.get(), blocks, mark, block_masks_.get());
+    ComputeLineMasks(buffer_.get() + 64 * first, blocks - first, mark, block_masks_.get() + first);
   }
   block_masks_[blocks] = LineMasks{};
   block_mark_ = mark;
@@ -413,6 +486,12 @@ ReadResult LineReader::ReadSourceLine(std::string* line, LineSink* rest) {
 
 ReadResult LineReader::ReadLongWay(std::string* line, LineSink* rest, bool* head_written) {
   if (AtEnd()) return ReadResult::kEnd;
+  // Where the line starts, for the refills while it is read.
+  struct LongRead {
+    size_t& start;
+    ~LongRead() { start = kNoHold; }
+  } long_read{long_start_};
+  long_start_ = begin_;
   line->clear();
   // Store up to long_line_ characters.
   bool ended = false;  // by its line end or the end of the file

@@ -128,6 +128,38 @@ class LineReader final : public LineSource {
   }
 
   bool AtEnd();
+  // Holds the bytes of the buffer from `from` on (a view of a line handed
+  // out, else the reading position) across the refills until ReleaseHold:
+  // a refill keeps them, at the buffer's start when it must move them. A
+  // line too long is not kept, nor more than a whole group's lines.
+  // Views of them then stand elsewhere: moves() counts the moves, and
+  // Moved gives a view's new place.
+  void HoldFrom(const char* from) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(from);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(buffer_.get());
+    hold_ = at >= base && at - base <= end_ ? static_cast<size_t>(at - base) : begin_;
+  }
+  void ReleaseHold() { hold_ = kNoHold; }
+  uint64_t moves() const { return moves_; }
+  // The views followed the moves so far: a later move is one of its own.
+  void FollowedMoves() { move_seen_ = true; }
+  // `view` moved with the held bytes by the last move, if it viewed them.
+  std::string_view Moved(std::string_view view) const {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(view.data());
+    if (at < moved_from_ || at - moved_from_ + view.size() > moved_size_) return view;
+    return std::string_view(moved_to_ + (at - moved_from_), view.size());
+  }
+  // The range the last move took the held bytes from, and where to.
+  uintptr_t moved_from() const { return moved_from_; }
+  size_t moved_size() const { return moved_size_; }
+  const char* moved_to() const { return moved_to_; }
+  // Whether a line that ReadLine handed out views the buffer rather than
+  // the reader's copy of a line read the long way.
+  bool InBuffer(std::string_view line) const { return line.data() != spill_.data(); }
+  // The sizes of the first block and of the larger ones; only before the
+  // first read (the buffer's edges met more often, for tests).
+  void SetBlockSizes(size_t first, size_t large);
+
   // The file's size as known (under a lock, say): reading stops there instead
   // of asking the system once more for an end it has already told. A file
   // that grew meanwhile is the business of whoever knew the size.
@@ -136,8 +168,8 @@ class LineReader final : public LineSource {
   // block's end; empty when the block does not hold that offset. Valid until
   // the next call that reads.
   std::string_view HeldFrom(uint64_t offset) const {
-    if (offset < held_offset_ || offset - held_offset_ >= end_) return {};
-    const size_t at = static_cast<size_t>(offset - held_offset_);
+    if (offset < held_offset_ || offset - held_offset_ >= end_ - held_at_) return {};
+    const size_t at = held_at_ + static_cast<size_t>(offset - held_offset_);
     return std::string_view(buffer_.get() + at, end_ - at);
   }
   // The line end this file uses: kLf for an LF file, else kCrLf.
@@ -235,8 +267,12 @@ class LineReader final : public LineSource {
   size_t capacity_;  // of buffer_, the padding not counted
   size_t begin_ = 0;
   size_t end_ = 0;
-  uint64_t consumed_ = 0;     // file offset of buffer_[end_]
-  uint64_t held_offset_ = 0;  // file offset of buffer_[0]
+  uint64_t consumed_ = 0;  // file offset of buffer_[end_]
+  // The bytes from buffer_[held_at_] on follow each other in the file from
+  // held_offset_ on; those before are held ones that a line too long cut
+  // off from them.
+  uint64_t held_offset_ = 0;
+  size_t held_at_ = 0;
   uint64_t stop_at_ = UINT64_MAX;
   bool positioned_ = false;  // ReadFromOffset: each read says where
   bool eof_ = false;
@@ -273,6 +309,16 @@ class LineReader final : public LineSource {
   uint16_t usual_looked_ = 0;
   size_t usual_end_size_ = 0;
   std::string spill_;  // ReadLine: a line read the long way
+  static constexpr size_t kNoHold = static_cast<size_t>(-1);
+  static constexpr size_t kMostHeld = 128;  // lines of the longest length
+  size_t hold_ = kNoHold;                   // HoldFrom: the first byte a refill keeps
+  size_t long_start_ = kNoHold;             // ReadLongWay: where its line starts
+  uint64_t moves_ = 0;
+  bool move_seen_ = true;
+  uintptr_t moved_from_ = 0;  // the last move: the bytes' old place, their size, the new one
+  size_t moved_size_ = 0;
+  const char* moved_to_ = nullptr;
+  size_t large_block_;
   enum class Mode { kUndecided, kCr, kLf } mode_ = Mode::kUndecided;
   size_t long_line_;
 };

@@ -32,6 +32,19 @@ void LineEntry::Swap(LineEntry& other) noexcept {
   std::swap(capacity_, other.capacity_);
 }
 
+void LineEntry::MoveViews(uintptr_t from, size_t size, const char* to) {
+  const uintptr_t own = reinterpret_cast<uintptr_t>(storage_.get());
+  const auto move = [&](std::string_view* view) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(view->data());
+    if (at - own < capacity_) return;  // in its own storage
+    if (at < from || at - from + view->size() > size) return;
+    *view = std::string_view(to + (at - from), view->size());
+  };
+  move(&text);
+  move(&code);
+  move(&tag);
+}
+
 LineEntry& LineEntry::operator=(const LineEntry& other) {
   if (this == &other) return *this;
   Assign(other.text, other.code, other.tag, other.commented);
@@ -148,12 +161,28 @@ void SplitSourceLine(std::string_view line, std::string* code, bool* commented, 
   tag->assign(entry.tag);
 }
 
-LineGroup::LineGroup() {
-  for (LineEntry& e : entries_) e.ReserveForLongestLine();
+LineGroup::LineGroup() : first_(entries_) {
+  for (size_t i = 0; i <= kCapacity; ++i) entries_[i].ReserveForLongestLine();
 }
 
-void LineGroup::Add(const LineEntry& entry, uint64_t line_number) { Append(line_number) = entry; }
+LineGroup::LineGroup(const LineGroup& other) : LineGroup() { *this = other; }
 
-void LineGroup::Add(LineEntry&& entry, uint64_t line_number) { Append(line_number).Swap(entry); }
+LineGroup& LineGroup::operator=(const LineGroup& other) {
+  if (this == &other) return *this;
+  first_ = entries_;
+  for (uint32_t i = 0; i < other.count_; ++i) entries_[i] = other.first_[i];
+  count_ = other.count_;
+  first_line_ = other.first_line_;
+  held_ = nullptr;
+  return *this;
+}
+
+void LineGroup::Add(const LineEntry& entry, uint64_t line_number) {
+  AppendOther(line_number) = entry;
+}
+
+void LineGroup::Add(LineEntry&& entry, uint64_t line_number) {
+  AppendOther(line_number).Swap(entry);
+}
 
 }  // namespace vox

@@ -48,6 +48,11 @@ class LineEntry {
   void Assign(std::string_view line, std::string_view line_code, std::string_view line_tag,
               bool is_commented);
 
+  // Moves the views that stand in the bytes [from, from + size) to the same
+  // place in the bytes at `to`, those of its own storage excepted: the
+  // bytes they viewed were moved there.
+  void MoveViews(uintptr_t from, size_t size, const char* to);
+
   // The views are set by the calls above; a view assigned from outside must
   // outlive the entry's use.
   bool commented = false;
@@ -61,6 +66,7 @@ class LineEntry {
   friend void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry);
   friend void MakeLineEntryInPlace(std::string_view line, size_t last_pair, LineEntry* entry);
   friend bool TakeApartUsualEnding(char* storage, size_t size, size_t last_pair, LineEntry* entry);
+  friend void MakeLineEntryView(std::string_view line, size_t last_pair, LineEntry* entry);
   // Room for `size` bytes; what the storage held is kept when `keep` is set.
   char* Reserve(size_t size, bool keep);
 
@@ -73,6 +79,12 @@ class LineEntry {
 void MakeLineEntry(std::string_view line, LineEntry* entry);
 // The same for a line whose LastAmpersandPair (source_line.h) is known.
 inline void MakeLineEntry(std::string_view line, size_t last_pair, LineEntry* entry);
+// MakeLineEntry for a line whose bytes stay where they are while the entry
+// is used (a walk holds them in its reader's buffer): the usual line's text,
+// and its code and tag where they are the line's own bytes, view `line`;
+// only a commented line's code, with its marker blanked, and a tag not in
+// its normal form are copied into the entry. Any other line is copied whole.
+inline void MakeLineEntryView(std::string_view line, size_t last_pair, LineEntry* entry);
 // MakeLineEntry for any line, `line` in the entry's own storage included.
 void MakeLineEntryInPlace(std::string_view line, size_t last_pair, LineEntry* entry);
 // MakeLineEntry's quick way for the line held in `storage` (the entry's own,
@@ -88,6 +100,9 @@ class LineGroup {
   static constexpr uint32_t kCapacity = 100;
 
   LineGroup();
+  // Copies the entries of the group (not the free entry).
+  LineGroup(const LineGroup& other);
+  LineGroup& operator=(const LineGroup& other);
 
   // Appends a copy; throws GroupOverflow when the group is full.
   void Add(const LineEntry& entry, uint64_t line_number);
@@ -97,23 +112,41 @@ class LineGroup {
   void Add(LineEntry&& entry, uint64_t line_number);
 
   // The free entry after the last one: a line can be taken apart there and
-  // then appended where it stands. The Add calls overwrite it.
-  LineEntry& free_entry() { return entries_[count_]; }
+  // then appended where it stands. The Add calls overwrite it, unless the
+  // walk holds it (HoldFreeEntry).
+  LineEntry& free_entry() { return first_[count_]; }
   // Appends the free entry; throws GroupOverflow when the group is full.
   void AddFreeEntry(uint64_t line_number) { Append(line_number); }
+  // The walk's way to hand out a group while its free entry holds the line
+  // after it: the calls of the group's user (Add, Clear) then keep that
+  // entry, after the entries they add, and ClearToFreeEntry makes it the
+  // first.
+  void HoldFreeEntry() { held_ = first_ + count_; }
+  // Empties the group; the free entry held, with what it holds, becomes the
+  // first entry's place, so that appending it starts the next group.
+  void ClearToFreeEntry() {
+    if (held_ != nullptr) first_ = held_;
+    held_ = nullptr;
+    count_ = 0;
+    // Room after it for a whole group and its free entry.
+    if (first_ + kCapacity + 1 > entries_ + kSlots) {
+      entries_[0].Swap(*first_);
+      first_ = entries_;
+    }
+  }
   // The first entry whose tag is `tag`, cut as tags are read; count() when none.
   uint32_t IndexOfTag(std::string_view tag) const {
     tag = tag.substr(0, kTagCapacity);
     for (uint32_t i = 0; i < count_; ++i)
-      if (SameTag(entries_[i].tag, tag)) return i;
+      if (SameTag(first_[i].tag, tag)) return i;
     return count_;
   }
   bool FindTag(std::string_view tag) const { return IndexOfTag(tag) < count_; }
   bool IsEmpty() const { return count_ == 0; }
   uint32_t count() const { return count_; }
   uint64_t first_line() const { return first_line_; }
-  const LineEntry& entry(uint32_t i) const { return entries_[i]; }
-  LineEntry& entry(uint32_t i) { return entries_[i]; }
+  const LineEntry& entry(uint32_t i) const { return first_[i]; }
+  LineEntry& entry(uint32_t i) { return first_[i]; }
   void Clear() { count_ = 0; }
 
  private:
@@ -121,12 +154,24 @@ class LineGroup {
   LineEntry& Append(uint64_t line_number) {
     if (count_ >= kCapacity) throw GroupOverflow{};
     if (count_ == 0) first_line_ = line_number;
-    return entries_[count_++];
+    return first_[count_++];
+  }
+  // Append for an entry from outside: a held free entry moves one place on.
+  LineEntry& AppendOther(uint64_t line_number) {
+    if (count_ >= kCapacity) throw GroupOverflow{};
+    if (held_ == first_ + count_) first_[count_].Swap(*++held_);
+    return Append(line_number);
   }
 
+  // Entries for a group and its free entry from any first_ up to the middle,
+  // so that ClearToFreeEntry seldom moves one; those of the upper half get
+  // their storage when they are first used.
+  static constexpr size_t kSlots = 2 * (kCapacity + 1);
   uint64_t first_line_ = 0;
   uint32_t count_ = 0;
-  LineEntry entries_[kCapacity + 1];  // one more than it holds, for the free entry
+  LineEntry* first_;           // the group's first entry, in entries_
+  LineEntry* held_ = nullptr;  // HoldFreeEntry: the entry held
+  LineEntry entries_[kSlots];
 };
 
 namespace line_group_detail {
@@ -214,6 +259,56 @@ VOX_ALWAYS_INLINE void MakeLineEntry(std::string_view line, size_t last_pair, Li
     entry->text = std::string_view(storage, size);
     if (TakeApartUsualEnding(storage, size, last_pair, entry)) return;
     line = entry->text;
+  }
+  MakeLineEntryInPlace(line, last_pair, entry);
+}
+
+VOX_ALWAYS_INLINE void MakeLineEntryView(std::string_view line, size_t last_pair,
+                                         LineEntry* entry) {
+  using namespace line_group_detail;
+  const char* const s = line.data();
+  const size_t size = line.size();
+  // Room for a copy of the code and the tag; an entry without it goes the
+  // long way once, which gives it that room.
+  if (size + kTagCapacity <= entry->capacity_ && HasUsualEnding(s, size, last_pair)) {
+    // The "&&" stops it, ten bytes or more before the line's end.
+    const size_t first = FirstNonBlank(s);
+    // A marker "&&" may be the annotation's own: the long way.
+    if (s[first] != '&') {
+      const bool commented = s[first] == '*';
+      // Cut at the "&&" and drop at most two blanks right before it, the
+      // blanked marker counting as one.
+      size_t end = last_pair;
+      for (int blanks = 0; blanks < 2 && end > 0; ++blanks) {
+        if (s[end - 1] != ' ' && !(commented && end - 1 == first)) break;
+        --end;
+      }
+      char* const storage = entry->storage_.get();
+      entry->text = line;
+      entry->commented = commented;
+      if (commented) {
+        std::memcpy(storage, s, end);
+        if (first < end) storage[first] = ' ';
+        entry->code = std::string_view(storage, end);
+      } else {
+        entry->code = std::string_view(s, end);
+      }
+      const char* const w = s + last_pair;
+      const char c1 = LowCaseCp437(UpCaseCp437(w[7]));
+      const char c2 = LowCaseCp437(UpCaseCp437(w[8]));
+      if (c1 == w[7] && c2 == w[8]) {
+        entry->tag = std::string_view(w + 3, 7);  // "VOX(cc)" as it stands
+      } else {
+        char* const tag = storage + size;
+        std::memcpy(tag, w + 3, 4);
+        tag[4] = c1;
+        tag[5] = c2;
+        tag[6] = ')';
+        entry->tag = std::string_view(tag, 7);
+      }
+      entry->hides_text = false;
+      return;
+    }
   }
   MakeLineEntryInPlace(line, last_pair, entry);
 }

@@ -10,6 +10,7 @@
 
 #include "line_reader.h"
 #include "memory_file.h"
+#include "short_reads_disk.h"
 
 namespace vox {
 namespace {
@@ -177,6 +178,141 @@ TEST(GroupWalkTest, AGroupChangedByItsUserLeavesTheNextLineAsItWas) {
   EXPECT_EQ(group->entry(0).tag, "VOX(fr)");
   EXPECT_EQ(walk.Next(), WalkItem::kPlain);
   EXPECT_EQ(walk.line(), "x");
+}
+
+}  // namespace
+}  // namespace vox
+
+namespace vox {
+namespace {
+
+// Everything a walk hands out, the entries' parts included, as text.
+std::string Dump(const LineEntry& e) {
+  return std::string(e.text) + "|" + std::string(e.code) + "|" + std::string(e.tag) + "|" +
+         (e.commented ? "c" : "") + (e.hides_text ? "h" : "") + "\n";
+}
+
+std::string WalkWhole(const std::string& source, GroupRule rule, size_t first_block,
+                      size_t large_block, std::vector<size_t> read_sizes) {
+  MemoryFile file(source);
+  ShortReadsDisk short_reads(RealDisk(), std::move(read_sizes));
+  LineReader reader(short_reads, file.fd(), LineCheck::kSource);
+  if (first_block != 0) reader.SetBlockSizes(first_block, large_block);
+  auto group = std::make_unique<LineGroup>();
+  GroupWalk walk(reader, *group, rule);
+  std::string all;
+  for (;;) {
+    const WalkItem item = walk.Next();
+    all += std::to_string(static_cast<int>(item)) + " " + std::to_string(walk.line_number()) + "\n";
+    switch (item) {
+      case WalkItem::kPlain:
+      case WalkItem::kTooLong:
+        all += std::string(walk.line()) + "\n";
+        break;
+      case WalkItem::kNeutral:
+      case WalkItem::kStray:
+        all += std::string(walk.line()) + "\n" + Dump(walk.entry());
+        break;
+      case WalkItem::kGroup:
+      case WalkItem::kOverflow:
+        for (uint32_t i = 0; i < group->count(); ++i) all += Dump(group->entry(i));
+        if (item == WalkItem::kOverflow) all += Dump(walk.entry());
+        if (walk.cut_short()) all += "cut\n";
+        break;
+      case WalkItem::kEnd:
+        break;
+    }
+    if (item == WalkItem::kEnd || item == WalkItem::kTooLong || item == WalkItem::kOverflow) break;
+  }
+  return all + "error " + std::to_string(reader.error()) + "\n";
+}
+
+std::string Lines(const std::vector<std::string>& lines, const char* end) {
+  std::string all;
+  for (const std::string& line : lines) all += line + end;
+  return all;
+}
+
+// Groups of every kind of line, one after the other, the last tag not in
+// its normal form.
+std::vector<std::string> MixedGroups(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    lines.push_back("x := " + n);
+    lines.push_back("  ? 'a" + n + "'  && VOX(us)");
+    lines.push_back("*   ? 'b" + n + "'  && VOX(de)");
+    lines.push_back("*? 'c" + n + "' && vox(Fr)");
+    lines.push_back("&& ? 'd" + n + "'  && VOX(it) tail");
+    if (i % 3 == 0) lines.push_back("y  && VOX()");
+    if (i % 4 == 0) lines.push_back("* ? 'e'  && VOX(us)");
+    lines.push_back("? 'f" + n + "'  && VOX(es)");
+    lines.push_back("*  && VOX(nl)");
+  }
+  return lines;
+}
+
+// A group of 100 lines of 209 characters between others.
+std::vector<std::string> WideGroup() {
+  std::vector<std::string> lines = {"x", "? 'a'  && VOX(us)"};
+  std::string line = "* ? '";
+  line += std::string(209 - line.size() - 14, 'w');
+  line += "'  && VOX(";
+  for (int i = 1; i < 100; ++i) {
+    std::string code = std::to_string(100 + i);
+    lines.push_back(line + code.substr(1) + ")");
+  }
+  lines.push_back("y");
+  lines.push_back("? 'b'  && VOX(us)");
+  lines.push_back("*  ? 'c'  && VOX(de)");
+  return lines;
+}
+
+// The walk hands out the same, whatever the reader's buffer and its reads:
+// groups across refills, lines cut by the buffer's edge, in LF and CR LF
+// sources, checked against the walk through a buffer that holds the source.
+TEST(GroupWalkTest, HandsOutTheSameWhateverTheBufferHolds) {
+  std::vector<std::string> before_long = MixedGroups(3);
+  before_long.push_back("? 'z'  && VOX(us)");
+  before_long.push_back("* ? 'y'  && VOX(de)");
+  before_long.push_back(std::string(5000, 'l'));
+  before_long.push_back("after");
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+  } sources[] = {
+      {"mixed groups", MixedGroups(60)},
+      {"a group of 100 wide lines", WideGroup()},
+      {"a group before a line too long", before_long},
+  };
+  const struct {
+    const char* name;
+    size_t first;
+    size_t large;
+    std::vector<size_t> reads;
+  } buffers[] = {
+      {"blocks of 64 and 128 bytes", 64, 128, {}},
+      {"blocks of 100 and 300 bytes", 100, 300, {}},
+      {"blocks of 256 and 4096 bytes", 256, 4096, {}},
+      {"blocks of 1000 bytes, short reads", 1000, 1000, {7, 300, 1}},
+      {"usual blocks, short reads", 0, 0, {13, 64, 211}},
+  };
+  for (const auto& source : sources) {
+    for (const char* end : {"\n", "\r\n"}) {
+      const std::string text = Lines(source.lines, end);
+      for (const GroupRule rule : {GroupRule::kAnnotated, GroupRule::kStrings}) {
+        const std::string expected = WalkWhole(text, rule, 0, 0, {text.size() + 1});
+        for (const auto& buffer : buffers) {
+          SCOPED_TRACE(std::string(source.name) + ", " + buffer.name +
+                       (end[0] == '\r' ? ", CR LF" : ", LF") +
+                       (rule == GroupRule::kStrings ? ", strings" : ", annotated"));
+          std::vector<size_t> reads = buffer.reads;
+          if (reads.empty()) reads = {text.size() + 1};
+          EXPECT_EQ(WalkWhole(text, rule, buffer.first, buffer.large, reads), expected);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -262,3 +262,60 @@ TEST(LineEntry, TakesALineApartInOneLook) {
 
 }  // namespace
 }  // namespace vox
+
+namespace vox {
+namespace {
+
+// A line taken apart as views of where it stands gives the parts that the
+// copy gives, and views the line for those that are its own bytes.
+TEST(LineGroup, TakenApartAsViewsLikeACopy) {
+  const struct {
+    const char* line;
+    // Which parts are the line's own bytes: the usual ending's line views
+    // its text, a line without a marker its code, a tag in normal form the
+    // tag; any other line is copied whole.
+    bool text_views;
+    bool code_views;
+    bool tag_views;
+  } cases[] = {
+      {"? 'a'  && VOX(us)", true, true, true},
+      {"   ? 'a' && VOX(de)", true, true, true},
+      {"* ? 'a'  && VOX(de)", true, false, true},
+      {"*? 'a'  && VOX(De)", true, false, false},
+      {"  ? 'a'   && VOX(FR)", true, true, false},
+      {"*  && VOX(nl)", true, false, true},
+      {"* && VOX(nl)", true, false, true},
+      {"*&& VOX(nl)", true, false, true},
+      {"&& ? 'a'  && VOX(it)", false, false, false},
+      {"  && VOX(us)", false, false, false},
+      {"? 'a'  && VOX(us) tail", false, false, false},
+      {"? 'a'  && vox(us)", false, false, false},
+      {"? 'a'  &&VOX(us)", false, false, false},
+      {"y  && VOX()", false, false, false},
+      {"? 'a'  && VOX(u)", false, false, false},
+      {"? 'a && VOX(us)'  && VOX(de)", true, true, true},
+      {"x", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string line = c.line;
+    const LineEntry copy = Entry(line);
+    LineEntry view;
+    view.ReserveForLongestLine();
+    MakeLineEntryView(line, LastAmpersandPair(line), &view);
+    EXPECT_EQ(view.text, copy.text);
+    EXPECT_EQ(view.code, copy.code);
+    EXPECT_EQ(view.tag, copy.tag);
+    EXPECT_EQ(view.commented, copy.commented);
+    EXPECT_EQ(view.hides_text, copy.hides_text);
+    const auto in_line = [&line](std::string_view part) {
+      return part.data() >= line.data() && part.data() + part.size() <= line.data() + line.size();
+    };
+    EXPECT_EQ(in_line(view.text), c.text_views);
+    EXPECT_EQ(in_line(view.code), c.code_views);
+    EXPECT_EQ(in_line(view.tag), c.tag_views);
+  }
+}
+
+}  // namespace
+}  // namespace vox

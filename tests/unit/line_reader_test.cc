@@ -16,6 +16,7 @@
 #include "failure.h"
 #include "faulty_disk.h"
 #include "forwarding_disk.h"
+#include "memory_file.h"
 #include "memory_output.h"
 #include "temp_dir.h"
 
@@ -538,6 +539,81 @@ TEST(ReadLineWithMark, AgreesWithReadSourceLineAcrossTheBlocks) {
     EXPECT_EQ(c.bad == 0, plain.error() == 0) << int{c.bad} << " " << c.chunk;
     RealDisk().Close(plain_fd);
     RealDisk().Close(marked_fd);
+  }
+}
+
+}  // namespace
+}  // namespace vox
+
+namespace vox {
+namespace {
+
+// A reader holding lines across its refills: each line held reads back as
+// it was wherever its bytes moved, and HeldFrom gives the file's own bytes
+// or none, also past a line too long that no hold keeps.
+TEST(LineReaderHoldTest, HeldLinesFollowTheirBytes) {
+  std::string lf;
+  for (int i = 0; i < 300; ++i) {
+    lf += "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 37), '.') + "\n";
+    if (i == 150) lf += std::string(3000, 'L') + "\n";
+  }
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const struct {
+    const char* name;
+    size_t first;
+    size_t large;
+    size_t hold_every;  // a new hold from every so many lines' first
+  } cases[] = {
+      {"tiny blocks, long holds", 64, 128, 40},
+      {"tiny blocks, short holds", 64, 64, 3},
+      {"small blocks", 300, 1000, 17},
+      {"blocks larger than the file", 65536, 65536, 10},
+  };
+  for (const std::string* content : {&lf, &crlf}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (content == &lf ? ", LF" : ", CR LF"));
+      test::MemoryFile file(*content);
+      LineReader reader(RealDisk(), file.fd(), LineCheck::kSource);
+      reader.SetBlockSizes(c.first, c.large);
+      std::vector<std::string_view> held;  // the views since the hold
+      std::vector<std::string> expected;
+      uint64_t moves = reader.moves();
+      uint64_t offset = 0;  // of the next line in the file
+      const size_t end_size = content == &lf ? 1 : 2;
+      for (size_t n = 0;; ++n) {
+        std::string_view line;
+        size_t last_mark = 0;
+        const ReadResult result = reader.ReadLine(&line, '&', &last_mark);
+        if (reader.moves() != moves) {
+          for (std::string_view& v : held) v = reader.Moved(v);
+          reader.FollowedMoves();
+          moves = reader.moves();
+        }
+        for (size_t i = 0; i < held.size(); ++i) ASSERT_EQ(held[i], expected[i]) << "line " << n;
+        if (result == ReadResult::kEnd) break;
+        const size_t whole = result == ReadResult::kTooLong ? 3000 : line.size();
+        // The file's bytes from the line on, as far as the block holds them.
+        for (uint64_t at = offset; at < offset + whole; at += 7) {
+          const std::string_view bytes = reader.HeldFrom(at);
+          EXPECT_EQ(bytes, std::string_view(*content).substr(static_cast<size_t>(at), bytes.size()))
+              << "at " << at;
+        }
+        offset += whole + end_size;
+        if (result != ReadResult::kLine) continue;
+        if (n % c.hold_every == 0) {
+          held.clear();
+          expected.clear();
+          reader.HoldFrom(line.data());
+        }
+        if (reader.InBuffer(line)) {
+          held.push_back(line);
+          expected.emplace_back(line);
+        }
+      }
+      EXPECT_EQ(reader.error(), 0);
+      EXPECT_EQ(offset, content->size());
+    }
   }
 }
 
