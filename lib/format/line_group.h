@@ -276,26 +276,28 @@ VOX_ALWAYS_INLINE void MakeLineEntryView(std::string_view line, size_t last_pair
     // A marker "&&" may be the annotation's own: the long way.
     if (s[first] != '&') {
       const bool commented = s[first] == '*';
-      // Cut at the "&&" and drop at most two blanks right before it, the
-      // blanked marker counting as one.
-      size_t end = last_pair;
-      for (int blanks = 0; blanks < 2 && end > 0; ++blanks) {
-        if (s[end - 1] != ' ' && !(commented && end - 1 == first)) break;
-        --end;
-      }
       char* const storage = entry->storage_.get();
+      // The code: the line up to the "&&", its marker (before the "&&")
+      // blanked in a copy.
+      const char* code = s;
+      if (commented) {
+        std::memcpy(storage, s, last_pair);
+        storage[first] = ' ';
+        code = storage;
+      }
+      // Cut at the "&&" and drop at most two blanks right before it.
+      size_t end = last_pair;
+      if (end > 0 && code[end - 1] == ' ') --end;
+      if (end > 0 && code[end - 1] == ' ') --end;
       entry->text = line;
       entry->commented = commented;
-      if (commented) {
-        std::memcpy(storage, s, end);
-        if (first < end) storage[first] = ' ';
-        entry->code = std::string_view(storage, end);
-      } else {
-        entry->code = std::string_view(s, end);
-      }
+      entry->code = std::string_view(code, end);
       const char* const w = s + last_pair;
-      const char c1 = LowCaseCp437(UpCaseCp437(w[7]));
-      const char c2 = LowCaseCp437(UpCaseCp437(w[8]));
+      // Two small ASCII letters are the usual code, in its normal form.
+      const auto small = [](char c) { return static_cast<unsigned char>(c - 'a') < 26; };
+      const bool usual = small(w[7]) && small(w[8]);
+      const char c1 = usual ? w[7] : LowCaseCp437(UpCaseCp437(w[7]));
+      const char c2 = usual ? w[8] : LowCaseCp437(UpCaseCp437(w[8]));
       if (c1 == w[7] && c2 == w[8]) {
         entry->tag = std::string_view(w + 3, 7);  // "VOX(cc)" as it stands
       } else {
