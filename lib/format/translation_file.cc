@@ -153,7 +153,10 @@ bool StartsTranslationFile(std::string_view line, bool first_of_file) {
   return ParseFileHeader(line, &name);
 }
 
-bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
+namespace {
+
+// ParseGroupHeader, in line in the reader's loop.
+VOX_ALWAYS_INLINE bool ReadGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
   size_t i = LeadingSpaces(line);
   if (!At(line, i, '[') || !At(line, i + 1, ']')) return false;
   i += 2;
@@ -200,6 +203,12 @@ bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
   *first = f;
   *count = c;
   return true;
+}
+
+}  // namespace
+
+bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
+  return ReadGroupHeader(line, first, count);
 }
 
 std::string_view RejectionText(RejectedHeader::Reason reason) {
@@ -359,7 +368,7 @@ TranslationReader::Item TranslationReader::Next() {
 
     uint64_t first = 0;
     uint64_t count = 0;
-    if (first_char == '[' && ParseGroupHeader(line, &first, &count)) {
+    if (first_char == '[' && ReadGroupHeader(line, &first, &count)) {
       const bool ended_group = state_ == State::kCollecting;
       state_ = State::kInSection;
       if (!Judge(first, count, line_number_)) {
