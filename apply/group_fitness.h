@@ -26,4 +26,13 @@ GroupFault UnconvertibleLine(const TranslationGroup& group, const TranslationTex
 GroupFault UnfitToMatch(const TranslationGroup& group, std::string_view section_language,
                         const TranslationText& text);
 
+// The usual group's answer of UnfitToMatch, in line and without building
+// a fault: true when it is surely fit (no line makes it unfit, and its line
+// in `section_language` loses no text); false when UnfitToMatch must tell.
+inline bool SurelyFitToMatch(const TranslationGroup& group, std::string_view section_language) {
+  if (group.HasUnfitLine() || section_language.empty()) return false;
+  const uint32_t main = group.lines.IndexOfTag(section_language);
+  return main < group.lines.count() && !group.lines.entry(main).hides_text;
+}
+
 }  // namespace vox

@@ -33,6 +33,7 @@ bool TranslationFilePass::Fit(const TranslationGroup& group, std::string_view di
                               bool report) {
   // A group without lines stands for nothing: its source lines stay.
   if (group.lines.IsEmpty()) return false;
+  if (SurelyFitToMatch(group, section_language_)) return true;
   const GroupFault fault = UnfitToMatch(group, section_language_, text_);
   if (fault && report) Refuse(group, fault, display);
   return !fault;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "applied_group.h"
+#include "group_fitness.h"
 #include "group_match.h"
 #include "line_group.h"
 #include "translated_line_checks.h"
@@ -22,6 +23,43 @@ LineGroup GroupOf(const std::vector<std::string>& lines) {
     group.Add(entry, 10);
   }
   return group;
+}
+
+// The quick judgement of a group's fitness says "fit" only where the full
+// one finds no fault, and says it for the usual group.
+TEST(GroupFitness, SurelyFitOnlyWhereNoFaultIsFound) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string language;
+    uint64_t untagged, repeated, unconvertible;
+    bool surely;
+    bool fault;
+  };
+  const std::vector<std::string> usual = {"? 'a'  && VOX(it)", "? 'b'  && VOX(us)"};
+  const Case cases[] = {
+      {usual, "VOX(it)", 0, 0, 0, true, false},
+      {usual, "VOX(us)", 0, 0, 0, true, false},
+      {usual, "VOX(de)", 0, 0, 0, false, true},
+      {usual, "", 0, 0, 0, false, false},  // the group's own main line tells
+      {usual, "VOX(it)", 2, 0, 0, false, true},
+      {usual, "VOX(it)", 0, 2, 0, false, true},
+      {usual, "VOX(it)", 0, 0, 1, false, true},
+      {{"? 'n'  && VOX()", "? 'a'  && VOX(it)"}, "VOX(it)", 0, 0, 0, true, false},
+      {{"? 'a' && VOX(it) more", "? 'b'  && VOX(us)"}, "VOX(it)", 0, 0, 0, false, true},
+      {{"? 'a'  && VOX(it)", "? 'b' && VOX(us) more"}, "VOX(it)", 0, 0, 0, true, false},
+  };
+  const TranslationText text;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front() + " in " + c.language);
+    TranslationGroup group;
+    group.lines = GroupOf(c.lines);
+    for (uint32_t i = 0; i < group.lines.count(); ++i) group.line_numbers[i] = i + 2;
+    group.untagged_line = c.untagged;
+    group.repeated_line = c.repeated;
+    group.unconvertible_line = c.unconvertible;
+    EXPECT_EQ(SurelyFitToMatch(group, c.language), c.surely);
+    EXPECT_EQ(static_cast<bool>(UnfitToMatch(group, c.language, text)), c.fault);
+  }
 }
 
 TEST(TranslatedLineCheck, Table) {
