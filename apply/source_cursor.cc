@@ -94,9 +94,10 @@ bool TakesApartAs(std::string_view line, const LineEntry& like, bool* commented)
 }  // namespace
 
 VOX_ALWAYS_INLINE std::string_view SourceCursor::KeepPending(LineEntry* entry) {
-  // A line read whole is shorter than kLongLine, and no more lines than
-  // that are taken apart for one group; any other is kept by its entry.
-  constexpr size_t kRoom = (LineGroup::kCapacity + 1) * kLongLine;
+  // Room for the commented lines of the usual group, less than a page, so
+  // that memory stays as it was; a line that finds no room left is kept by
+  // its entry.
+  constexpr size_t kRoom = 16 * kLongLine;
   const size_t size = pending_line_.size();
   if (kept_size_ + size > kRoom) [[unlikely]] {
     entry->Keep(pending_line_);

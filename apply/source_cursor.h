@@ -82,8 +82,7 @@ class SourceCursor {
   uint64_t next_line_ = 1;
   uint32_t lines_as_offered_ = 0;
   std::string scratch_;
-  // The texts of the lines of the group in hand that TakePendingAs copied:
-  // room for a line shorter than kLongLine for each entry of a group.
+  // The texts of the lines of the group in hand that TakePendingAs copied.
   std::unique_ptr<char[]> kept_;
   size_t kept_size_ = 0;
 };

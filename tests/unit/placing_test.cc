@@ -244,7 +244,8 @@ TEST(Placing, OfferedLinesNeverChangeHowSourceLinesAreTakenApart) {
 }
 
 // Lines of one group that differ from the lines offered by their markers
-// alone each keep a text of their own, however many there are.
+// alone each keep a text of their own, however many there are and however
+// long.
 TEST(Placing, EveryCommentedLineOfAGroupKeepsItsOwnText) {
   for (const size_t commented : {1u, 2u, 5u, 99u}) {
     SCOPED_TRACE(commented);
@@ -252,7 +253,9 @@ TEST(Placing, EveryCommentedLineOfAGroupKeepsItsOwnText) {
     std::vector<std::string> like = {"  ? 'a'  && VOX(us)"};
     std::vector<std::string> texts = {"  ? 'a'  && VOX(us)"};
     for (size_t i = 0; i < commented; ++i) {
-      const std::string code = "? '" + std::to_string(i) + std::string(i % 7, 'x') + "'  && VOX(";
+      // Long enough for some to find the cursor's room full.
+      const std::string code =
+          "? '" + std::to_string(i) + std::string(40 + i % 7, 'x') + "'  && VOX(";
       const std::string tag = {static_cast<char>('a' + i / 26 % 26),
                                static_cast<char>('a' + i % 26)};
       texts.push_back(" *" + code + tag + ")");
