@@ -162,6 +162,7 @@ VOX_ALWAYS_INLINE bool ReadGroupHeader(std::string_view line, uint64_t* first, u
   i += 2;
   // The dashes sixteen or eight at a time: a header holds some seventy.
 #if defined(__SSE2__)
+  const size_t dashes_from = i;
   const __m128i dash = _mm_set1_epi8('-');
   const auto others_at = [&](size_t at) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
@@ -169,8 +170,9 @@ VOX_ALWAYS_INLINE bool ReadGroupHeader(std::string_view line, uint64_t* first, u
   };
   for (;;) {
     if (i + 16 > line.size()) {
-      // The last sixteen bytes at once, the dashes before `i` among them.
-      if (i < line.size() && line.size() >= 18) {
+      // The last sixteen bytes at once, when all of them before `i` are
+      // dashes already seen.
+      if (i < line.size() && line.size() >= dashes_from + 16) {
         const size_t at = line.size() - 16;
         const unsigned others = others_at(at);
         i = others != 0 ? at + static_cast<size_t>(__builtin_ctz(others)) : line.size();

@@ -146,6 +146,13 @@ TEST(ParseGroupHeader, Table) {
       {"[]" + Dashes(18) + "[3:4]", true, 3, 4},
       {"[]" + Dashes(10) + "x" + Dashes(10) + "[3:4]", false, 0, 0},
       {"[]" + Dashes(20) + "x[3:4]", false, 0, 0},
+      // Leading blanks: the last sixteen bytes may reach back before the dashes.
+      {"          []---[00:0]     g", true, 0, 0},
+      {"  []" + Dashes(9) + "[12:3]", true, 12, 3},
+      {" []" + Dashes(13) + "[3:4]", true, 3, 4},
+      {"    []" + Dashes(14) + "[3:4]", true, 3, 4},
+      {"   []" + Dashes(12), false, 0, 0},
+      {"  []" + Dashes(10) + "x[3:4]", false, 0, 0},
       {"[][007:03]", true, 7, 3},  // no dashes, leading zeros
       {"  []--[5:1]", true, 5, 1},
       {"[]--[:]", true, 0, 0},  // empty numbers read as 0
