@@ -84,7 +84,12 @@ class LineSink {
   static constexpr size_t kBufferSize = 256 * 1024;
 
   explicit LineSink(LineEnd end)
-      : end_(end), end_size_(LineEndText(end).size()), buffer_(new char[kBufferSize]) {}
+      : end_(end),
+        end_size_(LineEndText(end).size()),
+        end_bytes_{end == LineEnd::kCrLf ? kCarriageReturn : kLineFeed, kLineFeed},
+        buffer_(new char[kBufferSize + kSlack]),
+        next_(buffer_.get()),
+        limit_(buffer_.get() + kBufferSize) {}
   virtual ~LineSink() = default;  // a derived class flushes in its own destructor
   LineSink(const LineSink&) = delete;
   LineSink& operator=(const LineSink&) = delete;
@@ -92,31 +97,36 @@ class LineSink {
   // Inline: the writers call these several times per line; only a full
   // buffer leaves the header.
   void Write(std::string_view text) {
-    if (text.size() <= kBufferSize - used_) {
-      if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
-      used_ += text.size();
+    if (text.size() <= Left()) {
+      if (!text.empty()) std::memcpy(next_, text.data(), text.size());
+      next_ += text.size();
       return;
     }
     WriteThrough(text);
   }
   void Write(char c) {
-    if (used_ == kBufferSize) HandOver();
-    buffer_[used_++] = c;
+    if (next_ == limit_) HandOver();
+    *next_++ = c;
   }
   void EndLine() {
-    const std::string_view bytes = LineEndText(end_);
-    if (bytes.size() > kBufferSize - used_) {
-      WriteThrough(bytes);
+    if (Left() < end_size_) {
+      WriteThrough(LineEndText(end_));
       return;
     }
-    used_ = static_cast<size_t>(PutLineEnd(buffer_.get() + used_) - buffer_.get());
+    next_ = PutLineEnd(next_);
   }
   // A line and its line end: one test of the room left for both.
   VOX_ALWAYS_INLINE void WriteLine(std::string_view text) {
-    if (text.size() + 2 <= kBufferSize - used_) {
-      char* p = buffer_.get() + used_;
-      CopyLineOrShortBytes(p, text.data(), text.size());
-      used_ = static_cast<size_t>(PutLineEnd(p + text.size()) - buffer_.get());
+    if (text.size() + 2 <= Left()) {
+      char* const p = next_;
+      const size_t size = text.size();
+      // Loaded before the copy, whose stores may alias them.
+      uint16_t end_bytes;
+      std::memcpy(&end_bytes, end_bytes_, 2);
+      const size_t end_size = end_size_;
+      CopyLineOrShortBytes(p, text.data(), size);
+      std::memcpy(p + size, &end_bytes, 2);
+      next_ = p + size + end_size;
       return;
     }
     Write(text);
@@ -130,34 +140,46 @@ class LineSink {
   // A line of known length written in one piece: room for `size` bytes (at
   // most kBufferSize), filled by the caller, then counted by Wrote(size).
   char* Room(size_t size) {
-    if (size > kBufferSize - used_) HandOver();
-    return buffer_.get() + used_;
+    if (size > Left()) HandOver();
+    return next_;
   }
-  void Wrote(size_t size) { used_ += size; }
-  // Puts the line end at `at` and returns the position after it.
+  void Wrote(size_t size) { next_ += size; }
+  // Puts the line end at `at` and returns the position after it; the byte
+  // after a line end of one byte may be overwritten (the buffer has room
+  // for it past its end).
   char* PutLineEnd(char* at) const {
-    if (end_ == LineEnd::kCrLf) {
-      at[0] = kCarriageReturn;
-      at[1] = kLineFeed;
-      return at + 2;
-    }
-    at[0] = kLineFeed;
-    return at + 1;
+    std::memcpy(at, end_bytes_, 2);
+    return at + end_size_;
   }
   size_t line_end_size() const { return end_size_; }
+  // The line end as PutLineEnd puts it, for a writer that keeps it in a
+  // register: `bytes` moved at once, `size` of them kept.
+  struct EndMove {
+    uint16_t bytes;
+    size_t size;
+  };
+  EndMove line_end_move() const {
+    EndMove move{0, end_size_};
+    std::memcpy(&move.bytes, end_bytes_, 2);
+    return move;
+  }
 
  protected:
   // Takes `size` bytes out of the buffer, or a text too large for it.
   virtual void Drain(const char* data, size_t size) = 0;
   // Drains what the buffer holds.
   void HandOver() {
-    if (used_ == 0) return;
-    const size_t size = used_;
-    used_ = 0;  // cleared first: a throwing Drain leaves nothing to hand over twice
+    if (next_ == buffer_.get()) return;
+    const size_t size = static_cast<size_t>(next_ - buffer_.get());
+    next_ = buffer_.get();  // first: a throwing Drain leaves nothing to hand over twice
     Drain(buffer_.get(), size);
   }
 
  private:
+  // Room past the buffer's end for the byte after a line end of one.
+  static constexpr size_t kSlack = 8;
+
+  size_t Left() const { return static_cast<size_t>(limit_ - next_); }
   // Write() for a text that does not fit in the buffer's free space.
   void WriteThrough(std::string_view text) {
     HandOver();
@@ -166,14 +188,18 @@ class LineSink {
       Drain(text.data(), text.size());
       return;
     }
-    std::memcpy(buffer_.get(), text.data(), text.size());
-    used_ = text.size();
+    std::memcpy(next_, text.data(), text.size());
+    next_ += text.size();
   }
 
   LineEnd end_;
   size_t end_size_;
+  // The line end's bytes, put as one two-byte move: a line feed alone is
+  // followed by a second, which the next write overwrites.
+  char end_bytes_[2];
   std::unique_ptr<char[]> buffer_;
-  size_t used_ = 0;
+  char* next_;   // where the next byte goes
+  char* limit_;  // the end of the buffer
 };
 
 }  // namespace vox

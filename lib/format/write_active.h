@@ -106,8 +106,9 @@ VOX_ALWAYS_INLINE Layout LayOut(const LineGroup& group, std::string_view tag,
 // position after the line end. The first character of an empty code is
 // overwritten by the separator. Everything it reads is passed in, loaded
 // before its stores (which may alias anything).
-VOX_ALWAYS_INLINE char* PutLine(char* p, bool crlf, size_t shift, char first, const char* code,
-                                size_t code_size, const char* tag, size_t tag_size) {
+VOX_ALWAYS_INLINE char* PutLine(char* p, LineSink::EndMove end, size_t shift, char first,
+                                const char* code, size_t code_size, const char* tag,
+                                size_t tag_size) {
   CopyLineBytes(p + shift, code, code_size);
   p[0] = first;
   p += shift + code_size;
@@ -127,13 +128,8 @@ VOX_ALWAYS_INLINE char* PutLine(char* p, bool crlf, size_t shift, char first, co
     std::memcpy(p, tag, tag_size);
   }
   p += tag_size;
-  if (crlf) {
-    p[0] = kCarriageReturn;
-    p[1] = kLineFeed;
-    return p + 2;
-  }
-  p[0] = kLineFeed;
-  return p + 1;
+  std::memcpy(p, &end.bytes, 2);
+  return p + end.size;
 }
 
 VOX_ALWAYS_INLINE size_t WriteLaidOut(LineGroup& group, LineSink& out, std::string_view tag,
@@ -161,11 +157,11 @@ VOX_ALWAYS_INLINE size_t WriteLaidOut(LineGroup& group, LineSink& out, std::stri
     return layout.longest;
   }
   // The whole group in one piece of the buffer.
-  const bool crlf = out.line_end() == LineEnd::kCrLf;
+  const LineSink::EndMove end = out.line_end_move();
   const size_t shift = shifted ? 1 : 0;
   char* const start = out.Room(layout.size);
   const char a_first = shifted || a.code.empty() ? ' ' : a.code[0];
-  char* p = PutLine(start, crlf, shift, a_first, a.code.data(), a.code.size(), active_tag.data(),
+  char* p = PutLine(start, end, shift, a_first, a.code.data(), a.code.size(), active_tag.data(),
                     active_tag.size());
   for (uint32_t i = 0; i < count; ++i) {
     const LineEntry& e = group.entry(i);
@@ -173,7 +169,7 @@ VOX_ALWAYS_INLINE size_t WriteLaidOut(LineGroup& group, LineSink& out, std::stri
     const std::string_view line_tag = e.tag;
     if (i == active || SameTag(line_tag, kNeutralTag)) continue;
     // The "*" is put in front of the code when shifted, else over its first character.
-    p = PutLine(p, crlf, shift, '*', code.data(), code.size(), line_tag.data(), line_tag.size());
+    p = PutLine(p, end, shift, '*', code.data(), code.size(), line_tag.data(), line_tag.size());
   }
   out.Wrote(static_cast<size_t>(p - start));
   group.Clear();

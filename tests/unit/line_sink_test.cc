@@ -5,6 +5,7 @@
 #include <string>
 
 #include "memory_output.h"
+#include "tagged_line.h"
 
 namespace vox {
 namespace {
@@ -45,6 +46,50 @@ TEST(LineSinkWriteLine, AtTheEndOfTheBuffer) {
         out.file().WriteLine("next");
         EXPECT_EQ(out.Contents(), fill + line + eol + "next" + eol)
             << "left " << left << ", line " << size << ", eol " << eol.size();
+      }
+    }
+  }
+}
+
+// Every way of writing, where the buffer holds from none to a few bytes
+// less than it can and where it holds a text larger than it: the bytes come
+// out whole and in order, the line ends as the sink's.
+TEST(LineSink, EveryWriteAtTheEndOfTheBuffer) {
+  constexpr size_t kBuffer = LineSink::kBufferSize;
+  const struct {
+    const char* name;
+    void (*write)(LineSink& sink);
+    std::string (*expected)(const std::string& eol);
+  } writes[] = {
+      {"a text", [](LineSink& sink) { sink.Write("abc"); },
+       [](const std::string&) { return std::string("abc"); }},
+      {"a character", [](LineSink& sink) { sink.Write('c'); },
+       [](const std::string&) { return std::string("c"); }},
+      {"a line end", [](LineSink& sink) { sink.EndLine(); },
+       [](const std::string& eol) { return eol; }},
+      {"a line", [](LineSink& sink) { sink.WriteLine("line"); },
+       [](const std::string& eol) { return "line" + eol; }},
+      {"a tagged line in its room",
+       [](LineSink& sink) { WriteTaggedLine(sink, '*', " ? 'x'", "VOX(de)"); },
+       [](const std::string& eol) { return "* ? 'x'  && VOX(de)" + eol; }},
+      {"a text larger than the buffer",
+       [](LineSink& sink) { sink.Write(std::string(kBuffer + 3, 'L')); },
+       [](const std::string&) { return std::string(kBuffer + 3, 'L'); }},
+  };
+  for (const LineEnd end : {LineEnd::kCrLf, LineEnd::kLf}) {
+    const std::string eol(LineEndText(end));
+    for (const auto& w : writes) {
+      for (size_t left = 0; left <= 24; ++left) {
+        test::MemoryOutput out(end);
+        const std::string fill(kBuffer - left, 'f');
+        out.file().Write(fill);
+        w.write(out.file());
+        out.file().WriteLine("next");
+        // A sink that had run past its buffer would take this past it too.
+        const std::string after(kBuffer - 1, 'g');
+        out.file().Write(after);
+        EXPECT_EQ(out.Contents(), fill + w.expected(eol) + "next" + eol + after)
+            << w.name << ", left " << left << ", eol " << eol.size();
       }
     }
   }
