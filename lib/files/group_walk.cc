@@ -57,10 +57,9 @@ VOX_ALWAYS_INLINE void GroupWalk::TakeApart(size_t last_pair) {
   }
 }
 
-template <GroupRule kRule>
 VOX_ALWAYS_INLINE GroupWalk::Role GroupWalk::Classify() {
   const size_t last_ampersand = last_ampersand_;
-  if constexpr (kRule == GroupRule::kAnnotated) {
+  if (rule_ == GroupRule::kAnnotated) {
     // A line without "&&" has no annotation: it is not taken apart.
     const size_t last_pair = LastPair(line_, last_ampersand);
     if (last_pair == std::string_view::npos) return Role::kPlain;
@@ -133,13 +132,6 @@ WalkItem GroupWalk::Ended() {
 }
 
 WalkItem GroupWalk::Next() {
-  // A walk of its own for each rule: the one rule's code inline in it.
-  return rule_ == GroupRule::kAnnotated ? NextBy<GroupRule::kAnnotated>()
-                                        : NextBy<GroupRule::kStrings>();
-}
-
-template <GroupRule kRule>
-WalkItem GroupWalk::NextBy() {
   if (group_out_) {
     // The line that ended the group, in the free entry, now the first.
     group_.ClearToFreeEntry();
@@ -160,7 +152,7 @@ WalkItem GroupWalk::NextBy() {
   for (;; have_line = false) {
     if (!have_line) {
       if (!Read()) return group_.IsEmpty() ? Ended() : HandGroup(Role::kPlain);
-      role = Classify<kRule>();
+      role = Classify();
     }
     switch (role) {
       case Role::kJoins:

@@ -62,12 +62,7 @@ class GroupWalk {
   bool Read();
   // The role of line_, taken apart into the group's free entry where the
   // rule needs it.
-  template <GroupRule kRule>
   Role Classify();
-  // Next by the rule kRule; flattened, so that the rule's calls, asked of
-  // every line, stand inline in it.
-  template <GroupRule kRule>
-  __attribute__((flatten)) WalkItem NextBy();
   // Takes line_ apart into entry_.
   void TakeApart(size_t last_pair);
   // Appends the free entry, which holds line_, to the group; a group's
