@@ -15,6 +15,7 @@
 #include "always_inline.h"
 #include "group_overflow.h"
 #include "line_rule.h"
+#include "line_sink.h"
 #include "text.h"
 
 namespace vox {
@@ -281,7 +282,7 @@ VOX_ALWAYS_INLINE void MakeLineEntryView(std::string_view line, size_t last_pair
       // blanked in a copy.
       const char* code = s;
       if (commented) {
-        std::memcpy(storage, s, last_pair);
+        CopyLineBytes(storage, s, last_pair);
         storage[first] = ' ';
         code = storage;
       }
