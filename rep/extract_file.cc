@@ -40,31 +40,35 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
   if (!source.readable()) return;
   LineReader& reader = source.reader();
 
-  // Blank lines hold no string; the first other line tells a translation
-  // file, which gets no section.
   const CommandLine& cl = ctx.command_line;
   const TranslationWriting how{cl.tag, cl.add_flag, cl.new_flag};
   GroupWalk walk(reader, group, GroupRule::kStrings);
   GroupHeaderWriter group_headers;
-  bool header_written = false;
-  bool group_written = false;
-  WalkItem item;
-  while ((item = walk.Next()) != WalkItem::kEnd && item != WalkItem::kTooLong) {
-    if (!header_written) {
-      const SourceStart start = JudgeSourceStart(walk, item);
-      if (start == SourceStart::kBlank) continue;
-      if (start == SourceStart::kTranslationFile) {
-        ReportTranslationFile(ctx.reporter, node);
-        return;
-      }
-      WriteFileHeader(ctx.out, full_name, cl.tag);
-      header_written = true;
+  const auto ended = [](WalkItem item) {
+    return item == WalkItem::kEnd || item == WalkItem::kTooLong;
+  };
+  // Blank lines hold no string; the first other line tells a translation
+  // file, which gets no section.
+  WalkItem item = walk.Next();
+  for (; !ended(item); item = walk.Next()) {
+    const SourceStart start = JudgeSourceStart(walk, item);
+    if (start == SourceStart::kBlank) continue;
+    if (start == SourceStart::kTranslationFile) {
+      ReportTranslationFile(ctx.reporter, node);
+      return;
     }
-    if (item == WalkItem::kOverflow) throw GroupOverflow{};
-    if (item == WalkItem::kGroup)
-      group_written |= WriteForTranslation(group, ctx.out, how, group_headers);
+    break;
   }
-  if (!header_written) WriteFileHeader(ctx.out, full_name, cl.tag);
+  WriteFileHeader(ctx.out, full_name, cl.tag);
+  // From the first line that is not blank on, every item in one short loop.
+  bool group_written = false;
+  for (; !ended(item); item = walk.Next()) {
+    if (item == WalkItem::kGroup) {
+      group_written |= WriteForTranslation(group, ctx.out, how, group_headers);
+    } else if (item == WalkItem::kOverflow) {
+      throw GroupOverflow{};
+    }
+  }
   const bool too_long = item == WalkItem::kTooLong;
   const uint64_t line_number = walk.lines();
   if (group_written) WriteGroupHeader(ctx.out, 0, 0);
