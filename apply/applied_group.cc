@@ -21,14 +21,21 @@ bool TagPlainFirstLine(LineGroup& source, std::string_view plain_language) {
 void PutTranslatedLine(LineGroup& source, uint32_t in_language, const LineEntry& translated,
                        std::string* scratch) {
   const std::string_view from = source.entry(TranslatedFrom(source, in_language)).code;
-  const size_t own_blanks = LeadingBlanksAndTabs(translated.code);
-  const std::string_view blanks = from.substr(0, LeadingBlanksAndTabs(from));
-  // Indented as the source line, the translated code is the new code itself.
+  // Indented as the source line, the translated code is the new code itself:
+  // usually both begin with as many blanks and no tab after them.
   std::string_view code = translated.code;
-  if (blanks != translated.code.substr(0, own_blanks)) {
-    scratch->assign(blanks);
-    scratch->append(translated.code.substr(own_blanks));
-    code = *scratch;
+  const size_t own_spaces = LeadingSpaces(code);
+  const bool same_spaces = own_spaces == LeadingSpaces(from) &&
+                           (own_spaces == code.size() || code[own_spaces] != '\t') &&
+                           (own_spaces == from.size() || from[own_spaces] != '\t');
+  if (!same_spaces) {
+    const size_t own_blanks = LeadingBlanksAndTabs(code);
+    const std::string_view blanks = from.substr(0, LeadingBlanksAndTabs(from));
+    if (blanks != code.substr(0, own_blanks)) {
+      scratch->assign(blanks);
+      scratch->append(code.substr(own_blanks));
+      code = *scratch;
+    }
   }
 
   uint32_t at = in_language;

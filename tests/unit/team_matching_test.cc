@@ -135,6 +135,7 @@ TEST(PutTranslatedLine, ReplacesOrAddsTheSectionsLineIndentedAsTheSource) {
   struct Case {
     std::vector<std::string> source;
     std::vector<std::string> codes;  // afterwards
+    std::string translation = "  ? 'Hola'  && VOX(es)";
   };
   const Case cases[] = {
       // Added first, with the indentation of the first line.
@@ -152,11 +153,15 @@ TEST(PutTranslatedLine, ReplacesOrAddsTheSectionsLineIndentedAsTheSource) {
       {{"\t ? 'Hello'  && VOX(us)"}, {"\t ? 'Hola'", "\t ? 'Hello'"}},
       {{"? 'Hello'  && VOX(us)", "*         \t ? 'Adios'  && VOX(es)"},
        {"? 'Hello'", "          \t ? 'Hola'"}},
+      // The translation's own tabs go too, after as many blanks as the source's.
+      {{"  ? 'Hello'  && VOX(us)"}, {"  ? 'Hola'", "  ? 'Hello'"}, "  \t? 'Hola'  && VOX(es)"},
+      {{"  ? 'Hello'  && VOX(us)"}, {"  ? 'Hola'", "  ? 'Hello'"}, "  \t ? 'Hola'  && VOX(es)"},
+      {{"\t? 'Hello'  && VOX(us)"}, {"\t? 'Hola'", "\t? 'Hello'"}, "\t? 'Hola'  && VOX(es)"},
   };
-  const LineGroup translation = GroupOf({"  ? 'Hola'  && VOX(es)"});
   std::string scratch;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.source.front());
+    SCOPED_TRACE(c.source.front() + " | " + c.translation);
+    const LineGroup translation = GroupOf({c.translation});
     LineGroup source = GroupOf(c.source);
     const LineGroup before = GroupOf(c.source);
     PutTranslatedLine(source, source.IndexOfTag("VOX(es)"), translation.entry(0), &scratch);
