@@ -178,6 +178,70 @@ VOX_ALWAYS_INLINE size_t WriteLaidOut(LineGroup& group, LineSink& out, std::stri
 
 }  // namespace write_active_detail
 
+namespace write_active_detail {
+
+// WriteActive with `facts` in one pass for the usual group, not shifted:
+// the lines are written as they are looked at, in front of the bytes the
+// sink has counted; false, with nothing counted, for a group that needs
+// the layout first (shifted, a line of kLongLine or more, a tag longer than
+// tags are read, hidden text, a full group that lacks the language).
+VOX_ALWAYS_INLINE bool WriteUnshifted(LineGroup& group, LineSink& out, std::string_view tag,
+                                      ActiveFacts* facts, size_t* longest) {
+  const uint32_t count = group.count();
+  uint32_t active = count;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (SameTag(group.entry(i).tag, tag)) {
+      active = i;
+      break;
+    }
+  }
+  facts->has_tag = active < count;
+  // A group of one line marked VOX() is written as it is.
+  if (active == count && count == 1 && IsNeutral(group.entry(0))) active = 0;
+  const bool copied = active == count;
+  if (copied && count == LineGroup::kCapacity) return false;
+  const LineEntry& first = group.entry(0);
+  // The first line starts with code: shifted unless it is the active one, alone.
+  if ((first.text.empty() || first.text[0] != ' ') &&
+      (copied || count > 1 || !SameTag(first.tag, tag)))
+    return false;
+  const LineEntry& a = group.entry(copied ? 0 : active);
+  const std::string_view active_tag = copied ? tag : a.tag;
+  // Lines read are shorter than kLongLine, tags at most kTagCapacity: room
+  // for every line of the group at its longest.
+  constexpr size_t kLongest = kLongLine + 1 + kSeparator.size() + kTagCapacity + 2;
+  static_assert((LineGroup::kCapacity + 1) * kLongest <= LineSink::kBufferSize);
+  if (a.code.size() >= kLongLine || active_tag.size() > kTagCapacity) return false;
+  const LineSink::EndMove end = out.line_end_move();
+  char* const start = out.Room((count + 1) * kLongest);
+  const char a_first = a.code.empty() ? ' ' : a.code[0];
+  char* p = PutLine(start, end, 0, a_first, a.code.data(), a.code.size(), active_tag.data(),
+                    active_tag.size());
+  size_t widest = a.code.size() + active_tag.size();
+  bool bad = a.hides_text;
+  for (uint32_t i = 0; i < count; ++i) {
+    const LineEntry& e = group.entry(i);
+    const std::string_view code = e.code;
+    const std::string_view line_tag = e.tag;
+    bad |= e.hides_text;
+    if (i == active || SameTag(line_tag, kNeutralTag)) continue;
+    // Putting the "*" over a first character that is not a blank would
+    // destroy program text: such a group is shifted.
+    if ((!code.empty() && code[0] != ' ') || code.size() >= kLongLine ||
+        line_tag.size() > kTagCapacity)
+      return false;
+    widest = std::max(widest, code.size() + line_tag.size());
+    p = PutLine(p, end, 0, '*', code.data(), code.size(), line_tag.data(), line_tag.size());
+  }
+  if (bad) return false;
+  out.Wrote(static_cast<size_t>(p - start));
+  group.Clear();
+  *longest = widest + kSeparator.size();
+  return true;
+}
+
+}  // namespace write_active_detail
+
 // The same, telling in `facts` what it saw, for a group that is not empty;
 // a group with a line whose annotation hides text is left as it is, unwritten.
 // Inline: the switcher calls it once a group.
@@ -185,6 +249,13 @@ VOX_ALWAYS_INLINE size_t WriteActive(LineGroup& group, LineSink& out, std::strin
                                      ActiveFacts* facts) {
   using namespace write_active_detail;
   tag = tag.substr(0, kTagCapacity);
+  size_t longest = 0;
+  if (WriteUnshifted(group, out, tag, facts, &longest)) {
+    facts->hides_text = false;
+    facts->hidden = 0;
+    return longest;
+  }
+  // Whatever the pass put into the buffer is written over.
   const Layout layout = LayOut(group, tag, out.line_end_size());
   *facts = layout.facts;
   if (facts->hides_text) return 0;

@@ -19,6 +19,14 @@ LineEntry Entry(std::string_view line) {
   return e;
 }
 
+// An entry with the given parts, as a translation's line may give them.
+LineEntry MadeEntry(std::string_view text, std::string_view code, std::string_view tag,
+                    bool commented) {
+  LineEntry e;
+  e.Assign(text, code, tag, commented);
+  return e;
+}
+
 std::string WriteActive(const std::vector<std::string>& lines, std::string_view tag) {
   LineGroup group;
   for (size_t i = 0; i < lines.size(); ++i) group.Add(Entry(lines[i]), 10 + i);
@@ -35,6 +43,19 @@ std::string WriteActive(const std::vector<std::string>& lines, std::string_view 
     start = end + 1;
   }
   EXPECT_EQ(longest, expected_longest) << written;
+  // The switcher's way, which also tells what it saw, writes the same.
+  if (!lines.empty()) {
+    LineGroup again;
+    for (size_t i = 0; i < lines.size(); ++i) again.Add(Entry(lines[i]), 10 + i);
+    const bool has_tag = again.FindTag(tag);
+    test::MemoryOutput out2(LineEnd::kLf);
+    ActiveFacts facts;
+    EXPECT_EQ(WriteActive(again, out2, tag, &facts), longest) << written;
+    EXPECT_EQ(out2.Contents(), written);
+    EXPECT_TRUE(again.IsEmpty());
+    EXPECT_FALSE(facts.hides_text);
+    EXPECT_EQ(facts.has_tag, has_tag);
+  }
   return written;
 }
 
@@ -143,6 +164,50 @@ TEST(LineGroup, WriteActiveAtTheEndOfTheBuffer) {
         EXPECT_EQ(out.Contents(), fill + expected + "next" + eol)
             << tag << ", left " << left << ", eol " << eol.size();
       }
+    }
+  }
+}
+
+// Lines longer than any read (a translation's) and tags longer than any
+// read are written whole by both ways of writing a group.
+TEST(LineGroup, WriteActiveLongerThanAnyLineRead) {
+  const std::string long_code = "   ? '" + std::string(230, 'a') + "'";
+  const std::string long_tag = "VOX(" + std::string(30, 't') + ")";
+  const struct {
+    const char* name;
+    std::vector<LineEntry> entries;
+    std::string tag;
+    std::string output;
+  } cases[] = {
+      {"a long active line",
+       {MadeEntry(long_code, long_code, "VOX(us)", false), Entry("*  ? 'b'  && VOX(de)")},
+       "VOX(us)",
+       long_code + "  && VOX(us)\n*  ? 'b'  && VOX(de)\n"},
+      {"a long commented line",
+       {Entry("   ? 'a'  && VOX(us)"), MadeEntry(long_code, long_code, "VOX(de)", true)},
+       "VOX(us)",
+       "   ? 'a'  && VOX(us)\n*" + long_code.substr(1) + "  && VOX(de)\n"},
+      {"a long tag",
+       {Entry("   ? 'a'  && VOX(us)"), MadeEntry("x", "   ? 'c'", long_tag, true)},
+       "VOX(us)",
+       "   ? 'a'  && VOX(us)\n*  ? 'c'  && " + long_tag + "\n"},
+  };
+  for (const auto& c : cases) {
+    for (const bool with_facts : {false, true}) {
+      LineGroup group;
+      for (const LineEntry& e : c.entries) group.Add(e, 1);
+      test::MemoryOutput out(LineEnd::kLf);
+      ActiveFacts facts;
+      const size_t longest =
+          with_facts ? WriteActive(group, out, c.tag, &facts) : WriteActive(group, out, c.tag);
+      EXPECT_EQ(out.Contents(), c.output) << c.name << (with_facts ? ", with facts" : "");
+      size_t widest = 0;
+      for (size_t at = 0; at < c.output.size();) {
+        const size_t end = c.output.find('\n', at);
+        widest = std::max(widest, end - at);
+        at = end + 1;
+      }
+      EXPECT_EQ(longest, widest) << c.name;
     }
   }
 }
