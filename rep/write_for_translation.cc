@@ -88,7 +88,9 @@ bool WriteForTranslation(LineGroup& group, LineSink& out, const TranslationWriti
                          GroupHeaderWriter& headers) {
   const uint32_t count = group.count();
   if (count == 0) return false;
-  const uint32_t target = group.IndexOfTag(how.tag);
+  // The group's line in the target language, `count` when there is none.
+  uint32_t target = 0;
+  while (target < count && !how.wanted.Matches(group.entry(target).tag)) ++target;
   const bool has_target = target < count;
   if (how.only_new && count >= 2 && has_target) {
     group.Clear();

@@ -6,11 +6,16 @@
 #include "group_header.h"
 #include "line_group.h"
 #include "line_sink.h"
+#include "tagged_line.h"
 
 namespace vox {
 
 struct TranslationWriting {
+  TranslationWriting(std::string_view target, bool add, bool add_new)
+      : tag(target), wanted(target), neutral_line(add), only_new(add_new) {}
+
   std::string_view tag;  // the target language, the main line's tag
+  WantedTag wanted;      // `tag`, to find the group's line in it
   bool neutral_line;     // /ADD: the main line once more, marked VOX(), in front
   bool only_new;         // /NEW: leave out a group that already has a line in `tag`
 };
