@@ -41,9 +41,8 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
   LineReader& reader = source.reader();
 
   const CommandLine& cl = ctx.command_line;
-  const TranslationWriting how{cl.tag, cl.add_flag, cl.new_flag};
+  TranslationWriter writer(ctx.out, {cl.tag, cl.add_flag, cl.new_flag});
   GroupWalk walk(reader, group, GroupRule::kStrings);
-  GroupHeaderWriter group_headers;
   const auto ended = [](WalkItem item) {
     return item == WalkItem::kEnd || item == WalkItem::kTooLong;
   };
@@ -64,7 +63,7 @@ void ExtractFile(RunContext& ctx, LineGroup& group, const FileNode& node) {
   bool group_written = false;
   for (; !ended(item); item = walk.Next()) {
     if (item == WalkItem::kGroup) {
-      group_written |= WriteForTranslation(group, ctx.out, how, group_headers);
+      group_written |= writer.Write(group);
     } else if (item == WalkItem::kOverflow) {
       throw GroupOverflow{};
     }

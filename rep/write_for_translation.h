@@ -1,6 +1,8 @@
-// The extractor's writer: one group of a translation file.
+// The extractor's writer: the groups of a translation file.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "group_header.h"
@@ -20,16 +22,30 @@ struct TranslationWriting {
   bool only_new;         // /NEW: leave out a group that already has a line in `tag`
 };
 
-// Writes the group header (by `headers`, which writes all of one file's)
-// and the group's lines, and empties the group. Returns whether anything
-// was written: not for an empty group, nor for one that /NEW leaves out (a
-// single line is never left out).
-bool WriteForTranslation(LineGroup& group, LineSink& out, const TranslationWriting& how,
-                         GroupHeaderWriter& headers);
+// Writes the groups of one source: each group's header and lines, the
+// line end's bytes and the last header kept from one group to the next.
+class TranslationWriter {
+ public:
+  TranslationWriter(LineSink& out, const TranslationWriting& how);
+
+  // Writes the group header and the group's lines, and empties the group.
+  // Returns whether anything was written: not for an empty group, nor for
+  // one that /NEW leaves out (a single line is never left out).
+  bool Write(LineGroup& group);
+
+ private:
+  LineSink& out_;
+  TranslationWriting how_;
+  GroupHeaderWriter headers_;
+  // The line end's bytes in memory order, the second 0 for a line feed
+  // alone: both are stored, the next line starting end_size_ after them.
+  uint16_t end_;
+  size_t end_size_;
+};
+
 // The same for a group on its own.
 inline bool WriteForTranslation(LineGroup& group, LineSink& out, const TranslationWriting& how) {
-  GroupHeaderWriter headers;
-  return WriteForTranslation(group, out, how, headers);
+  return TranslationWriter(out, how).Write(group);
 }
 
 }  // namespace vox
