@@ -441,6 +441,8 @@ void LineReader::PrepareBlockMasks(char mark) {
   usual_pair_ = cr ? kCrLfPair : kLfPair;
   usual_looked_ = cr ? uint16_t{0xFFFF} : kFirstOfPair;
   usual_end_size_ = cr ? 2 : 1;
+  // A NUL is never a line end: one at `at` or before it stands before it.
+  usual_limit_ = std::min(end_, nul_at_);
 }
 
 ReadResult LineReader::ReadLinePlainly(std::string_view* line) {

@@ -61,10 +61,12 @@ class LineReader final : public LineSource {
   // or npos. The same look at the bytes finds both. Inline: the usual line,
   // short and whole in the buffer, is found by the masks of its blocks.
   VOX_ALWAYS_INLINE ReadResult ReadLine(std::string_view* line, char mark, size_t* last_mark) {
-    if (mode_ != Mode::kUndecided && mark == block_mark_) {
+    // Block masks stand only once the line end is decided.
+    if (mark != 0 && mark == block_mark_) {
       const char* const buffer = buffer_.get();
       const size_t start = begin_;
-      const size_t stop = std::min(end_, start + long_line_);
+      // A NUL before the line's end, too, is the slow way's.
+      const size_t stop = std::min(usual_limit_, start + long_line_);
       size_t base = start & ~size_t{63};
       uint64_t from = ~uint64_t{0} << (start - base);  // the bits of the line's bytes
       const LineMasks* masks = block_masks_.get() + base / 64;
@@ -86,14 +88,11 @@ class LineReader final : public LineSource {
       const size_t at = base + end;
       // A CR LF (or, in an LF file, an LF) whole in the buffer ends the line:
       // two bytes compared at once, the zeroed padding after the bytes read
-      // standing for a line end cut by the buffer's edge. Anything else, a
-      // NUL in the line too, is the slow way's.
+      // standing for a line end cut by the buffer's edge. Anything else is
+      // the slow way's.
       uint16_t pair;
       std::memcpy(&pair, buffer + at, 2);
-      const bool cr = mode_ == Mode::kCr;
-      const uint16_t wanted = cr ? kCrLfPair : kLfPair;
-      const uint16_t looked = cr ? uint16_t{0xFFFF} : kFirstOfPair;
-      if (((pair & looked) ^ wanted) != 0 || at >= stop || nul_at_ < at)
+      if (((pair & usual_looked_) ^ usual_pair_) != 0 || at >= stop)
         return ReadLineSlowly(line, mark, last_mark);
       const uint64_t before = masks->marks & from & ((uint64_t{1} << end) - 1);
       if (before != 0) {
@@ -101,7 +100,7 @@ class LineReader final : public LineSource {
         marks_base = base;
       }
       *last_mark = marks != 0 ? marks_base + HighestBit(marks) - start : std::string_view::npos;
-      begin_ = at + (cr ? 2 : 1);
+      begin_ = at + usual_end_size_;
       ++lines_;
       *line = std::string_view(buffer + start, at - start);
       return ReadResult::kLine;
@@ -308,6 +307,9 @@ class LineReader final : public LineSource {
   uint16_t usual_pair_ = 0;
   uint16_t usual_looked_ = 0;
   size_t usual_end_size_ = 0;
+  // The end of the bytes read, or the first NUL before it: a line end found
+  // at or after it is not the usual one.
+  size_t usual_limit_ = 0;
   std::string spill_;  // ReadLine: a line read the long way
   static constexpr size_t kNoHold = static_cast<size_t>(-1);
   static constexpr size_t kMostHeld = 128;  // lines of the longest length

@@ -317,3 +317,72 @@ TEST(GroupWalkTest, HandsOutTheSameWhateverTheBufferHolds) {
 
 }  // namespace
 }  // namespace vox
+
+namespace vox {
+namespace {
+
+// After each item, the end included and a call after it: the item, then
+// line_number() and lines().
+std::vector<std::string> Numbers(const std::string& source) {
+  MemoryFile file(source);
+  LineReader reader(RealDisk(), file.fd(), LineCheck::kSource);
+  auto group = std::make_unique<LineGroup>();
+  GroupWalk walk(reader, *group, GroupRule::kAnnotated);
+  std::vector<std::string> all;
+  for (int ends = 0; ends < 2;) {
+    const WalkItem item = walk.Next();
+    static const char* const kNames[] = {"plain",    "neutral",  "stray", "group",
+                                         "overflow", "too long", "end"};
+    all.push_back(std::string(kNames[static_cast<int>(item)]) + " " +
+                  std::to_string(walk.line_number()) + " " + std::to_string(walk.lines()));
+    if (item == WalkItem::kEnd) ++ends;
+  }
+  return all;
+}
+
+TEST(GroupWalkTest, TellsLineNumbersAndLinesReadAfterEveryItem) {
+  const std::string too_long(230, 'x');
+  std::vector<std::string> overflow = {"x", "? 'a'  && VOX(us)"};
+  for (int i = 1; i <= 100; ++i) overflow.push_back("* ? 'b'  && VOX(l" + std::to_string(i) + ")");
+  overflow.push_back("y");
+  const struct {
+    const char* name;
+    std::string source;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"an empty source", "", {"end 0 0", "end 0 0"}},
+      {"plain lines", Lf({"x", "y"}), {"plain 1 1", "plain 2 2", "end 2 2", "end 2 2"}},
+      {"a group at the end",
+       Lf({"x", "? 'a'  && VOX(us)", "* ? 'b'  && VOX(de)"}),
+       {"plain 1 1", "group 2 3", "end 2 3", "end 2 3"}},
+      {"a group and a stray line",
+       Lf({"? 'a'  && VOX(us)", "* ? 'b'  && VOX(us)", "z"}),
+       {"group 1 2", "stray 2 2", "plain 3 3", "end 3 3", "end 3 3"}},
+      {"two groups",
+       Lf({"? 'a'  && VOX(us)", "? 'b'  && VOX(de)"}),
+       {"group 1 2", "group 2 2", "end 2 2", "end 2 2"}},
+      {"a group cut short",
+       Lf({"x", "? 'a'  && VOX(us)", too_long, "y"}),
+       {"plain 1 1", "group 2 2", "too long 3 2", "end 3 2", "end 3 2"}},
+      {"a line too long first", Lf({too_long, "x"}), {"too long 1 0", "end 1 0", "end 1 0"}},
+      {"a group beyond its capacity",
+       Lf(overflow),
+       {"plain 1 1", "overflow 102 102", "end 102 102", "end 102 102"}},
+      {"a group ended by a NUL",
+       Lf({"x", "? 'a'  && VOX(us)", std::string("a\0b", 3), "y"}),
+       {"plain 1 1", "group 2 2", "end 2 2", "end 2 2"}},
+      {"a NUL in a plain line",
+       Lf({"x", "y", std::string("a\0b", 3)}),
+       {"plain 1 1", "plain 2 2", "end 2 2", "end 2 2"}},
+      {"a last line without its line end",
+       "x\n? 'a'  && VOX(us)",
+       {"plain 1 1", "group 2 2", "end 2 2", "end 2 2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Numbers(c.source), c.items);
+  }
+}
+
+}  // namespace
+}  // namespace vox
