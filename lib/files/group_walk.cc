@@ -24,14 +24,14 @@ void GroupWalk::MoveViews() {
   in_.FollowedMoves();
 }
 
-VOX_ALWAYS_INLINE bool GroupWalk::Read() {
+VOX_ALWAYS_INLINE bool GroupWalk::Read(uint64_t& lines) {
   read_ = in_.ReadLine(&line_, '&', &last_ampersand_);
   // The group's lines are held in the reader's buffer, which a refill may
   // have moved.
   if (in_.moves() != moves_) [[unlikely]]
     MoveViews();
   if (read_ != ReadResult::kLine) return false;
-  line_number_ = ++lines_;
+  ++lines;
   return true;
 }
 
@@ -95,10 +95,10 @@ VOX_ALWAYS_INLINE GroupWalk::Role GroupWalk::Classify() {
   }
 }
 
-VOX_ALWAYS_INLINE void GroupWalk::StartOrJoin() {
+VOX_ALWAYS_INLINE void GroupWalk::StartOrJoin(uint64_t number) {
   // The group's lines stay where they were read until it is handed out.
   if (group_.IsEmpty()) in_.HoldFrom(line_.data());
-  group_.AddFreeEntry(line_number_);
+  group_.AddFreeEntry(number);
 }
 
 WalkItem GroupWalk::LineItem(Role role) {
@@ -141,35 +141,48 @@ WalkItem GroupWalk::Next() {
     cut_short_ = false;
   }
   if (ended_) return WalkItem::kEnd;
+  // The lines read, counted here and stored once on the way out.
+  uint64_t lines = lines_;
   Role role = held_role_;
   bool have_line = held_;
   if (held_) {
     held_ = false;
     // The group handed out last was ended by the source's end or a line too long.
     if (read_ != ReadResult::kLine) return Ended();
-    line_number_ = lines_;
   }
   for (;; have_line = false) {
     if (!have_line) {
-      if (!Read()) return group_.IsEmpty() ? Ended() : HandGroup(Role::kPlain);
+      if (!Read(lines)) {
+        lines_ = lines;
+        if (!group_.IsEmpty()) return HandGroup(Role::kPlain);
+        line_number_ = lines;
+        return Ended();
+      }
       role = Classify();
     }
     switch (role) {
       case Role::kJoins:
         if (group_.count() == LineGroup::kCapacity) {
+          lines_ = lines;
+          line_number_ = lines;
           ended_ = true;
           return WalkItem::kOverflow;
         }
-        StartOrJoin();
+        StartOrJoin(lines);
         break;
       case Role::kStarts:
-        if (!group_.IsEmpty()) return HandGroup(role);
-        StartOrJoin();
+        if (!group_.IsEmpty()) {
+          lines_ = lines;
+          return HandGroup(role);
+        }
+        StartOrJoin(lines);
         break;
       case Role::kPlain:
       case Role::kNeutral:
       case Role::kStray:
+        lines_ = lines;
         if (!group_.IsEmpty()) return HandGroup(role);
+        line_number_ = lines;
         return LineItem(role);
     }
   }

@@ -57,17 +57,17 @@ class GroupWalk {
  private:
   // What a line read is, next to the group in hand.
   enum class Role { kPlain, kNeutral, kStray, kStarts, kJoins };
-  // Reads the next line into line_; false at the end or at a line too long
-  // (read_ says which).
-  bool Read();
+  // Reads the next line into line_, counting it in `lines`; false at the
+  // end or at a line too long (read_ says which).
+  bool Read(uint64_t& lines);
   // The role of line_, taken apart into the group's free entry where the
   // rule needs it.
   Role Classify();
   // Takes line_ apart into entry_.
   void TakeApart(size_t last_pair);
-  // Appends the free entry, which holds line_, to the group; a group's
-  // first line holds the reader's bytes from there on.
-  void StartOrJoin();
+  // Appends the free entry, which holds line_ (line `number`), to the
+  // group; a group's first line holds the reader's bytes from there on.
+  void StartOrJoin(uint64_t number);
   // The views of the group's lines follow the reader's bytes that moved.
   void MoveViews();
   // Hands out the line in line_ (and entry_) of role `role`, which is no
