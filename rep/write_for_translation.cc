@@ -5,41 +5,12 @@
 
 #include "always_inline.h"
 #include "line_rule.h"
+#include "line_sink.h"
 #include "text.h"
 #include "translation_file.h"
 
 namespace vox {
 namespace {
-
-// Copies `size` bytes. A translation file's lines are mostly longer than
-// 64 bytes (the code, the separator's spaces and the tag): one of 16 to 128
-// bytes goes as two, four or eight 16-byte moves, the second half of them
-// from the end backwards so that they overlap in the middle, without a call
-// and only within the `size` bytes; any other by memcpy.
-VOX_ALWAYS_INLINE void CopyCode(char* to, const char* from, size_t size) {
-  struct Block {
-    char bytes[16];
-  };
-  const auto move = [&](size_t at) {
-    Block block;
-    std::memcpy(&block, from + at, 16);
-    std::memcpy(to + at, &block, 16);
-  };
-  if (size < 16 || size > 128) {
-    if (size != 0) std::memcpy(to, from, size);
-    return;
-  }
-  move(0);
-  move(size - 16);
-  if (size <= 32) return;
-  move(16);
-  move(size - 32);
-  if (size <= 64) return;
-  move(32);
-  move(48);
-  move(size - 48);
-  move(size - 64);
-}
 
 // Writes "code  && tag" and the line end, whose two bytes `end` holds (see
 // TranslationWriter); only the line end's own `end_size` are counted.
@@ -47,7 +18,7 @@ VOX_ALWAYS_INLINE void WriteLine(LineSink& out, uint16_t end, size_t end_size,
                                  std::string_view code, std::string_view tag) {
   const size_t length = code.size() + kSeparator.size() + tag.size();
   char* p = out.Room(length + 2);
-  CopyCode(p, code.data(), code.size());
+  CopyLineBytes(p, code.data(), code.size());
   p += code.size();
   // The separator "  && " as one copy of four and one byte.
   static_assert(kSeparator.size() == 5);
