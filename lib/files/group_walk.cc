@@ -24,17 +24,6 @@ void GroupWalk::MoveViews() {
   in_.FollowedMoves();
 }
 
-VOX_ALWAYS_INLINE bool GroupWalk::Read(uint64_t& lines) {
-  read_ = in_.ReadLine(&line_, '&', &last_ampersand_);
-  // The group's lines are held in the reader's buffer, which a refill may
-  // have moved.
-  if (in_.moves() != moves_) [[unlikely]]
-    MoveViews();
-  if (read_ != ReadResult::kLine) return false;
-  ++lines;
-  return true;
-}
-
 namespace {
 
 // LastAmpersandPair, its usual answers without a call: no "&" at all, or
@@ -57,7 +46,7 @@ VOX_ALWAYS_INLINE void GroupWalk::TakeApart(size_t last_pair) {
   }
 }
 
-VOX_ALWAYS_INLINE GroupWalk::Role GroupWalk::Classify() {
+VOX_ALWAYS_INLINE GroupWalk::Role GroupWalk::Classify(bool not_plain_at_once) {
   const size_t last_ampersand = last_ampersand_;
   if (rule_ == GroupRule::kAnnotated) {
     // A line without "&&" has no annotation: it is not taken apart.
@@ -80,7 +69,7 @@ VOX_ALWAYS_INLINE GroupWalk::Role GroupWalk::Classify() {
     return Role::kPlain;
   } else {
     // Only a line that holds a text string is taken apart.
-    if (!HasQuote(line_)) return Role::kPlain;
+    if (!not_plain_at_once && !HasQuote(line_)) return Role::kPlain;
     entry_ = &group_.free_entry();
     TakeApart(LastPair(line_, last_ampersand));
     switch (RoleOfStringLine(*entry_, group_)) {
@@ -131,25 +120,9 @@ WalkItem GroupWalk::Ended() {
   return WalkItem::kTooLong;
 }
 
-WalkItem GroupWalk::Next() {
-  if (group_out_) {
-    // The line that ended the group, in the free entry, now the first.
-    group_.ClearToFreeEntry();
-    in_.ReleaseHold();
-    entry_ = &group_.free_entry();
-    group_out_ = false;
-    cut_short_ = false;
-  }
-  if (ended_) return WalkItem::kEnd;
+VOX_ALWAYS_INLINE WalkItem GroupWalk::Walk(Role role, bool have_line) {
   // The lines read, counted here and stored once on the way out.
   uint64_t lines = lines_;
-  Role role = held_role_;
-  bool have_line = held_;
-  if (held_) {
-    held_ = false;
-    // The group handed out last was ended by the source's end or a line too long.
-    if (read_ != ReadResult::kLine) return Ended();
-  }
   for (;; have_line = false) {
     if (!have_line) {
       if (!Read(lines)) {
@@ -158,7 +131,7 @@ WalkItem GroupWalk::Next() {
         line_number_ = lines;
         return Ended();
       }
-      role = Classify();
+      role = Classify(false);
     }
     switch (role) {
       case Role::kJoins:
@@ -187,6 +160,27 @@ WalkItem GroupWalk::Next() {
     }
   }
 }
+
+WalkItem GroupWalk::Resume() {
+  if (group_out_) {
+    // The line that ended the group, in the free entry, now the first.
+    group_.ClearToFreeEntry();
+    in_.ReleaseHold();
+    entry_ = &group_.free_entry();
+    group_out_ = false;
+    cut_short_ = false;
+  }
+  if (ended_) return WalkItem::kEnd;
+  if (held_) {
+    held_ = false;
+    // The group handed out last was ended by the source's end or a line too long.
+    if (read_ != ReadResult::kLine) return Ended();
+    return Walk(held_role_, true);
+  }
+  return Walk(Role::kPlain, false);
+}
+
+WalkItem GroupWalk::TakeLineInHand() { return Walk(Classify(true), true); }
 
 SourceStart JudgeSourceStart(GroupWalk& walk, WalkItem item) {
   const bool is_group = item == WalkItem::kGroup || item == WalkItem::kOverflow;

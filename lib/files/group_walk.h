@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "always_inline.h"
 #include "line_group.h"
 #include "line_reader.h"
+#include "string_groups.h"
 
 namespace vox {
 
@@ -36,7 +38,24 @@ class GroupWalk {
   GroupWalk(const GroupWalk&) = delete;
   GroupWalk& operator=(const GroupWalk&) = delete;
 
-  WalkItem Next();
+  // Inline: the usual item, a line of no group read while no group is in
+  // hand that the rule tells at once from a group's line.
+  VOX_ALWAYS_INLINE WalkItem Next() {
+    // A group handed out last is followed by the line that ended it.
+    if (group_out_ || ended_) return Resume();
+    uint64_t lines = lines_;
+    if (!Read(lines)) {
+      line_number_ = lines;
+      return Ended();
+    }
+    if (!PlainAtOnce()) {
+      lines_ = lines;
+      return TakeLineInHand();
+    }
+    lines_ = lines;
+    line_number_ = lines;
+    return WalkItem::kPlain;
+  }
 
   // The line handed out (kPlain, kNeutral, kStray, kTooLong), valid until
   // the next call.
@@ -59,10 +78,31 @@ class GroupWalk {
   enum class Role { kPlain, kNeutral, kStray, kStarts, kJoins };
   // Reads the next line into line_, counting it in `lines`; false at the
   // end or at a line too long (read_ says which).
-  bool Read(uint64_t& lines);
+  VOX_ALWAYS_INLINE bool Read(uint64_t& lines) {
+    read_ = in_.ReadLine(&line_, '&', &last_ampersand_);
+    // The group's lines are held in the reader's buffer, which a refill may
+    // have moved.
+    if (in_.moves() != moves_) [[unlikely]]
+      MoveViews();
+    if (read_ != ReadResult::kLine) return false;
+    ++lines;
+    return true;
+  }
+  // Whether line_ is a plain line by the rule's first look: no "&" at all
+  // (annotated rule), no quote (strings rule).
+  VOX_ALWAYS_INLINE bool PlainAtOnce() const {
+    if (rule_ == GroupRule::kAnnotated) return last_ampersand_ == std::string_view::npos;
+    return !HasQuote(line_);
+  }
+  // Next after a group handed out, or at the end.
+  WalkItem Resume();
+  // Next with line_ read, which PlainAtOnce did not take for a plain line.
+  WalkItem TakeLineInHand();
+  // Next from `role` of the line in hand (`have_line`), else from a read.
+  WalkItem Walk(Role role, bool have_line);
   // The role of line_, taken apart into the group's free entry where the
-  // rule needs it.
-  Role Classify();
+  // rule needs it; `not_plain_at_once` when PlainAtOnce said no.
+  Role Classify(bool not_plain_at_once);
   // Takes line_ apart into entry_.
   void TakeApart(size_t last_pair);
   // Appends the free entry, which holds line_ (line `number`), to the

@@ -323,11 +323,11 @@ namespace {
 
 // After each item, the end included and a call after it: the item, then
 // line_number() and lines().
-std::vector<std::string> Numbers(const std::string& source) {
+std::vector<std::string> Numbers(const std::string& source, GroupRule rule) {
   MemoryFile file(source);
   LineReader reader(RealDisk(), file.fd(), LineCheck::kSource);
   auto group = std::make_unique<LineGroup>();
-  GroupWalk walk(reader, *group, GroupRule::kAnnotated);
+  GroupWalk walk(reader, *group, rule);
   std::vector<std::string> all;
   for (int ends = 0; ends < 2;) {
     const WalkItem item = walk.Next();
@@ -349,6 +349,7 @@ TEST(GroupWalkTest, TellsLineNumbersAndLinesReadAfterEveryItem) {
     const char* name;
     std::string source;
     std::vector<std::string> items;
+    GroupRule rule = GroupRule::kAnnotated;
   } cases[] = {
       {"an empty source", "", {"end 0 0", "end 0 0"}},
       {"plain lines", Lf({"x", "y"}), {"plain 1 1", "plain 2 2", "end 2 2", "end 2 2"}},
@@ -377,10 +378,18 @@ TEST(GroupWalkTest, TellsLineNumbersAndLinesReadAfterEveryItem) {
       {"a last line without its line end",
        "x\n? 'a'  && VOX(us)",
        {"plain 1 1", "group 2 2", "end 2 2", "end 2 2"}},
+      {"strings: groups and plain lines",
+       Lf({"x", "? 'a'", "* ? 'b'  && VOX(de)", "y", "? \"c\"", too_long}),
+       {"plain 1 1", "group 2 4", "plain 4 4", "group 5 5", "too long 6 5", "end 6 5", "end 6 5"},
+       GroupRule::kStrings},
+      {"strings: a NUL after a plain line",
+       Lf({"x", "y", std::string("'\0'", 3)}),
+       {"plain 1 1", "plain 2 2", "end 2 2", "end 2 2"},
+       GroupRule::kStrings},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Numbers(c.source), c.items);
+    EXPECT_EQ(Numbers(c.source, c.rule), c.items);
   }
 }
 
