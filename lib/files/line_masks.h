@@ -60,15 +60,21 @@ Portable(const char* p, char mark) {
 
 #if defined(VOX_HAS_AVX2_MASKS)
 // The line ends (CR or LF) of the 64 bytes at `p`.
+// One lookup by each byte's low four bits gives back the byte itself only
+// for CR and LF: the table holds CR and LF at their own places and 0xFF
+// (no byte below 0x80) elsewhere, and a byte of 0x80 or more looks up 0.
 __attribute__((target("avx2"))) inline uint64_t WideEndBits(const char* p) {
-  const __m256i cr = _mm256_set1_epi8(kCarriageReturn);
-  const __m256i lf = _mm256_set1_epi8(kLineFeed);
+  constexpr char x = static_cast<char>(0xFF);
+  static_assert(kLineFeed == 0x0A && kCarriageReturn == 0x0D);
+  const __m256i table =
+      _mm256_setr_epi8(x, x, x, x, x, x, x, x, x, x, kLineFeed, x, x, kCarriageReturn, x, x, x, x,
+                       x, x, x, x, x, x, x, x, kLineFeed, x, x, kCarriageReturn, x, x);
   const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
   const auto ends_lo = static_cast<uint32_t>(
-      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, cr), _mm256_cmpeq_epi8(lo, lf))));
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, lo), lo)));
   const auto ends_hi = static_cast<uint32_t>(
-      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(hi, cr), _mm256_cmpeq_epi8(hi, lf))));
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, hi), hi)));
   return ends_lo | static_cast<uint64_t>(ends_hi) << 32;
 }
 

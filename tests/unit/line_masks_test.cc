@@ -23,7 +23,9 @@ LineMasks ByteWise(const char* p, char mark) {
 }
 
 TEST(LineMasks, EveryBlockAsByteWise) {
-  const char alphabet[] = {'a', '&', '\r', '\n', '\0', '\xFF', '\x8D', '\x8A'};
+  // Bytes that share the low four bits of CR or LF among them.
+  const char alphabet[] = {'a',    '&',    '\r', '\n', '\0', '\xFF', '\x8D',
+                           '\x8A', '\x1A', '-',  ':',  'z',  '\x0F'};
   std::mt19937 random(5);
   for (int round = 0; round < 50; ++round) {
     const size_t blocks = 1 + random() % 9;
