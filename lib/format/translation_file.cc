@@ -283,9 +283,10 @@ bool TranslationReader::TooLong(std::string_view line) const {
 }
 
 // Inline: every group line is added here.
-VOX_ALWAYS_INLINE void TranslationReader::AddGroupLine(std::string_view line) {
-  if (text_ != nullptr && text_->utf8 != nullptr) {
-    const Utf8Decoder::Result result = text_->utf8->Convert(line, &converted_);
+VOX_ALWAYS_INLINE void TranslationReader::AddGroupLine(std::string_view line,
+                                                       const Utf8Decoder* utf8, bool not_utf8) {
+  if (utf8 != nullptr) {
+    const Utf8Decoder::Result result = utf8->Convert(line, &converted_);
     if (result.converted) {
       line = converted_;
     } else if (group_.unconvertible_line == 0) {
@@ -297,8 +298,8 @@ VOX_ALWAYS_INLINE void TranslationReader::AddGroupLine(std::string_view line) {
   // Taken apart where it joins the group.
   LineEntry& entry = group_.lines.free_entry();
   MakeLineEntry(line, LastPairOfGroupLine(line), &entry);
-  if (text_ != nullptr && text_->not_utf8 && utf8_line_read_as_bytes_ == 0 &&
-      SameTag(entry.tag, section_tag_) && HasUtf8LeadByte(line) && HoldsUtf8Sequence(line))
+  if (not_utf8 && utf8_line_read_as_bytes_ == 0 && SameTag(entry.tag, section_tag_) &&
+      HasUtf8LeadByte(line) && HoldsUtf8Sequence(line))
     utf8_line_read_as_bytes_ = line_number_;
   const std::string_view tag = entry.tag;
   const uint32_t index = group_.lines.count();
@@ -328,6 +329,8 @@ TranslationReader::Item TranslationReader::Next() {
   }
   if (state_ == State::kEnded) return Item::kEnd;
 
+  const Utf8Decoder* const utf8 = text_ != nullptr ? text_->utf8 : nullptr;
+  const bool not_utf8 = text_ != nullptr && text_->not_utf8;
   for (;;) {
     std::string_view line;
     const uint64_t line_offset = offset_;
@@ -398,7 +401,7 @@ TranslationReader::Item TranslationReader::Next() {
 
     // Lines before the first accepted group header of a section belong to no group.
     if (state_ != State::kCollecting) continue;
-    AddGroupLine(line);
+    AddGroupLine(line, utf8, not_utf8);
   }
 }
 

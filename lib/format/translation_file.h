@@ -140,7 +140,8 @@ class TranslationReader {
   void StartGroup(uint64_t first, uint64_t count, uint64_t header_line);
   // Whether the header is accepted; when not, rejected_ says why.
   bool Judge(uint64_t first, uint64_t count, uint64_t header_line);
-  void AddGroupLine(std::string_view line);
+  // `utf8` and `not_utf8` as text_ gives them, loaded once a call of Next.
+  void AddGroupLine(std::string_view line, const Utf8Decoder* utf8, bool not_utf8);
   // A line of kLongLine bytes or more: whether it is too long.
   bool TooLong(std::string_view line) const;
   uint64_t LineEndSize();  // bytes of a complete line end in this file
