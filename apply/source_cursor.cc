@@ -72,7 +72,7 @@ namespace {
 // Whether `line` is taken apart as `like` was: it is the same text, or it is
 // `like` commented out by a "*" put over the blank before its code (the code
 // found is then the same, and so are the annotation and what it hides).
-bool TakesApartAs(std::string_view line, const LineEntry& like, bool* commented) {
+VOX_ALWAYS_INLINE bool TakesApartAs(std::string_view line, const LineEntry& like, bool* commented) {
   const std::string_view text = like.text;
   const size_t size = line.size();
   if (size != text.size()) return false;
