@@ -120,8 +120,9 @@ VOX_ALWAYS_INLINE void SourceCursor::TakePendingAs(const LineEntry& like, bool c
   entry->hides_text = like.hides_text;
 }
 
-void SourceCursor::SplitPending(size_t last_pair, std::span<const LineEntry>* like,
-                                const LineEntry* spare, LineEntry* entry) {
+VOX_ALWAYS_INLINE void SourceCursor::SplitPending(size_t last_pair,
+                                                  std::span<const LineEntry>* like,
+                                                  const LineEntry* spare, LineEntry* entry) {
   bool commented = false;
   if (!like->empty() && TakesApartAs(pending_line_, like->front(), &commented)) {
     TakePendingAs(like->front(), commented, entry);
