@@ -81,7 +81,8 @@ void TranslationFilePass::OnGroupRead(TranslationGroup& group) {
 void TranslationFilePass::Run() {
   for (;;) {
     const TranslationReader::Item item = reader_.Next();
-    NoteMixedFile(reader_.utf8_line_read_as_bytes());
+    // Usually none: the call only for a line to note.
+    if (const uint64_t mixed = reader_.utf8_line_read_as_bytes(); mixed != 0) NoteMixedFile(mixed);
     switch (item) {
       case TranslationReader::Item::kFileHeader:
         CompleteSource();
