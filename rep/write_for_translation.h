@@ -37,10 +37,8 @@ class TranslationWriter {
   LineSink& out_;
   TranslationWriting how_;
   GroupHeaderWriter headers_;
-  // The line end's bytes in memory order, the second 0 for a line feed
-  // alone: both are stored, the next line starting end_size_ after them.
-  uint16_t end_;
-  size_t end_size_;
+  // The line end, kept in registers from line to line.
+  LineSink::EndMove end_;
 };
 
 // The same for a group on its own.

@@ -18,13 +18,11 @@ inline size_t TaggedLineLength(char first, std::string_view code, std::string_vi
   return (first != 0 ? 1 : 0) + code.size() + kSeparator.size() + tag.size();
 }
 
-// Puts the line at `p` (room for TaggedLineLength and the line end) and
-// returns the position after its line end. `first` 0 means none.
-VOX_ALWAYS_INLINE char* PutTaggedLine(char* p, const LineSink& out, char first,
-                                      std::string_view code, std::string_view tag) {
-  if (first != 0) *p++ = first;
-  CopyLineBytes(p, code.data(), code.size());
-  p += code.size();
+// Puts the separator, the tag and the line end at `p` and returns the
+// position after the line end. The tag is loaded before its stores (which
+// may alias anything).
+VOX_ALWAYS_INLINE char* PutTagAndLineEnd(char* p, LineSink::EndMove end, const char* tag,
+                                         size_t tag_size) {
   // The separator "  && " as one copy of four and one byte.
   static_assert(kSeparator.size() == 5);
   std::memcpy(p, kSeparator.data(), 4);
@@ -32,14 +30,27 @@ VOX_ALWAYS_INLINE char* PutTaggedLine(char* p, const LineSink& out, char first,
   p += kSeparator.size();
   // A tag of four to eight characters (the usual "VOX(cc)") in two
   // overlapping copies of four, without a call.
-  const size_t tag_size = tag.size();
   if (tag_size >= 4 && tag_size <= 8) {
-    std::memcpy(p, tag.data(), 4);
-    std::memcpy(p + tag_size - 4, tag.data() + tag_size - 4, 4);
+    uint32_t head, tail;
+    std::memcpy(&head, tag, 4);
+    std::memcpy(&tail, tag + tag_size - 4, 4);
+    std::memcpy(p, &head, 4);
+    std::memcpy(p + tag_size - 4, &tail, 4);
   } else if (tag_size != 0) {
-    std::memcpy(p, tag.data(), tag_size);
+    std::memcpy(p, tag, tag_size);
   }
-  return out.PutLineEnd(p + tag_size);
+  p += tag_size;
+  std::memcpy(p, &end.bytes, 2);
+  return p + end.size;
+}
+
+// Puts the line at `p` (room for TaggedLineLength and the line end) and
+// returns the position after its line end. `first` 0 means none.
+VOX_ALWAYS_INLINE char* PutTaggedLine(char* p, const LineSink& out, char first,
+                                      std::string_view code, std::string_view tag) {
+  if (first != 0) *p++ = first;
+  CopyLineBytes(p, code.data(), code.size());
+  return PutTagAndLineEnd(p + code.size(), out.line_end_move(), tag.data(), tag.size());
 }
 
 // A tag compared with the tags of line after line: SameTag with the wanted

@@ -105,7 +105,9 @@ VOX_ALWAYS_INLINE Layout LayOut(const LineGroup& group, std::string_view tag,
 // first character (`shift` 0) or in front of it (`shift` 1); returns the
 // position after the line end. The first character of an empty code is
 // overwritten by the separator. Everything it reads is passed in, loaded
-// before its stores (which may alias anything).
+// before its stores (which may alias anything). The tail is
+// PutTagAndLineEnd's, spelt out here: the switcher's loop measured 0.7
+// instructions a line slower with the call inlined.
 VOX_ALWAYS_INLINE char* PutLine(char* p, LineSink::EndMove end, size_t shift, char first,
                                 const char* code, size_t code_size, const char* tag,
                                 size_t tag_size) {
