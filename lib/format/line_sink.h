@@ -53,25 +53,29 @@ VOX_ALWAYS_INLINE void CopyLineBytes(char* to, const char* from, size_t size) {
   if (size != 0) std::memcpy(to, from, size);
 }
 
+// Copies `size` bytes, sizeof(Word) to 2 * sizeof(Word) of them, as two
+// moves of a Word that overlap: the first bytes and the last, both loaded
+// before either store.
+template <typename Word>
+VOX_ALWAYS_INLINE void CopyTwoOverlappingWords(char* to, const char* from, size_t size) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof(Word));
+  std::memcpy(&tail, from + size - sizeof(Word), sizeof(Word));
+  std::memcpy(to, &head, sizeof(Word));
+  std::memcpy(to + size - sizeof(Word), &tail, sizeof(Word));
+}
+
 // CopyLineBytes that also copies one of 4 to 15 bytes without a call, as
 // two overlapping moves of eight or four: for whole lines, a tenth of which
 // are that short (the code of an annotated line rarely is).
 VOX_ALWAYS_INLINE void CopyLineOrShortBytes(char* to, const char* from, size_t size) {
   if (CopyMidBytes(to, from, size)) return;
   if (size >= 8 && size < 16) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + size - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + size - 8, &tail, 8);
+    CopyTwoOverlappingWords<uint64_t>(to, from, size);
     return;
   }
   if (size >= 4 && size < 8) {
-    uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + size - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + size - 4, &tail, 4);
+    CopyTwoOverlappingWords<uint32_t>(to, from, size);
     return;
   }
   if (size != 0) std::memcpy(to, from, size);

@@ -31,11 +31,7 @@ VOX_ALWAYS_INLINE char* PutTagAndLineEnd(char* p, LineSink::EndMove end, const c
   // A tag of four to eight characters (the usual "VOX(cc)") in two
   // overlapping copies of four, without a call.
   if (tag_size >= 4 && tag_size <= 8) {
-    uint32_t head, tail;
-    std::memcpy(&head, tag, 4);
-    std::memcpy(&tail, tag + tag_size - 4, 4);
-    std::memcpy(p, &head, 4);
-    std::memcpy(p + tag_size - 4, &tail, 4);
+    CopyTwoOverlappingWords<uint32_t>(p, tag, tag_size);
   } else if (tag_size != 0) {
     std::memcpy(p, tag, tag_size);
   }
