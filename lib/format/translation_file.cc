@@ -1,5 +1,6 @@
 #include "translation_file.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -207,10 +208,73 @@ VOX_ALWAYS_INLINE bool ReadGroupHeader(std::string_view line, uint64_t* first, u
   return true;
 }
 
+// The value of the `n` digits (1 to 8) that end just before `end`, the
+// eight bytes before `end` being readable: the bytes before the digits are
+// masked off, and the eight are combined in three steps of pairs.
+VOX_ALWAYS_INLINE uint64_t EightDigitsBefore(const char* end, size_t n) {
+  uint64_t word;
+  std::memcpy(&word, end - 8, 8);
+  word &= ~uint64_t{0} << (8 * (8 - n));  // the digits stand in the high bytes
+  word &= 0x0F0F'0F0F'0F0F'0F0Fu;
+  word = (word * 10 + (word >> 8)) & 0x00FF'00FF'00FF'00FFu;
+  word = (word * 100 + (word >> 16)) & 0x0000'FFFF'0000'FFFFu;
+  return (word * 10000 + (word >> 32)) & 0xFFFF'FFFFu;
+}
+
+// ReadGroupHeader for a header as the writer writes it: 78 characters, "[]",
+// dashes, and "[first:count]" of at most eight digits each at its end,
+// checked in a few loads. False for any other line, which ReadGroupHeader
+// then reads as it does every line.
+VOX_ALWAYS_INLINE bool ReadFixedGroupHeader(std::string_view line, uint64_t* first,
+                                            uint64_t* count) {
+#if defined(__SSE2__)
+  if constexpr (std::endian::native != std::endian::little) return false;
+  // The last sixteen characters hold the numbers, the dashes before.
+  constexpr size_t kTailAt = kGroupHeaderWidth - 16;
+  const char* const s = line.data();
+  if (line.size() != kGroupHeaderWidth || s[0] != '[' || s[1] != ']') return false;
+  const auto load = [s](size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+  };
+  const __m128i dash = _mm_set1_epi8('-');
+  // The dashes from 2 to kTailAt, in four loads that overlap.
+  const __m128i dashes = _mm_and_si128(
+      _mm_and_si128(_mm_cmpeq_epi8(load(2), dash), _mm_cmpeq_epi8(load(18), dash)),
+      _mm_and_si128(_mm_cmpeq_epi8(load(34), dash), _mm_cmpeq_epi8(load(kTailAt - 16), dash)));
+  if (_mm_movemask_epi8(dashes) != 0xFFFF) return false;
+  const __m128i tail = load(kTailAt);
+  const auto bits = [](__m128i same) { return static_cast<unsigned>(_mm_movemask_epi8(same)); };
+  const unsigned not_dashes = ~bits(_mm_cmpeq_epi8(tail, dash)) & 0xFFFFu;
+  const unsigned colons = bits(_mm_cmpeq_epi8(tail, _mm_set1_epi8(':')));
+  // Digits: the bytes that lie within 9 above "0".
+  const __m128i above_zero = _mm_sub_epi8(tail, _mm_set1_epi8('0'));
+  const unsigned digits =
+      bits(_mm_cmpeq_epi8(_mm_min_epu8(above_zero, _mm_set1_epi8(9)), above_zero));
+  if (not_dashes == 0) return false;
+  const unsigned open = static_cast<unsigned>(__builtin_ctz(not_dashes));
+  const unsigned after_open = colons >> (open + 1);
+  if (s[kTailAt + open] != '[' || after_open == 0 || s[kGroupHeaderWidth - 1] != ']') return false;
+  const unsigned colon = open + 1 + static_cast<unsigned>(__builtin_ctz(after_open));
+  // Every byte between the "[" and the closing "]" is a digit, but the colon.
+  const unsigned wanted = (0x7FFFu & (0xFFFFu << (open + 1))) & ~(1u << colon);
+  const size_t first_digits = colon - open - 1;
+  const size_t count_digits = 14 - colon;
+  if ((digits & wanted) != wanted || first_digits - 1 >= 8 || count_digits - 1 >= 8) return false;
+  *first = EightDigitsBefore(s + kTailAt + colon, first_digits);
+  *count = EightDigitsBefore(s + kGroupHeaderWidth - 1, count_digits);
+  return true;
+#else
+  (void)line;
+  (void)first;
+  (void)count;
+  return false;
+#endif
+}
+
 }  // namespace
 
 bool ParseGroupHeader(std::string_view line, uint64_t* first, uint64_t* count) {
-  return ReadGroupHeader(line, first, count);
+  return ReadFixedGroupHeader(line, first, count) || ReadGroupHeader(line, first, count);
 }
 
 std::string_view RejectionText(RejectedHeader::Reason reason) {
@@ -373,7 +437,8 @@ TranslationReader::Item TranslationReader::Next() {
 
     uint64_t first = 0;
     uint64_t count = 0;
-    if (first_char == '[' && ReadGroupHeader(line, &first, &count)) {
+    if (first_char == '[' &&
+        (ReadFixedGroupHeader(line, &first, &count) || ReadGroupHeader(line, &first, &count))) {
       const bool ended_group = state_ == State::kCollecting;
       state_ = State::kInSection;
       if (!Judge(first, count, line_number_)) {

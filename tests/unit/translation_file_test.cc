@@ -20,6 +20,10 @@ using test::MemoryOutput;
 using test::TempDir;
 
 std::string Dashes(size_t n) { return std::string(n, '-'); }
+// A group header of the writer's width that ends in `numbers`.
+std::string Wide(const std::string& numbers) {
+  return "[]" + Dashes(kGroupHeaderWidth - 2 - numbers.size()) + numbers;
+}
 
 TEST(WriteGroupHeader, SeventyEightCharactersAtEveryDigitCount) {
   const struct {
@@ -175,6 +179,29 @@ TEST(ParseGroupHeader, Table) {
       {"[ ]--[5:1]", false, 0, 0},
       {"[]--[5;1]", false, 0, 0},
       {"[]--[5:1", false, 0, 0},
+      // The writer's width, read in one go where the numbers have up to
+      // eight digits; any other line of that width as every line is.
+      {Wide("[5:1]"), true, 5, 1},
+      {Wide("[12345678:100]"), true, 12345678, 100},
+      {Wide("[99999999:99999]"), true, 99999999, 99999},
+      {Wide("[00000001:02]"), true, 1, 2},
+      {Wide("[123456789:1]"), true, 123456789, 1},
+      {Wide("[1:123456789]"), true, 1, 123456789},
+      {Wide("[4294967296:1]"), true, kNumberTooLarge, 1},
+      {Wide("[5:]"), true, 5, 0},
+      {Wide("[:3]"), true, 0, 3},
+      {Wide("[5:1]]"), true, 5, 1},
+      {Wide("[5]:1]"), false, 0, 0},
+      {Wide("[5:1:2]"), false, 0, 0},
+      {Wide("[5;1]"), false, 0, 0},
+      {Wide("[5:1x]"), false, 0, 0},
+      {Wide("[[5:1]"), false, 0, 0},
+      {Wide("-[5:1]").replace(30, 1, "x"), false, 0, 0},
+      {Wide("[5:1]").replace(61, 1, "x"), false, 0, 0},
+      {Wide("[5:1]").replace(63, 1, "x"), false, 0, 0},
+      {Wide("[5:1]").replace(2, 1, "x"), false, 0, 0},
+      {" []" + Dashes(70) + "[5:1]", true, 5, 1},
+      {"[]" + Dashes(75) + "]", false, 0, 0},
       {"[]--[5 :1]", false, 0, 0},
       {"[]--[ 5:1]", false, 0, 0},
       {"[]--[-5:1]", false, 0, 0},
