@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -318,6 +319,7 @@ void TranslationReader::StartGroup(uint64_t first, uint64_t count, uint64_t head
   group_.repeated_line = 0;
   group_.unconvertible_line = 0;
   group_.unconvertible = 0;
+  group_bytes_used_ = 0;
   last_accepted_end_ = first + count - 1;
   state_ = State::kCollecting;
 }
@@ -346,8 +348,46 @@ bool TranslationReader::TooLong(std::string_view line) const {
   return characters >= kLongLine;
 }
 
+// Inline: most group lines are taken apart here.
+VOX_ALWAYS_INLINE bool TranslationReader::TakeUsualGroupLine(std::string_view line, size_t lead,
+                                                             size_t last_pair, LineEntry* entry) {
+  // The usual line ends in "&& VOX(cc)", two small letters its code, which
+  // is then its tag's normal form; it begins with neither a comment marker
+  // nor an "&&" that might be the annotation's own.
+  const size_t size = line.size();
+  if (size < 10 || last_pair != size - 10 || size > kGroupBytes - group_bytes_used_) return false;
+  const char* const s = line.data();
+  const char* const w = s + last_pair;
+  const auto small = [](char c) { return static_cast<unsigned char>(c - 'a') < 26; };
+  if (!small(w[7]) || !small(w[8]) || w[9] != ')' || s[lead] == '*' || s[lead] == '&') return false;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kFixed = 0x0000'0028'584F'5620u;  // " VOX(" in the low bytes
+    uint64_t fixed;
+    std::memcpy(&fixed, w + 2, 8);
+    if ((fixed & 0x0000'00FF'FFFF'FFFFu) != kFixed) return false;
+  } else if (std::string_view(w + 2, 5) != " VOX(") {
+    return false;
+  }
+  // A copy in the group's bytes, which stay until the next group begins,
+  // viewed by the entry: the code up to the "&&" less at most two blanks
+  // before it, the tag as it stands.
+  if (!group_bytes_) group_bytes_.reset(new char[kGroupBytes]);
+  char* const copy = group_bytes_.get() + group_bytes_used_;
+  CopyLineBytes(copy, s, size);
+  group_bytes_used_ += size;
+  size_t end = last_pair;
+  if (end > 0 && copy[end - 1] == ' ') --end;
+  if (end > 0 && copy[end - 1] == ' ') --end;
+  entry->text = std::string_view(copy, size);
+  entry->code = std::string_view(copy, end);
+  entry->tag = std::string_view(copy + last_pair + 3, 7);
+  entry->commented = false;
+  entry->hides_text = false;
+  return true;
+}
+
 // Inline: every group line is added here.
-VOX_ALWAYS_INLINE void TranslationReader::AddGroupLine(std::string_view line,
+VOX_ALWAYS_INLINE void TranslationReader::AddGroupLine(std::string_view line, size_t lead,
                                                        const Utf8Decoder* utf8, bool not_utf8) {
   if (utf8 != nullptr) {
     const Utf8Decoder::Result result = utf8->Convert(line, &converted_);
@@ -361,7 +401,8 @@ VOX_ALWAYS_INLINE void TranslationReader::AddGroupLine(std::string_view line,
   }
   // Taken apart where it joins the group.
   LineEntry& entry = group_.lines.free_entry();
-  MakeLineEntry(line, LastPairOfGroupLine(line), &entry);
+  const size_t last_pair = LastPairOfGroupLine(line);
+  if (!TakeUsualGroupLine(line, lead, last_pair, &entry)) MakeLineEntry(line, last_pair, &entry);
   if (not_utf8 && utf8_line_read_as_bytes_ == 0 && SameTag(entry.tag, section_tag_) &&
       HasUtf8LeadByte(line) && HoldsUtf8Sequence(line))
     utf8_line_read_as_bytes_ = line_number_;
@@ -466,7 +507,7 @@ TranslationReader::Item TranslationReader::Next() {
 
     // Lines before the first accepted group header of a section belong to no group.
     if (state_ != State::kCollecting) continue;
-    AddGroupLine(line, utf8, not_utf8);
+    AddGroupLine(line, lead, utf8, not_utf8);
   }
 }
 
@@ -475,6 +516,7 @@ void TranslationReader::SkipSection() {
   // A file header that ended the group still begins the next section.
   if (ended_by_ != EndedBy::kFileHeader) ended_by_ = EndedBy::kNothing;
   group_.lines.Clear();
+  group_bytes_used_ = 0;
 }
 
 }  // namespace vox

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -140,8 +141,12 @@ class TranslationReader {
   void StartGroup(uint64_t first, uint64_t count, uint64_t header_line);
   // Whether the header is accepted; when not, rejected_ says why.
   bool Judge(uint64_t first, uint64_t count, uint64_t header_line);
-  // `utf8` and `not_utf8` as text_ gives them, loaded once a call of Next.
-  void AddGroupLine(std::string_view line, const Utf8Decoder* utf8, bool not_utf8);
+  // `utf8` and `not_utf8` as text_ gives them, loaded once a call of Next;
+  // `lead` the line's leading blanks.
+  void AddGroupLine(std::string_view line, size_t lead, const Utf8Decoder* utf8, bool not_utf8);
+  // MakeLineEntry's result for the usual group line, its texts viewing a
+  // copy in group_bytes_; false, with nothing done, for any other line.
+  bool TakeUsualGroupLine(std::string_view line, size_t lead, size_t last_pair, LineEntry* entry);
   // A line of kLongLine bytes or more: whether it is too long.
   bool TooLong(std::string_view line) const;
   uint64_t LineEndSize();  // bytes of a complete line end in this file
@@ -183,6 +188,11 @@ class TranslationReader {
   uint64_t too_long_line_ = 0;
   const TranslationText* text_;
   std::string converted_;  // a UTF-8 group line in code page bytes
+  // The group's usual lines one after another, viewed by their entries:
+  // room for a whole group of the longest lines and one more.
+  static constexpr size_t kGroupBytes = (LineGroup::kCapacity + 1) * kLongUtf8Line;
+  std::unique_ptr<char[]> group_bytes_;
+  size_t group_bytes_used_ = 0;
   uint64_t utf8_line_read_as_bytes_ = 0;
 };
 

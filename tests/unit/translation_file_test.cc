@@ -453,7 +453,46 @@ TEST(TranslationReader, GroupLinesTakenApartAsOnTheirOwn) {
       "? 'a'",
       "&",
       "&&",
+      // The usual ending, and lines that differ from it in one place.
+      "? 'a' && VOX(de)",
+      "? 'a'&& VOX(de)",
+      "? 'a'   && VOX(de)",
+      "    && VOX(de)",
+      "   *  ? 'a'  && VOX(de)",
+      "   &&  ? 'a'  && VOX(de)",
+      "? 'a'  && VOX(dE)",
+      "? 'a'  && VOX(De)",
+      "? 'a'  && VOX(d))",
+      "? 'a'  && VOX()e)",
+      "? 'a'  &&xVOX(de)",
+      "? 'a'  && VOY(de)",
+      "? 'a'  && VOX[de)",
+      "? 'a'  && VOX(de]",
+      "? 'a'  && VOX(d\x84)",
+      "  [ 'a' ]  && VOX(de)",
+      "   ? '" + std::string(150, 'x') + "'  && VOX(de)",
+      "   ? '" + std::string(111, 'x') + "'  && VOX(de)",
+      "? '" + std::string(3, 'x') + "'  && VOX(de)",
+      // Nine characters without "&": the usual ending less its "&".
+      "x VOX(de)",
   };
+  // Each alone, and all of them in one group.
+  std::string all = "*==> File [A.PRG]\r\n" + Header(4, 1) + "\r\n";
+  for (const std::string& line : lines) all += line + "\r\n";
+  ReaderRun group_run(all);
+  EXPECT_EQ(group_run.Step(), "F A.PRG");
+  ASSERT_EQ(group_run.reader().Next(), TranslationReader::Item::kGroup);
+  ASSERT_EQ(group_run.group().count(), std::size(lines));
+  for (uint32_t i = 0; i < std::size(lines); ++i) {
+    const LineEntry& read = group_run.group().entry(i);
+    LineEntry alone;
+    MakeLineEntry(lines[i], &alone);
+    EXPECT_EQ(read.text, alone.text) << lines[i];
+    EXPECT_EQ(read.code, alone.code) << lines[i];
+    EXPECT_EQ(read.tag, alone.tag) << lines[i];
+    EXPECT_EQ(read.commented, alone.commented) << lines[i];
+    EXPECT_EQ(read.hides_text, alone.hides_text) << lines[i];
+  }
   for (const std::string& line : lines) {
     ReaderRun run("*==> File [A.PRG]\r\n" + Header(4, 1) + "\r\n" + line + "\r\n");
     EXPECT_EQ(run.Step(), "F A.PRG");
