@@ -83,9 +83,16 @@ VOX_ALWAYS_INLINE void CopyLineOrShortBytes(char* to, const char* from, size_t s
 
 class LineSink {
  public:
+  // While more output follows, a full buffer is handed over in whole units
+  // of this size, the rest kept for the next: every write but the last then
+  // starts and ends at an offset aligned so, where the file system keeps a
+  // file in large pages and writes it for much less per byte (a quarter
+  // less time for writes of 256 KiB than at offsets aligned to a page).
+  static constexpr size_t kHandOverUnit = 64 * 1024;
   // Bytes gathered before one hand-over: large writes cost the file system
-  // much less per byte.
-  static constexpr size_t kBufferSize = 256 * 1024;
+  // much less per byte. Four units, and room past them for the piece that
+  // overflows them, which is the most that stays behind.
+  static constexpr size_t kBufferSize = 4 * kHandOverUnit + 4 * 1024;
 
   explicit LineSink(LineEnd end)
       : end_(end),
@@ -109,7 +116,7 @@ class LineSink {
     WriteThrough(text);
   }
   void Write(char c) {
-    if (next_ == limit_) HandOver();
+    if (next_ == limit_) HandOverUnits();
     *next_++ = c;
   }
   void EndLine() {
@@ -144,7 +151,7 @@ class LineSink {
   // A line of known length written in one piece: room for `size` bytes (at
   // most kBufferSize), filled by the caller, then counted by Wrote(size).
   char* Room(size_t size) {
-    if (size > Left()) HandOver();
+    if (size > Left()) MakeRoom(size);
     return next_;
   }
   void Wrote(size_t size) { next_ += size; }
@@ -184,17 +191,14 @@ class LineSink {
   static constexpr size_t kSlack = 8;
 
   size_t Left() const { return static_cast<size_t>(limit_ - next_); }
+  // Out of line, as everything that runs only when the buffer is full.
+  // Hands over the whole units the buffer holds and moves the rest to its
+  // start; the whole buffer when it holds less than a unit.
+  void HandOverUnits();
+  // Room() for `size` bytes that do not fit in the buffer's free space.
+  void MakeRoom(size_t size);
   // Write() for a text that does not fit in the buffer's free space.
-  void WriteThrough(std::string_view text) {
-    HandOver();
-    if (text.size() >= kBufferSize) {
-      // Too large to gain anything from the buffer: handed over as it is.
-      Drain(text.data(), text.size());
-      return;
-    }
-    std::memcpy(next_, text.data(), text.size());
-    next_ += text.size();
-  }
+  void WriteThrough(std::string_view text);
 
   LineEnd end_;
   size_t end_size_;

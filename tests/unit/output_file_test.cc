@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,84 @@ TEST_F(OutputFileTest, SingleCharactersAcrossTheBufferBoundary) {
     }
   }
   EXPECT_EQ(Written(), expected);
+}
+
+// Takes every write whole and keeps its size.
+class RecordedWrites final : public ByteDestination {
+ public:
+  int Write(const char* data, size_t size) override {
+    bytes.append(data, size);
+    sizes.push_back(size);
+    return 0;
+  }
+  std::string bytes;
+  std::vector<size_t> sizes;
+};
+
+// Lines of every length, characters and rooms filled in place, the largest
+// a room may be among them: the bytes come out whole and in order, and
+// while no room takes more than the buffer holds beside what it kept,
+// every write but the last is of whole units, so that each starts where a
+// unit starts.
+TEST(OutputFileUnits, WritesBeforeTheLastAreWholeUnits) {
+  constexpr size_t kUnit = OutputFile::kHandOverUnit;
+  const struct {
+    const char* name;
+    size_t largest_room;  // the largest room asked for, now and then
+    bool whole_units;
+  } cases[] = {{"short pieces", 300, true},
+               {"rooms of a unit", kUnit, true},
+               {"rooms of all but a unit", kBuffer - kUnit, true},
+               {"rooms of a buffer", kBuffer, false}};
+  for (const auto& c : cases) {
+    RecordedWrites destination;
+    std::string expected;
+    {
+      OutputFile out(destination, LineEnd::kCrLf);
+      uint32_t state = 12345;
+      const auto next = [&state](uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+      };
+      while (expected.size() < 3 * kBuffer + 1000) {
+        const char fill = static_cast<char>('a' + next(26));
+        const size_t size = next(200);
+        switch (next(5)) {
+          case 0:
+            out.WriteLine(std::string(size, fill));
+            expected += std::string(size, fill) + "\r\n";
+            break;
+          case 1:
+            out.Write(std::string(size, fill));
+            expected += std::string(size, fill);
+            break;
+          case 2:
+            out.Write(fill);
+            expected += fill;
+            break;
+          case 3:
+            out.EndLine();
+            expected += "\r\n";
+            break;
+          default: {
+            // Now and then the largest room, else a short one.
+            const size_t room = next(50) == 0 ? c.largest_room : size;
+            std::memset(out.Room(room), fill, room);
+            out.Wrote(room);
+            expected += std::string(room, fill);
+          }
+        }
+      }
+      EXPECT_EQ(out.Flush(), 0);
+    }
+    EXPECT_EQ(destination.bytes, expected) << c.name;
+    ASSERT_GE(destination.sizes.size(), 2u) << c.name;
+    if (!c.whole_units) continue;
+    for (size_t i = 0; i + 1 < destination.sizes.size(); ++i) {
+      EXPECT_EQ(destination.sizes[i] % kUnit, 0u) << c.name << ", write " << i;
+      EXPECT_NE(destination.sizes[i], 0u) << c.name << ", write " << i;
+    }
+  }
 }
 
 TEST_F(OutputFileTest, SmallLinesAreCollectedIntoFewWrites) {
