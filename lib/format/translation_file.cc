@@ -66,6 +66,35 @@ size_t LastPairOfGroupLine(std::string_view line) {
   return LastAmpersandPair(line);
 }
 
+// Whether the line ends in the usual "&& VOX(cc)", its code two small
+// letters: its last "&&" is then the one ten characters from its end, and
+// its tag "VOX(cc)" as it stands, in its normal form. One load for the
+// eight characters after the "&&".
+VOX_ALWAYS_INLINE bool HasUsualEnding(std::string_view line) {
+  const size_t size = line.size();
+  if (size < 10) return false;
+  const char* const e = line.data() + size;
+  const auto small = [](char c) { return static_cast<unsigned char>(c - 'a') < 26; };
+  if (e[-10] != '&' || e[-9] != '&' || !small(e[-3]) || !small(e[-2])) return false;
+  if constexpr (std::endian::native == std::endian::little) {
+    // " VOX(", the code's two places left out, ")".
+    constexpr uint64_t kFixed = 0x2900'0028'584F'5620u;
+    constexpr uint64_t kFixedMask = 0xFF00'00FF'FFFF'FFFFu;
+    uint64_t tail;
+    std::memcpy(&tail, e - 8, 8);
+    return (tail & kFixedMask) == kFixed;
+  }
+  return std::string_view(e - 8, 5) == " VOX(" && e[-1] == ')';
+}
+
+// The eight bytes before a tag of seven characters, and the tag, as one
+// number: equal for equal tags.
+VOX_ALWAYS_INLINE uint64_t TagKey(const char* blank_and_tag) {
+  uint64_t key;
+  std::memcpy(&key, blank_and_tag, 8);
+  return key;
+}
+
 // Whether `line` holds a byte of C0h or above, as every UTF-8 sequence of
 // two bytes or more begins with: a line without one holds no UTF-8. Bit 6
 // of each byte is shifted onto its bit 7, so that both are set in one.
@@ -292,19 +321,26 @@ std::string_view RejectionText(RejectedHeader::Reason reason) {
 
 TranslationReader::TranslationReader(LineSource& lines, TranslationStart start,
                                      const TranslationText* text)
-    : lines_(lines), offset_(start.offset), text_(text) {
+    : lines_(lines), start_(start), at_file_start_(start.offset == 0), text_(text) {
   line_number_ = start.line_number - 1;
 }
 
-uint64_t TranslationReader::LineEndSize() {
+uint64_t TranslationReader::OffsetOfLine(size_t size) {
   // In a file with CR line ends the byte after each CR belongs to the line end.
-  if (line_end_size_ == 0) line_end_size_ = LineEndText(lines_.line_end()).size();
-  return line_end_size_;
+  const uint64_t end_size = LineEndText(lines_.line_end()).size();
+  return start_.offset + (line_bytes_ - size) + (line_number_ - start_.line_number) * end_size;
 }
 
 void TranslationReader::StartSection() {
   file_name_.swap(pending_name_);
   section_tag_.swap(pending_tag_);
+  // The key of a usual tag never begins with a zero byte.
+  section_key_ = 0;
+  if (section_tag_.size() == 7) {
+    char blank_and_tag[8] = {' '};
+    std::memcpy(blank_and_tag + 1, section_tag_.data(), 7);
+    section_key_ = TagKey(blank_and_tag);
+  }
   section_start_ = pending_start_;
   state_ = State::kInSection;
   last_accepted_end_ = 0;
@@ -320,6 +356,7 @@ void TranslationReader::StartGroup(uint64_t first, uint64_t count, uint64_t head
   group_.unconvertible_line = 0;
   group_.unconvertible = 0;
   group_bytes_used_ = 0;
+  usual_keys_ = 0;
   last_accepted_end_ = first + count - 1;
   state_ = State::kCollecting;
 }
@@ -350,24 +387,14 @@ bool TranslationReader::TooLong(std::string_view line) const {
 
 // Inline: most group lines are taken apart here.
 VOX_ALWAYS_INLINE bool TranslationReader::TakeUsualGroupLine(std::string_view line, size_t lead,
-                                                             size_t last_pair, LineEntry* entry) {
-  // The usual line ends in "&& VOX(cc)", two small letters its code, which
-  // is then its tag's normal form; it begins with neither a comment marker
+                                                             LineEntry* entry, uint64_t* key) {
+  // The usual line (HasUsualEnding) begins with neither a comment marker
   // nor an "&&" that might be the annotation's own.
   const size_t size = line.size();
-  if (size < 10 || last_pair != size - 10 || size > kGroupBytes - group_bytes_used_) return false;
   const char* const s = line.data();
-  const char* const w = s + last_pair;
-  const auto small = [](char c) { return static_cast<unsigned char>(c - 'a') < 26; };
-  if (!small(w[7]) || !small(w[8]) || w[9] != ')' || s[lead] == '*' || s[lead] == '&') return false;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kFixed = 0x0000'0028'584F'5620u;  // " VOX(" in the low bytes
-    uint64_t fixed;
-    std::memcpy(&fixed, w + 2, 8);
-    if ((fixed & 0x0000'00FF'FFFF'FFFFu) != kFixed) return false;
-  } else if (std::string_view(w + 2, 5) != " VOX(") {
+  if (!HasUsualEnding(line) || s[lead] == '*' || s[lead] == '&' ||
+      size > kGroupBytes - group_bytes_used_)
     return false;
-  }
   // A copy in the group's bytes, which stay until the next group begins,
   // viewed by the entry: the code up to the "&&" less at most two blanks
   // before it, the tag as it stands.
@@ -375,6 +402,7 @@ VOX_ALWAYS_INLINE bool TranslationReader::TakeUsualGroupLine(std::string_view li
   char* const copy = group_bytes_.get() + group_bytes_used_;
   CopyLineBytes(copy, s, size);
   group_bytes_used_ += size;
+  const size_t last_pair = size - 10;
   size_t end = last_pair;
   if (end > 0 && copy[end - 1] == ' ') --end;
   if (end > 0 && copy[end - 1] == ' ') --end;
@@ -383,6 +411,7 @@ VOX_ALWAYS_INLINE bool TranslationReader::TakeUsualGroupLine(std::string_view li
   entry->tag = std::string_view(copy + last_pair + 3, 7);
   entry->commented = false;
   entry->hides_text = false;
+  *key = TagKey(copy + size - 8);
   return true;
 }
 
@@ -401,19 +430,41 @@ VOX_ALWAYS_INLINE void TranslationReader::AddGroupLine(std::string_view line, si
   }
   // Taken apart where it joins the group.
   LineEntry& entry = group_.lines.free_entry();
-  const size_t last_pair = LastPairOfGroupLine(line);
-  if (!TakeUsualGroupLine(line, lead, last_pair, &entry)) MakeLineEntry(line, last_pair, &entry);
-  if (not_utf8 && utf8_line_read_as_bytes_ == 0 && SameTag(entry.tag, section_tag_) &&
-      HasUtf8LeadByte(line) && HoldsUtf8Sequence(line))
-    utf8_line_read_as_bytes_ = line_number_;
-  const std::string_view tag = entry.tag;
   const uint32_t index = group_.lines.count();
-  if (index < LineGroup::kCapacity) group_.line_numbers[index] = line_number_;
-  if (tag.empty()) {
-    if (group_.untagged_line == 0) group_.untagged_line = line_number_;
-  } else if (!SameTag(tag, kNeutralTag) && group_.repeated_line == 0 && group_.lines.FindTag(tag)) {
-    group_.repeated_line = line_number_;
+  uint64_t key;
+  if (TakeUsualGroupLine(line, lead, &entry, &key)) [[likely]] {
+    if (not_utf8 && utf8_line_read_as_bytes_ == 0 && key == section_key_ && HasUtf8LeadByte(line) &&
+        HoldsUtf8Sequence(line))
+      utf8_line_read_as_bytes_ = line_number_;
+    // While every line of the group is usual, its tags are compared by
+    // their keys.
+    if (usual_keys_ == index) {
+      if (group_.repeated_line == 0) {
+        for (uint32_t i = 0; i < index; ++i) {
+          if (usual_tag_keys_[i] == key) {
+            group_.repeated_line = line_number_;
+            break;
+          }
+        }
+      }
+      if (index < LineGroup::kCapacity) usual_tag_keys_[usual_keys_++] = key;
+    } else if (group_.repeated_line == 0 && group_.lines.FindTag(entry.tag)) {
+      group_.repeated_line = line_number_;
+    }
+  } else {
+    MakeLineEntry(line, LastPairOfGroupLine(line), &entry);
+    if (not_utf8 && utf8_line_read_as_bytes_ == 0 && SameTag(entry.tag, section_tag_) &&
+        HasUtf8LeadByte(line) && HoldsUtf8Sequence(line))
+      utf8_line_read_as_bytes_ = line_number_;
+    const std::string_view tag = entry.tag;
+    if (tag.empty()) {
+      if (group_.untagged_line == 0) group_.untagged_line = line_number_;
+    } else if (!SameTag(tag, kNeutralTag) && group_.repeated_line == 0 &&
+               group_.lines.FindTag(tag)) {
+      group_.repeated_line = line_number_;
+    }
   }
+  if (index < LineGroup::kCapacity) group_.line_numbers[index] = line_number_;
   group_.lines.AddFreeEntry(group_.first);
 }
 
@@ -438,7 +489,6 @@ TranslationReader::Item TranslationReader::Next() {
   const bool not_utf8 = text_ != nullptr && text_->not_utf8;
   for (;;) {
     std::string_view line;
-    const uint64_t line_offset = offset_;
     ReadResult read = lines_.NextLine(&line);
     if (read == ReadResult::kLine && line.size() >= kLongLine && TooLong(line))
       read = ReadResult::kTooLong;
@@ -449,10 +499,14 @@ TranslationReader::Item TranslationReader::Next() {
       return ended_group ? Item::kGroup : Item::kEnd;
     }
     ++line_number_;
-    offset_ += line.size() + LineEndSize();
-    if (line_offset == 0 && line.starts_with(kByteOrderMark)) {
-      line.remove_prefix(kByteOrderMark.size());
-      skipped_byte_order_mark_ = true;
+    line_bytes_ += line.size();
+    const size_t size_read = line.size();
+    if (at_file_start_) [[unlikely]] {
+      at_file_start_ = false;
+      if (line.starts_with(kByteOrderMark)) {
+        line.remove_prefix(kByteOrderMark.size());
+        skipped_byte_order_mark_ = true;
+      }
     }
 
     // Only a line whose first character that is not a blank is "*" can be a
@@ -462,7 +516,7 @@ TranslationReader::Item TranslationReader::Next() {
     if (first_char == '*' && ParseFileHeader(line, &pending_name_)) {
       saw_file_header_ = true;
       saw_content_ = true;
-      pending_start_ = {line_offset, line_number_};
+      pending_start_ = {OffsetOfLine(size_read), line_number_};
       pending_tag_ = HeaderTag(line);
       if (state_ == State::kCollecting) {
         state_ = State::kInSection;

@@ -146,10 +146,12 @@ class TranslationReader {
   void AddGroupLine(std::string_view line, size_t lead, const Utf8Decoder* utf8, bool not_utf8);
   // MakeLineEntry's result for the usual group line, its texts viewing a
   // copy in group_bytes_; false, with nothing done, for any other line.
-  bool TakeUsualGroupLine(std::string_view line, size_t lead, size_t last_pair, LineEntry* entry);
+  // `*key`: its tag's TagKey.
+  bool TakeUsualGroupLine(std::string_view line, size_t lead, LineEntry* entry, uint64_t* key);
   // A line of kLongLine bytes or more: whether it is too long.
   bool TooLong(std::string_view line) const;
-  uint64_t LineEndSize();  // bytes of a complete line end in this file
+  // The file offset of the line just read, of `size` bytes as read.
+  uint64_t OffsetOfLine(size_t size);
 
   LineSource& lines_;
   TranslationGroup group_;
@@ -161,8 +163,9 @@ class TranslationReader {
   TranslationStart pending_start_;
   RejectedHeader rejected_;
   uint64_t line_number_ = 0;
-  uint64_t offset_ = 0;         // byte offset of the next line
-  uint64_t line_end_size_ = 0;  // 0 until known
+  TranslationStart start_;
+  uint64_t line_bytes_ = 0;  // of the lines read from start_ on, their line ends not counted
+  bool at_file_start_;       // no line read yet, from the file's beginning
   // Where the reading stands.
   enum class State {
     kIgnoring,    // before the first file header, or in a section after a rejected header
@@ -193,6 +196,11 @@ class TranslationReader {
   static constexpr size_t kGroupBytes = (LineGroup::kCapacity + 1) * kLongUtf8Line;
   std::unique_ptr<char[]> group_bytes_;
   size_t group_bytes_used_ = 0;
+  // The TagKey of each of the group's lines while all of them are usual
+  // ones, and of the section's tag (0 when it is of another size).
+  uint64_t usual_tag_keys_[LineGroup::kCapacity];
+  uint32_t usual_keys_ = 0;
+  uint64_t section_key_ = 0;
   uint64_t utf8_line_read_as_bytes_ = 0;
 };
 

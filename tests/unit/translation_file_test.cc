@@ -530,6 +530,11 @@ TEST(TranslationReader, FindsUtf8InALineReadAsBytes) {
        false},
       {"? 'caff\xC3\xA8'  && VOX(de)", false},
       {"? 'plain'  && VOX(it)", false},
+      {"? 'caff\xC3\xA8'  && VOX(IT)", true},
+      {"? 'caff\xC3\xA8' && VOX(it)", true},
+      {"*  ? 'caff\xC3\xA8'  && VOX(it)", true},
+      {"? 'caff\xC3\xA8'  && VOX(id)", false},
+      {"? 'caff\xC3\xA8'  && VOX(ti)", false},
   };
   const TranslationText as_bytes{nullptr, nullptr, true};
   for (const auto& c : cases) {
@@ -539,6 +544,61 @@ TEST(TranslationReader, FindsUtf8InALineReadAsBytes) {
     EXPECT_EQ(run.Step(), "F A.PRG");
     ASSERT_EQ(run.reader().Next(), TranslationReader::Item::kGroup) << c.line;
     EXPECT_EQ(run.reader().utf8_line_read_as_bytes(), c.holds_utf8 ? 4u : 0u) << c.line;
+  }
+}
+
+// The first group line without a tag, and the first whose language an
+// earlier line has (the neutral one excepted), by their lines in the file:
+// the group's lines start at line 3.
+TEST(TranslationReader, FindsUntaggedAndRepeatedLines) {
+  const struct {
+    std::vector<std::string> lines;
+    uint64_t untagged;
+    uint64_t repeated;
+  } cases[] = {
+      {{"? 'a'  && VOX(de)", "? 'b'  && VOX(us)"}, 0, 0},
+      {{"? 'a'  && VOX(de)", "? 'b'  && VOX(us)", "? 'c'  && VOX(de)"}, 0, 5},
+      {{"? 'a'  && VOX(de)", "? 'b'  && VOX(de)", "? 'c'  && VOX(de)"}, 0, 4},
+      {{"? 'a'  && VOX(de)", "? 'b'  && VOX(ed)", "? 'c'  && VOX(dd)"}, 0, 0},
+      {{"? 'a'  && VOX(de)", "? 'b'  && VOX(us)", "? 'c'  && VOX(it)", "? 'd'  && VOX(fr)",
+        "? 'e'  && VOX(es)", "? 'f'  && VOX(nl)", "? 'g'  && VOX(us)"},
+       0,
+       9},
+      // Tags of other forms, before and after the usual ones.
+      {{"? 'a'  && VOX(de)", "? 'b'  && VOX(DE)"}, 0, 4},
+      {{"? 'a'  && VOX(DE)", "? 'b'  && VOX(de)"}, 0, 4},
+      {{"? 'a'  && VOX(de)", "x  && VOX()", "? 'b'  && VOX(de)"}, 0, 5},
+      {{"x  && VOX()", "y  && VOX()", "? 'b'  && VOX(de)"}, 0, 0},
+      {{"? 'a'  && VOX(de)", "? 'b'  && VOX(deu)", "? 'c'  && VOX(deu)"}, 0, 5},
+      {{"? 'a'  && VOX(de)", "*  ? 'b'  && VOX(de)"}, 0, 4},
+      {{"*  ? 'a'  && VOX(de)", "? 'b'  && VOX(us)", "? 'b'  && VOX(de)"}, 0, 5},
+      {{"? 'a' && VOX(de)", "? 'b'   && VOX(de)"}, 0, 4},
+      // Lines without a tag.
+      {{"? 'a'", "? 'b'  && VOX(de)", "? 'c'  && VOX(de)"}, 3, 5},
+      {{"? 'a'  && VOX(de)", "? 'b'", "? 'c'"}, 4, 0},
+  };
+  for (const auto& c : cases) {
+    std::string lines;
+    for (const std::string& line : c.lines) lines += line + "\r\n";
+    const std::string file = "*==> File [A.PRG]\r\n" + Header(4, 2) + "\r\n" + lines;
+    for (bool twice : {false, true}) {
+      // Twice: a second group after the first, its state left from that one.
+      const std::string content = twice ? file + Header(20, 2) + "\r\n" + lines : file;
+      ReaderRun run(content);
+      EXPECT_EQ(run.Step(), "F A.PRG");
+      ASSERT_EQ(run.reader().Next(), TranslationReader::Item::kGroup) << c.lines[0];
+      if (twice) {
+        ASSERT_EQ(run.reader().Next(), TranslationReader::Item::kGroup) << c.lines[0];
+        EXPECT_EQ(run.reader().group().first, 20u);
+      }
+      const uint64_t shift = twice ? c.lines.size() + 1 : 0;
+      const TranslationGroup& g = run.reader().group();
+      EXPECT_EQ(g.untagged_line, c.untagged == 0 ? 0 : c.untagged + shift) << c.lines[0];
+      EXPECT_EQ(g.repeated_line, c.repeated == 0 ? 0 : c.repeated + shift) << c.lines[0];
+      ASSERT_EQ(g.lines.count(), c.lines.size());
+      for (uint32_t i = 0; i < g.lines.count(); ++i)
+        EXPECT_EQ(g.line_numbers[i], 3 + shift + i) << c.lines[i];
+    }
   }
 }
 
