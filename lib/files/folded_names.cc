@@ -43,11 +43,12 @@ int FoldedNames::Find(const std::string& dir, std::string_view name, std::string
     looked = true;
     if (const int error = List(dir); error != 0) return error;
   }
-  if (index_.Contains(name)) {
+  bool spelled = false;
+  const std::string_view folded = index_.Find(name, &spelled);
+  if (spelled) {
     entry->assign(name);
     return 0;
   }
-  const std::string_view folded = index_.Find(name);
   // Listed under another spelling: a file system that ignores case finds it
   // under this one as well, and then this spelling stands.
   if (!folded.empty() && !looked && ExistsAsSpelled(dir, name)) {

@@ -63,13 +63,13 @@ class FoldedNames {
   // The names of the listed directory in ascending byte order ("." and ".."
   // are not listed, nor temporary names made since), valid until the next
   // change or listing.
-  void Sorted(std::vector<std::string_view>* names) const { index_.Sorted(names); }
+  void Sorted(std::vector<std::string_view>* names) { index_.Sorted(names); }
   // Sorted as handles for Name(), four bytes each.
-  void SortedHandles(std::vector<uint32_t>* handles) const { index_.SortedHandles(handles); }
+  void SortedHandles(std::vector<uint32_t>* handles) { index_.SortedHandles(handles); }
   std::string_view Name(uint32_t handle) const { return index_.Name(handle); }
   // Appends the names of the listed directory equal to `name` when ASCII
   // letters are folded, in ascending byte order.
-  void Matches(std::string_view name, std::vector<std::string_view>* matches) const {
+  void Matches(std::string_view name, std::vector<std::string_view>* matches) {
     index_.Matches(name, matches);
   }
 

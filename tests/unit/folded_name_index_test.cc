@@ -106,6 +106,10 @@ TEST(FoldedNameIndexTest, FollowsNamesAddedAndRemoved) {
       ASSERT_EQ(matches, expected) << "round " << round << " step " << step << " " << probe;
       ASSERT_EQ(index.Find(probe), expected.empty() ? std::string_view() : expected.front());
       ASSERT_EQ(index.Contains(probe), kept.count(probe) == 1);
+      bool spelled = false;
+      ASSERT_EQ(index.Find(probe, &spelled),
+                expected.empty() ? std::string_view() : expected.front());
+      ASSERT_EQ(spelled, kept.count(probe) == 1);
       if (step % 100 == 0) {
         const std::vector<std::string_view> all(kept.begin(), kept.end());
         std::vector<std::string_view> sorted;
@@ -119,6 +123,103 @@ TEST(FoldedNameIndexTest, FollowsNamesAddedAndRemoved) {
       }
     }
   }
+}
+
+// Sources and their backup names, added and removed at random in every
+// order (a backup before its source, a source removed while its backup
+// stays, backups of one name part under several spellings): every answer is
+// the one of the names kept, looked at one by one, and so is every listing,
+// also one taken in the middle of the changes.
+TEST(FoldedNameIndexTest, FollowsBackupNamesAsAnyOtherName) {
+  const char alphabet[] = {'a', 'A', 'b', '.'};
+  const char* const extensions[] = {".bak", ".bak", ".BAK", ".Bak", ".prg", ".PRG", "", ".b"};
+  std::mt19937 random(23);
+  auto random_name = [&] {
+    return RandomName(random, alphabet, 3) + extensions[random() % std::size(extensions)];
+  };
+  for (int round = 0; round < 10; ++round) {
+    FoldedNameIndex index;
+    std::set<std::string> kept;
+    for (int step = 0; step < 3000; ++step) {
+      const std::string name = random_name();
+      if (random() % 4 < (step < 1500 ? 1u : 2u)) {
+        index.Remove(name);
+        kept.erase(name);
+      } else {
+        ASSERT_TRUE(index.Insert(name));
+        kept.insert(name);
+      }
+      ASSERT_EQ(index.size(), kept.size());
+      for (const std::string& probe : {random_name(), name}) {
+        std::vector<std::string_view> expected;
+        for (const std::string& k : kept)
+          if (EqualFoldingAscii(k, probe)) expected.push_back(k);
+        ASSERT_EQ(index.Contains(probe), kept.count(probe) == 1)
+            << "round " << round << " step " << step << " " << probe;
+        ASSERT_EQ(index.Find(probe), expected.empty() ? std::string_view() : expected.front())
+            << "round " << round << " step " << step << " " << probe;
+        bool spelled = false;
+        ASSERT_EQ(index.Find(probe, &spelled),
+                  expected.empty() ? std::string_view() : expected.front())
+            << "round " << round << " step " << step << " " << probe;
+        ASSERT_EQ(spelled, kept.count(probe) == 1) << "round " << round << " step " << step;
+        // Now and then: listings give every name its own entry again.
+        if (step % 250 == 0) {
+          std::vector<std::string_view> matches;
+          index.Matches(probe, &matches);
+          ASSERT_EQ(matches, expected) << "round " << round << " step " << step << " " << probe;
+        }
+      }
+      if (step % 500 == 0 || step == 2999) {
+        const std::vector<std::string_view> all(kept.begin(), kept.end());
+        std::vector<uint32_t> handles;
+        index.SortedHandles(&handles);
+        std::vector<std::string_view> named;
+        for (const uint32_t handle : handles) named.push_back(index.Name(handle));
+        ASSERT_EQ(named, all) << "round " << round << " step " << step;
+        std::vector<std::string_view> sorted;
+        index.Sorted(&sorted);
+        ASSERT_EQ(sorted, all) << "round " << round << " step " << step;
+      }
+    }
+  }
+}
+
+// A backup for each source of a large directory, as a run that rewrites
+// them all makes: each is found as spelled and by its folded spelling, and
+// goes with its own removal, not with its source's.
+TEST(FoldedNameIndexTest, KeepsABackupForEverySource) {
+  FoldedNameIndex index;
+  constexpr int kSources = 5000;
+  for (int i = 0; i < kSources; ++i) ASSERT_TRUE(index.Insert("S" + std::to_string(i) + ".PRG"));
+  for (int i = 0; i < kSources; ++i) ASSERT_TRUE(index.Insert("S" + std::to_string(i) + ".bak"));
+  EXPECT_EQ(index.size(), 2u * kSources);
+  for (int i = 0; i < kSources; ++i) {
+    const std::string n = std::to_string(i);
+    ASSERT_TRUE(index.Contains("S" + n + ".bak")) << n;
+    ASSERT_FALSE(index.Contains("s" + n + ".bak")) << n;
+    ASSERT_EQ(index.Find("s" + n + ".BAK"), "S" + n + ".bak") << n;
+  }
+  // A smaller spelling of a backup name comes first.
+  ASSERT_TRUE(index.Insert("S1.BAK"));
+  EXPECT_EQ(index.Find("s1.bak"), "S1.BAK");
+  index.Remove("S1.BAK");
+  EXPECT_EQ(index.Find("s1.bak"), "S1.bak");
+  // The source goes, its backup stays; then the backup goes.
+  index.Remove("S2.PRG");
+  EXPECT_FALSE(index.Contains("S2.PRG"));
+  EXPECT_TRUE(index.Contains("S2.bak"));
+  EXPECT_EQ(index.Find("s2.bak"), "S2.bak");
+  index.Remove("S2.bak");
+  EXPECT_FALSE(index.Contains("S2.bak"));
+  EXPECT_EQ(index.Find("s2.bak"), "");
+  index.Remove("S3.bak");
+  EXPECT_FALSE(index.Contains("S3.bak"));
+  EXPECT_TRUE(index.Contains("S3.PRG"));
+  EXPECT_EQ(index.size(), 2u * kSources - 3);
+  std::vector<std::string_view> matches;
+  index.Matches("s4.BAK", &matches);
+  EXPECT_EQ(matches, (std::vector<std::string_view>{"S4.bak"}));
 }
 
 // Names that come and go in large numbers (a rewrite's temporary names)
