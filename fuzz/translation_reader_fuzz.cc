@@ -16,6 +16,7 @@
 // converted to the code page, or kept as it is and named the group's first
 // unconvertible line. A file of other bytes above 7Fh is read as bytes; the
 // line the reader names as holding UTF-8 then must be a group line that does.
+// Every group line is taken apart as the line rule takes any line apart.
 //
 // Input: byte 0 says which sections to skip (bit k: the k-th, counted
 // modulo 8), the rest is the translation file.
@@ -316,8 +317,21 @@ void Compare(std::string_view file, uint8_t skips, bool as_applier) {
                    std::to_string(group.count()) + " group lines, expected " +
                        std::to_string(want.lines.size()) + "; " + where());
         for (uint32_t i = 0; i < group.count(); ++i) {
-          FUZZ_CHECK(group.entry(i).text == want.lines[i],
-                     "group line \"" + Escape(group.entry(i).text) + "\"; " + where());
+          const LineEntry& entry = group.entry(i);
+          FUZZ_CHECK(entry.text == want.lines[i],
+                     "group line \"" + Escape(entry.text) + "\"; " + where());
+          // Taken apart as the line rule takes any line apart.
+          std::string code;
+          bool commented = false;
+          LanguageTag tag;
+          SplitSourceLine(want.lines[i], &code, &commented, &tag);
+          FUZZ_CHECK(entry.code == code && entry.commented == commented && entry.tag == tag &&
+                         entry.hides_text == AnnotationHidesText(want.lines[i]),
+                     "group line \"" + Escape(entry.text) + "\" taken apart as code \"" +
+                         Escape(entry.code) + "\", tag \"" + Escape(entry.tag) + "\"" +
+                         (entry.commented ? ", commented" : "") +
+                         (entry.hides_text ? ", hiding text" : "") + "; expected \"" +
+                         Escape(code) + "\", \"" + Escape(tag) + "\"; " + where());
         }
         if (group.count() > 0)
           FUZZ_CHECK(group.first_line() == want.first, "first line of the group; " + where());
