@@ -87,7 +87,6 @@ __attribute__((target("avx2"))) inline LineMasks Wide(const char* p, char mark) 
   return {WideEndBits(p), marks_lo | static_cast<uint64_t>(marks_hi) << 32};
 }
 
-// Wide with the line ends only; marks stay 0.
 __attribute__((target("avx2"))) inline LineMasks WideEnds(const char* p) {
   return {WideEndBits(p), 0};
 }
@@ -100,38 +99,64 @@ inline const bool kWideMasks = __builtin_cpu_supports("avx2");
 #if defined(VOX_HAS_AVX2_MASKS)
 namespace line_masks_detail {
 
-__attribute__((target("avx2"))) inline void WideBlocks(const char* p, size_t blocks, char mark,
-                                                       LineMasks* out) {
-  for (size_t i = 0; i < blocks; ++i) out[i] = Wide(p + 64 * i, mark);
+// The masks of `blocks` blocks, and whether the first `checked` of them
+// hold no NUL: the smallest byte of those is kept on the way, and a NUL is
+// the only byte that makes it 0. Two loops, so that the one after the blocks
+// checked does no more than compute masks.
+template <typename BlockMasks>
+__attribute__((target("avx2"))) inline bool WideBlocksOf(const char* p, size_t blocks,
+                                                         size_t checked, LineMasks* out,
+                                                         BlockMasks masks) {
+  __m256i least = _mm256_set1_epi8(-1);
+  size_t i = 0;
+  for (; i < checked; ++i) {
+    const char* const b = p + 64 * i;
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+    least = _mm256_min_epu8(least, _mm256_min_epu8(lo, hi));
+    out[i] = masks(b);
+  }
+  for (; i < blocks; ++i) out[i] = masks(p + 64 * i);
+  const __m256i nuls = _mm256_cmpeq_epi8(least, _mm256_setzero_si256());
+  return _mm256_testz_si256(nuls, nuls) != 0;
 }
 
-__attribute__((target("avx2"))) inline void WideEndBlocks(const char* p, size_t blocks,
-                                                          LineMasks* out) {
-  for (size_t i = 0; i < blocks; ++i) out[i] = WideEnds(p + 64 * i);
+__attribute__((target("avx2"))) inline bool WideBlocks(const char* p, size_t blocks, size_t checked,
+                                                       char mark, LineMasks* out) {
+  return WideBlocksOf(
+      p, blocks, checked,
+      out, [mark](const char* b) __attribute__((target("avx2"))) { return Wide(b, mark); });
+}
+
+__attribute__((target("avx2"))) inline bool WideEndBlocks(const char* p, size_t blocks,
+                                                          size_t checked, LineMasks* out) {
+  return WideBlocksOf(
+      p, blocks, checked, out,
+      [](const char* b) __attribute__((target("avx2"))) { return WideEnds(b); });
 }
 
 }  // namespace line_masks_detail
 #endif
 
 // The masks of `blocks` blocks of 64 bytes from p on, into out[0, blocks);
-// all of their bytes must be readable.
-inline void ComputeLineMasks(const char* p, size_t blocks, char mark, LineMasks* out) {
+// all of their bytes must be readable. True when it is known on the way
+// that the first `checked` blocks hold no NUL byte; false when they hold
+// one, or when it was not looked at (the caller looks itself).
+inline bool ComputeLineMasks(const char* p, size_t blocks, size_t checked, char mark,
+                             LineMasks* out) {
 #if defined(VOX_HAS_AVX2_MASKS)
-  if (line_masks_detail::kWideMasks) {
-    line_masks_detail::WideBlocks(p, blocks, mark, out);
-    return;
-  }
+  if (line_masks_detail::kWideMasks)
+    return line_masks_detail::WideBlocks(p, blocks, checked, mark, out);
 #endif
   for (size_t i = 0; i < blocks; ++i) out[i] = line_masks_detail::Portable(p + 64 * i, mark);
+  return false;
 }
 
 // ComputeLineMasks for the line ends only: every marks mask is 0.
-inline void ComputeLineEnds(const char* p, size_t blocks, LineMasks* out) {
+inline bool ComputeLineEnds(const char* p, size_t blocks, size_t checked, LineMasks* out) {
 #if defined(VOX_HAS_AVX2_MASKS)
-  if (line_masks_detail::kWideMasks) {
-    line_masks_detail::WideEndBlocks(p, blocks, out);
-    return;
-  }
+  if (line_masks_detail::kWideMasks)
+    return line_masks_detail::WideEndBlocks(p, blocks, checked, out);
 #endif
   // A line end is no mark: the portable masks with it as the mark hold
   // only line ends twice.
@@ -139,6 +164,7 @@ inline void ComputeLineEnds(const char* p, size_t blocks, LineMasks* out) {
     out[i] = line_masks_detail::Portable(p + 64 * i, kLineFeed);
     out[i].marks = 0;
   }
+  return false;
 }
 
 // The masks of p[0, 64); all 64 bytes must be readable.

@@ -192,13 +192,20 @@ bool LineReader::Fill() {
   mask_base_ = kNoMasks;
   block_mark_ = 0;
   if (nul_checked_) {
-    // Once per block: a NUL byte is rare, and lines need not look for it.
+    // Once per block, when first asked: a NUL byte is rare, and lines need
+    // not look for it. The block masks find it on the way (PrepareBlockMasks).
     // The bytes before the new ones were all read as lines without one.
-    const void* nul = std::memchr(buffer_.get() + start, '\0', got);
-    nul_at_ = nul == nullptr ? kNoNul
-                             : static_cast<size_t>(static_cast<const char*>(nul) - buffer_.get());
+    nul_known_ = false;
+    nul_from_ = start;
   }
   return got > 0;
+}
+
+void LineReader::FindNul() {
+  const void* nul = std::memchr(buffer_.get() + nul_from_, '\0', end_ - nul_from_);
+  nul_at_ =
+      nul == nullptr ? kNoNul : static_cast<size_t>(static_cast<const char*>(nul) - buffer_.get());
+  nul_known_ = true;
 }
 
 bool LineReader::AtEnd() { return !Fill(); }
@@ -371,7 +378,7 @@ bool LineReader::ReadShortLine(std::string_view* line, ReadResult* result, char 
       length = static_cast<size_t>(static_cast<const char*>(hit) - start);
     }
     line_end = 1;
-    if (nul_checked_ && nul_at_ < begin_ + length) {
+    if (nul_checked_ && nul_at() < begin_ + length) {
       *result = Refuse(kNulByte);
       return true;
     }
@@ -390,14 +397,14 @@ bool LineReader::ReadShortLine(std::string_view* line, ReadResult* result, char 
     }
     line_end = 2;
     if (length + line_end > available) return false;
-    if (!checked_ && nul_checked_ && nul_at_ < begin_ + length) {
+    if (!checked_ && nul_checked_ && nul_at() < begin_ + length) {
       *result = Refuse(kNulByte);
       return true;
     }
     if (checked_) {
       // The first offending byte decides: the NUL, then the byte after the CR.
       int failure = 0;
-      if (nul_at_ < begin_ + length)
+      if (nul_at() < begin_ + length)
         failure = kNulByte;
       else if (start[length + 1] != kLineFeed)
         failure = kCrWithoutLf;
@@ -430,10 +437,33 @@ void LineReader::PrepareBlockMasks(char mark) {
         std::min(std::max(blocks + 1, 2 * block_masks_size_), (capacity_ + 63) / 64 + 1);
     block_masks_.reset(new LineMasks[block_masks_size_]);
   }
-  if (mark == kEndsOnly) {
-    ComputeLineEnds(buffer_.get() + 64 * first, blocks - first, block_masks_.get() + first);
-  } else {
-    ComputeLineMasks(buffer_.get() + 64 * first, blocks - first, mark, block_masks_.get() + first);
+  // The whole blocks of the bytes not yet looked at for a NUL are looked at
+  // with the masks, the zeroed padding after the last one's bytes left out;
+  // those before the first block, by themselves.
+  if (!nul_known_ && nul_from_ < 64 * first) {
+    const size_t lead = std::min(64 * first, end_) - nul_from_;
+    const void* nul = std::memchr(buffer_.get() + nul_from_, '\0', lead);
+    if (nul != nullptr) {
+      nul_at_ = static_cast<size_t>(static_cast<const char*>(nul) - buffer_.get());
+      nul_known_ = true;
+    } else {
+      nul_from_ += lead;
+    }
+  }
+  const size_t whole = end_ / 64;
+  const bool look = !nul_known_ && whole > first;
+  const size_t checked = look ? whole - first : 0;
+  const char* const from = buffer_.get() + 64 * first;
+  const bool no_nul =
+      mark == kEndsOnly
+          ? ComputeLineEnds(from, blocks - first, checked, block_masks_.get() + first)
+          : ComputeLineMasks(from, blocks - first, checked, mark, block_masks_.get() + first);
+  if (look && no_nul) {
+    // Then only the bytes of the last block, whole or not, may hold one.
+    nul_from_ = std::max(nul_from_, 64 * whole);
+    FindNul();
+  } else if (!nul_known_) {
+    FindNul();
   }
   block_masks_[blocks] = LineMasks{};
   block_mark_ = mark;

@@ -281,7 +281,18 @@ class LineReader final : public LineSource {
   bool stop_at_long_;  // kTranslation
   static constexpr size_t kNoNul = static_cast<size_t>(-1);
   size_t nul_at_ = kNoNul;  // nul_checked_: index of the first NUL in the buffer
-  uint64_t lines_ = 0;      // lines handed out
+  // nul_at_ stands for the bytes read; else the bytes from nul_from_ on are
+  // still to be looked at (those before it hold none).
+  bool nul_known_ = true;
+  size_t nul_from_ = 0;
+  // nul_at_, looked for first when a refill left it open.
+  size_t nul_at() {
+    if (!nul_known_) FindNul();
+    return nul_at_;
+  }
+  // Sets nul_at_ by a look at the bytes from nul_from_ on.
+  void FindNul();
+  uint64_t lines_ = 0;  // lines handed out
   uint64_t error_line_ = 0;
   // Two bytes as one load compares them: CR LF, an LF and any byte, and the
   // bits of the first of the two.

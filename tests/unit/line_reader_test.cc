@@ -516,9 +516,9 @@ TEST(ReadLineWithMark, AgreesWithReadSourceLineAcrossTheBlocks) {
     std::string_view end;
     char bad;      // put once at a random place; 0 for none
     size_t chunk;  // bytes a read of the marked reading hands out at most; 0: as asked
-  } cases[] = {{"\r\n", 0, 0},    {"\n", 0, 0},      {"\r\n", '\0', 0},
-               {"\r\n", '\n', 0}, {"\r\n", '\r', 0}, {"\n", '\0', 0},
-               {"\r\n", 0, 997},  {"\n", 0, 61},     {"\r\n", '\n', 4093}};
+  } cases[] = {{"\r\n", 0, 0},       {"\n", 0, 0},        {"\r\n", '\0', 0}, {"\r\n", '\n', 0},
+               {"\r\n", '\r', 0},    {"\n", '\0', 0},     {"\r\n", 0, 997},  {"\n", 0, 61},
+               {"\r\n", '\n', 4093}, {"\r\n", '\0', 997}, {"\n", '\0', 61}};
   for (const auto& c : cases) {
     std::string content;
     while (content.size() < 1300 * 1024) {
@@ -539,6 +539,40 @@ TEST(ReadLineWithMark, AgreesWithReadSourceLineAcrossTheBlocks) {
     EXPECT_EQ(c.bad == 0, plain.error() == 0) << int{c.bad} << " " << c.chunk;
     RealDisk().Close(plain_fd);
     RealDisk().Close(marked_fd);
+  }
+}
+
+// A NUL at any place of a file's last blocks, whole or cut by the end of
+// the bytes read, refuses the marked reading at the same line as the plain
+// one; the bytes after the last one read (zeros for the masks) refuse none.
+TEST(ReadLineWithMark, ANulAnywhereInTheLastBlocksIsRefused) {
+  test::TempDir dir;
+  for (const std::string_view end : {std::string_view("\r\n"), std::string_view("\n")}) {
+    std::string clean;
+    for (size_t i = 0; clean.size() < 1000 + (i % 3); ++i)
+      clean += std::string(i % 29, i % 5 == 0 ? '&' : 'a') + std::string(end);
+    for (size_t at = clean.size() - 140; at <= clean.size(); ++at) {
+      SCOPED_TRACE(::testing::Message() << "end " << end.size() << " NUL at " << at);
+      std::string content = clean;
+      if (at < content.size()) content[at] = '\0';
+      dir.Write("f", content);
+      const Fd plain_fd = OpenForReading(dir / "f");
+      const Fd marked_fd = OpenForReading(dir / "f");
+      LineReader plain(RealDisk(), plain_fd, LineCheck::kSource);
+      LineReader marked(RealDisk(), marked_fd, LineCheck::kSource);
+      ASSERT_NO_FATAL_FAILURE(ExpectMarkedReadingAgrees(plain, marked));
+      EXPECT_EQ(marked.error(), plain.error());
+      EXPECT_EQ(marked.error_line(), plain.error_line());
+      // A NUL in place of a line end's byte may be read as the CR's LF.
+      if (at < content.size() && clean[at] != '\n') {
+        EXPECT_EQ(plain.error(), kNulByte);
+      }
+      if (at == content.size()) {
+        EXPECT_EQ(plain.error(), 0);
+      }
+      RealDisk().Close(plain_fd);
+      RealDisk().Close(marked_fd);
+    }
   }
 }
 
