@@ -79,12 +79,15 @@ class GroupWalk {
   // Reads the next line into line_, counting it in `lines`; false at the
   // end or at a line too long (read_ says which).
   VOX_ALWAYS_INLINE bool Read(uint64_t& lines) {
-    read_ = in_.ReadLine(&line_, '&', &last_ampersand_);
-    // The group's lines are held in the reader's buffer, which a refill may
-    // have moved.
-    if (in_.moves() != moves_) [[unlikely]]
-      MoveViews();
-    if (read_ != ReadResult::kLine) return false;
+    // The usual line is read without a refill. read_ stays kLine: it is set
+    // by the slow way only, and after any other result nothing is read.
+    if (!in_.ReadUsualLine(&line_, '&', &last_ampersand_)) [[unlikely]] {
+      read_ = in_.ReadLineSlowly(&line_, '&', &last_ampersand_);
+      // The group's lines are held in the reader's buffer, which a refill
+      // may have moved.
+      if (in_.moves() != moves_) MoveViews();
+      if (read_ != ReadResult::kLine) return false;
+    }
     ++lines;
     return true;
   }

@@ -61,6 +61,15 @@ class LineReader final : public LineSource {
   // or npos. The same look at the bytes finds both. Inline: the usual line,
   // short and whole in the buffer, is found by the masks of its blocks.
   VOX_ALWAYS_INLINE ReadResult ReadLine(std::string_view* line, char mark, size_t* last_mark) {
+    if (ReadUsualLine(line, mark, last_mark)) return ReadResult::kLine;
+    return ReadLineSlowly(line, mark, last_mark);
+  }
+  // ReadLine's inline part: reads the usual line (shorter than the limit,
+  // its line end whole in the buffer, no NUL before it) when the block masks
+  // of `mark` stand, and returns true; else reads nothing and returns false,
+  // and ReadLineSlowly reads the line. It never refills the buffer, so views
+  // of held bytes do not move.
+  VOX_ALWAYS_INLINE bool ReadUsualLine(std::string_view* line, char mark, size_t* last_mark) {
     // Block masks stand only once the line end is decided.
     if (mark != 0 && mark == block_mark_) {
       const char* const buffer = buffer_.get();
@@ -79,7 +88,7 @@ class LineReader final : public LineSource {
           marks_base = base;
         }
         base += 64;
-        if (base >= stop) return ReadLineSlowly(line, mark, last_mark);
+        if (base >= stop) return false;
         ++masks;
         from = ~uint64_t{0};
         ends = masks->ends;
@@ -92,8 +101,7 @@ class LineReader final : public LineSource {
       // the slow way's.
       uint16_t pair;
       std::memcpy(&pair, buffer + at, 2);
-      if (((pair & usual_looked_) ^ usual_pair_) != 0 || at >= stop)
-        return ReadLineSlowly(line, mark, last_mark);
+      if (((pair & usual_looked_) ^ usual_pair_) != 0 || at >= stop) return false;
       const uint64_t before = masks->marks & from & ((uint64_t{1} << end) - 1);
       if (before != 0) {
         marks = before;
@@ -103,10 +111,12 @@ class LineReader final : public LineSource {
       begin_ = at + usual_end_size_;
       ++lines_;
       *line = std::string_view(buffer + start, at - start);
-      return ReadResult::kLine;
+      return true;
     }
-    return ReadLineSlowly(line, mark, last_mark);
+    return false;
   }
+  // ReadLine(line, mark, last_mark) for every line the inline part leaves.
+  ReadResult ReadLineSlowly(std::string_view* line, char mark, size_t* last_mark);
   ReadResult NextLine(std::string_view* line) override { return ReadLine(line); }
   // ReadSourceLine that also writes the line to `copy`, without its line end;
   // a too-long line whole, its characters beyond the first 210 included.
@@ -237,8 +247,6 @@ class LineReader final : public LineSource {
   // one).
   static constexpr char kEndsOnly = kLineFeed;
   void PrepareBlockMasks(char mark);
-  // ReadLine(line, mark, last_mark) for every line the inline part leaves.
-  ReadResult ReadLineSlowly(std::string_view* line, char mark, size_t* last_mark);
   // Any line, also one too long; `rest` as in ReadSourceLine. With
   // `head_written`, a too-long line whose rest goes to `rest` has its first
   // characters written there before that rest, and *head_written is set.
