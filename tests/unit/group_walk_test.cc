@@ -113,6 +113,35 @@ TEST(GroupWalkTest, HandsOutLinesAndWholeGroupsInOrder) {
   }
 }
 
+// More languages in one group than a set of 64 bits tells apart: every new
+// one joins, whichever tags share a bit, and a repeated one, of any length,
+// ends the group as a stray line.
+TEST(GroupWalkTest, ManyLanguagesJoinAndARepeatedOneEndsTheGroup) {
+  std::vector<std::string> source = {"? 'a'  && VOX(us)"};
+  std::string tags = "VOX(us) ";
+  std::vector<std::string> codes;
+  for (int i = 0; i < 90; ++i) {
+    // Two letters, then some longer and shorter codes among them.
+    std::string code = {static_cast<char>('a' + i % 26), static_cast<char>('a' + i / 26)};
+    if (i % 9 == 4) code += "x";
+    if (i % 11 == 5) code = code.substr(0, 1);
+    codes.push_back(code);
+    source.push_back("* ? 'b'  && VOX(" + code + ")");
+    tags += "VOX(" + code + ") ";
+  }
+  for (const size_t repeated : {size_t{0}, size_t{13}, size_t{40}, size_t{89}}) {
+    SCOPED_TRACE(repeated);
+    std::vector<std::string> lines = source;
+    lines.push_back("* ? 'c'  && VOX(" + codes[repeated] + ")");
+    lines.push_back("? 'd'  && VOX(de)");
+    lines.push_back("* ? 'e'  && VOX(" + codes[repeated] + ")");
+    const std::vector<std::string> expected = {
+        "group 1: " + tags, "stray 92: VOX(" + codes[repeated] + ")",
+        "group 93: VOX(de) VOX(" + codes[repeated] + ") ", "end"};
+    EXPECT_EQ(Walk(Lf(lines), GroupRule::kAnnotated), expected);
+  }
+}
+
 TEST(GroupWalkTest, EndsAtALineTooLongAfterTheGroupItCutShort) {
   const std::string too_long(230, 'x');
   const struct {
