@@ -109,12 +109,14 @@ WalkItem GroupWalk::HandGroup(Role held) {
   held_role_ = held;
   cut_short_ = read_ == ReadResult::kTooLong;
   group_out_ = true;
+  resume_ = true;
   line_number_ = group_.first_line();
   return WalkItem::kGroup;
 }
 
 WalkItem GroupWalk::Ended() {
   ended_ = true;
+  resume_ = true;
   if (read_ != ReadResult::kTooLong) return WalkItem::kEnd;
   line_number_ = lines_ + 1;
   return WalkItem::kTooLong;
@@ -139,6 +141,7 @@ VOX_ALWAYS_INLINE WalkItem GroupWalk::Walk(Role role, bool have_line) {
           lines_ = lines;
           line_number_ = lines;
           ended_ = true;
+          resume_ = true;
           return WalkItem::kOverflow;
         }
         StartOrJoin(lines);
@@ -168,6 +171,7 @@ WalkItem GroupWalk::Resume() {
     in_.ReleaseHold();
     entry_ = &group_.free_entry();
     group_out_ = false;
+    resume_ = ended_;
     cut_short_ = false;
   }
   if (ended_) return WalkItem::kEnd;

@@ -42,7 +42,7 @@ class GroupWalk {
   // hand that the rule tells at once from a group's line.
   VOX_ALWAYS_INLINE WalkItem Next() {
     // A group handed out last is followed by the line that ended it.
-    if (group_out_ || ended_) return Resume();
+    if (resume_) return Resume();
     uint64_t lines = lines_;
     if (!Read(lines)) {
       line_number_ = lines;
@@ -139,6 +139,7 @@ class GroupWalk {
   bool held_ = false;  // line_ (and entry_) ended the group handed out last
   Role held_role_ = Role::kPlain;
   bool group_out_ = false;  // group_ was handed out: emptied at the next call
+  bool resume_ = false;     // group_out_ or ended_: one flag for Next to look at
   bool cut_short_ = false;
   bool ended_ = false;
   uint64_t moves_;  // the reader's moves() that the views follow
