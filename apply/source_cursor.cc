@@ -94,6 +94,8 @@ VOX_ALWAYS_INLINE bool TakesApartAs(std::string_view line, const LineEntry& like
 }  // namespace
 
 VOX_ALWAYS_INLINE std::string_view SourceCursor::KeepPending(LineEntry* entry) {
+  if (in_.InBuffer(pending_line_)) [[likely]]
+    return pending_line_;
   // Room for the commented lines of the usual group, less than a page, so
   // that memory stays as it was; a line that finds no room left is kept by
   // its entry.
@@ -138,6 +140,17 @@ VOX_ALWAYS_INLINE void SourceCursor::SplitPending(size_t last_pair,
   MakeLineEntry(pending_line_, last_pair, entry);
 }
 
+VOX_ALWAYS_INLINE bool SourceCursor::ReadAheadInGroup(LineGroup* group) {
+  if (!ReadAhead()) return false;
+  if (in_.moves() != moves_) [[unlikely]] {
+    for (uint32_t i = 0; i < group->count(); ++i)
+      group->entry(i).MoveViews(in_.moved_from(), in_.moved_size(), in_.moved_to());
+    in_.FollowedMoves();
+    moves_ = in_.moves();
+  }
+  return true;
+}
+
 bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like,
                              const LineEntry* spare) {
   group->Clear();
@@ -145,6 +158,18 @@ bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like,
   kept_size_ = 0;
   if (spare != nullptr && spare->tag.empty()) spare = nullptr;
   if (!ReadAhead() || pending_too_long_ || !HasQuote(pending_line_)) return false;
+  // The group's lines may view the buffer from its first line on: no read
+  // follows before the group is used.
+  in_.HoldFrom(pending_line_.data());
+  moves_ = in_.moves();
+  const bool read = ReadHeldGroup(group, like, spare);
+  in_.ReleaseHold();
+  return read;
+}
+
+VOX_ALWAYS_INLINE bool SourceCursor::ReadHeldGroup(LineGroup* group,
+                                                   std::span<const LineEntry> like,
+                                                   const LineEntry* spare) {
   // Each line is taken apart in the group's free entry, and joins it where
   // it stands; the line that ends the group stays pending as a line only.
   SplitPending(std::string_view::npos, &like, spare, &group->free_entry());
@@ -157,7 +182,7 @@ bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like,
     // it ends where the group is full.
     if (group->count() == LineGroup::kCapacity) return true;
     // Only a commented string line with a tag joins: without "&&" it has none.
-    if (!ReadAhead() || pending_too_long_) return true;
+    if (!ReadAheadInGroup(group) || pending_too_long_) return true;
     LineEntry& entry = group->free_entry();
     // A line taken apart as the next offered one, which has a tag: its "&&"
     // and its marker are known without looking for them.

@@ -38,7 +38,8 @@ class SourceCursor {
   // them, or differing from it only by a "*" over a blank before its code,
   // is taken apart as that one was, without being looked at again: the
   // group's entries then view the parts of `like`, which must outlive the
-  // group's use.
+  // group's use, and the text of a line that differs by its marker views
+  // the reader's buffer, valid until the cursor reads on.
   // `spare`, when given, is one more line that a line of the group may be
   // (at any place): taken apart as it was, it does not count as offered.
   bool ReadGroup(LineGroup* group, std::span<const LineEntry> like = {},
@@ -68,9 +69,15 @@ class SourceCursor {
   // `commented`): views of its parts, the text copied (to kept_) only when
   // the marker differs.
   void TakePendingAs(const LineEntry& like, bool commented, LineEntry* entry);
-  // A copy of pending_line_ in kept_, valid until the next ReadGroup (in
-  // `entry`'s storage when kept_ is full).
+  // pending_line_ as the group's entries keep it: a view of the reader's
+  // buffer, which holds the group's lines, else a copy in kept_, valid until
+  // the next ReadGroup (in `entry`'s storage when kept_ is full).
   std::string_view KeepPending(LineEntry* entry);
+  // ReadGroup with the group's lines held in the reader's buffer.
+  bool ReadHeldGroup(LineGroup* group, std::span<const LineEntry> like, const LineEntry* spare);
+  // ReadAhead within a group, whose views follow the held bytes when the
+  // reader moved them.
+  bool ReadAheadInGroup(LineGroup* group);
 
   LineReader& in_;
   OutputFile* out_;
@@ -81,8 +88,10 @@ class SourceCursor {
   bool lost_line_ = false;
   uint64_t next_line_ = 1;
   uint32_t lines_as_offered_ = 0;
+  uint64_t moves_ = 0;  // the reader's moves() that the group's views follow
   std::string scratch_;
-  // The texts of the lines of the group in hand that TakePendingAs copied.
+  // The texts of the lines of the group in hand that TakePendingAs copied
+  // (read the long way).
   std::unique_ptr<char[]> kept_;
   size_t kept_size_ = 0;
 };

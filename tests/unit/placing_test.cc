@@ -272,5 +272,64 @@ TEST(Placing, EveryCommentedLineOfAGroupKeepsItsOwnText) {
   }
 }
 
+// Lines of a group taken as lines offered keep their texts when the reader
+// refills its buffer while the group is read, moving the bytes of the lines
+// read before: small blocks put the buffer's edge at every line of it.
+TEST(Placing, GroupLinesKeepTheirTextsAcrossTheReadersRefills) {
+  const std::vector<std::string> texts = {
+      "  ? 'first line of the group'  && VOX(us)",
+      "* ? 'second line, commented'  && VOX(de)",
+      "  ? 'third line, active in the source'  && VOX(fr)",
+      "* ? 'fourth line'  && VOX(it)",
+  };
+  // The lines offered: the source's with their markers taken off, the
+  // third one differing from the source's.
+  const std::vector<std::string> like = {
+      "  ? 'first line of the group'  && VOX(us)",
+      "  ? 'second line, commented'  && VOX(de)",
+      "  ? 'third line, not the source's'  && VOX(fr)",
+      "  ? 'fourth line'  && VOX(it)",
+  };
+  std::vector<LineEntry> offered(like.size());
+  for (size_t i = 0; i < like.size(); ++i) MakeLineEntry(like[i], &offered[i]);
+  for (const size_t before : {0u, 1u, 2u, 5u}) {
+    std::string source;
+    for (size_t i = 0; i < before; ++i) source += "x = " + std::to_string(i) + "\r\n";
+    // The third line ends the group: an active line starts the next one.
+    for (const std::string& text : texts) source += text + "\r\n";
+    source += "x\r\n";
+    TempDir dir;
+    dir.Write("S.PRG", source);
+    for (const size_t first : {16u, 24u, 40u, 64u, 100u}) {
+      for (const size_t large : {64u, 128u, 256u}) {
+        SCOPED_TRACE(std::to_string(before) + " lines before, blocks " + std::to_string(first) +
+                     " and " + std::to_string(large));
+        Fd fd = -1;
+        ASSERT_EQ(RealDisk().OpenRead(dir / "S.PRG", &fd), 0);
+        ScopedFd closing(RealDisk(), fd);
+        LineReader in(RealDisk(), fd, LineCheck::kSource);
+        in.SetBlockSizes(first, large);
+        SourceCursor cursor(in, nullptr);
+        ASSERT_TRUE(cursor.CopyUpTo(before + 1));
+        LineGroup group;
+        ASSERT_TRUE(cursor.ReadGroup(&group, offered));
+        ASSERT_EQ(group.count(), 2u);
+        EXPECT_EQ(cursor.lines_as_offered(), 2u);
+        for (uint32_t i = 0; i < group.count(); ++i) {
+          EXPECT_EQ(group.entry(i).text, texts[i]);
+          EXPECT_EQ(group.entry(i).commented, i == 1);
+        }
+        EXPECT_EQ(group.entry(1).tag, "VOX(de)");
+        EXPECT_EQ(group.entry(1).code, "  ? 'second line, commented'");
+        // The line after the group is the next one read, whole.
+        ASSERT_TRUE(cursor.ReadGroup(&group, {}));
+        ASSERT_GE(group.count(), 1u);
+        EXPECT_EQ(group.entry(0).text, texts[2]);
+        EXPECT_EQ(in.error(), 0);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vox
