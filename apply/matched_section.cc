@@ -213,8 +213,10 @@ bool MatchedSection::ApplyAtStatedPlace(TranslationGroup& group) {
     return false;
   // The source lines the group stands for (writing it may add one).
   const uint32_t count = source_group_.count();
-  const bool applied = !Refused(source_group_, static_cast<uint64_t>(predicted)) &&
-                       WriteGroup(group, static_cast<uint64_t>(predicted), main_line);
+  // The cursor saw whether a line hides text as it took the lines apart.
+  const bool applied =
+      !(cursor.hides_text() && Refused(source_group_, static_cast<uint64_t>(predicted))) &&
+      WriteGroup(group, static_cast<uint64_t>(predicted), main_line);
   CountMove(applied, static_cast<uint64_t>(predicted), count, group);
   shift_ = ShiftAfter(static_cast<uint64_t>(predicted), count, group.first, group.count);
   return true;

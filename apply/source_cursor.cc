@@ -155,6 +155,7 @@ bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like,
                              const LineEntry* spare) {
   group->Clear();
   lines_as_offered_ = 0;
+  hides_text_ = false;
   kept_size_ = 0;
   if (spare != nullptr && spare->tag.empty()) spare = nullptr;
   if (!ReadAhead() || pending_too_long_ || !HasQuote(pending_line_)) return false;
@@ -175,6 +176,7 @@ VOX_ALWAYS_INLINE bool SourceCursor::ReadHeldGroup(LineGroup* group,
   SplitPending(std::string_view::npos, &like, spare, &group->free_entry());
   if (RoleOfStringLine(group->free_entry(), *group) != StringLineRole::kStarts) return false;
   for (;;) {
+    hides_text_ |= group->free_entry().hides_text;
     group->AddFreeEntry(next_line_);
     has_pending_ = false;
     ++next_line_;

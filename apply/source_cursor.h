@@ -47,6 +47,8 @@ class SourceCursor {
   // How many lines of the group that ReadGroup read last were taken apart
   // as lines offered to it.
   uint32_t lines_as_offered() const { return lines_as_offered_; }
+  // Whether the annotation of a line of that group hides text.
+  bool hides_text() const { return hides_text_; }
   // Deals with the next `count` lines without copying them; they are taken
   // apart into `group` (as far as it holds them).
   void DropLines(uint64_t count, LineGroup* group);
@@ -88,6 +90,7 @@ class SourceCursor {
   bool lost_line_ = false;
   uint64_t next_line_ = 1;
   uint32_t lines_as_offered_ = 0;
+  bool hides_text_ = false;
   uint64_t moves_ = 0;  // the reader's moves() that the group's views follow
   std::string scratch_;
   // The texts of the lines of the group in hand that TakePendingAs copied
