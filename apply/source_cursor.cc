@@ -151,23 +151,7 @@ VOX_ALWAYS_INLINE bool SourceCursor::ReadAheadInGroup(LineGroup* group) {
   return true;
 }
 
-bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like,
-                             const LineEntry* spare) {
-  group->Clear();
-  lines_as_offered_ = 0;
-  hides_text_ = false;
-  kept_size_ = 0;
-  if (spare != nullptr && spare->tag.empty()) spare = nullptr;
-  if (!ReadAhead() || pending_too_long_ || !HasQuote(pending_line_)) return false;
-  // The group's lines may view the buffer from its first line on: no read
-  // follows before the group is used.
-  in_.HoldFrom(pending_line_.data());
-  moves_ = in_.moves();
-  const bool read = ReadHeldGroup(group, like, spare);
-  in_.ReleaseHold();
-  return read;
-}
-
+template <bool kOffered>
 VOX_ALWAYS_INLINE bool SourceCursor::ReadHeldGroup(LineGroup* group,
                                                    std::span<const LineEntry> like,
                                                    const LineEntry* spare) {
@@ -184,7 +168,7 @@ VOX_ALWAYS_INLINE bool SourceCursor::ReadHeldGroup(LineGroup* group,
     // it ends where the group is full.
     if (group->count() == LineGroup::kCapacity) return true;
     // Only a commented string line with a tag joins: without "&&" it has none.
-    if (!ReadAheadInGroup(group) || pending_too_long_) return true;
+    if (!(kOffered ? ReadAheadInGroup(group) : ReadAhead()) || pending_too_long_) return true;
     LineEntry& entry = group->free_entry();
     // A line taken apart as the next offered one, which has a tag: its "&&"
     // and its marker are known without looking for them.
@@ -216,6 +200,32 @@ VOX_ALWAYS_INLINE bool SourceCursor::ReadHeldGroup(LineGroup* group,
     SplitPending(pair, &like, spare, &entry);
     if (RoleOfStringLine(entry, *group) != StringLineRole::kJoins) return true;
   }
+}
+
+template <bool kOffered>
+VOX_ALWAYS_INLINE bool SourceCursor::ReadGroupOf(LineGroup* group, std::span<const LineEntry> like,
+                                                 const LineEntry* spare) {
+  group->Clear();
+  lines_as_offered_ = 0;
+  hides_text_ = false;
+  kept_size_ = 0;
+  if (spare != nullptr && spare->tag.empty()) spare = nullptr;
+  if (!ReadAhead() || pending_too_long_ || !HasQuote(pending_line_)) return false;
+  if (!kOffered) return ReadHeldGroup<false>(group, {}, nullptr);
+  // Lines taken apart as lines offered may view the buffer: the reader keeps
+  // its bytes from the group's first line on while the group is read. No
+  // read follows before the group is used.
+  in_.HoldFrom(pending_line_.data());
+  const bool read = ReadHeldGroup<true>(group, like, spare);
+  in_.ReleaseHold();
+  return read;
+}
+
+bool SourceCursor::ReadGroup(LineGroup* group) { return ReadGroupOf<false>(group, {}, nullptr); }
+
+bool SourceCursor::ReadGroup(LineGroup* group, std::span<const LineEntry> like,
+                             const LineEntry* spare) {
+  return ReadGroupOf<true>(group, like, spare);
 }
 
 void SourceCursor::DropLines(uint64_t count, LineGroup* group) {

@@ -42,8 +42,10 @@ class SourceCursor {
   // the reader's buffer, valid until the cursor reads on.
   // `spare`, when given, is one more line that a line of the group may be
   // (at any place): taken apart as it was, it does not count as offered.
-  bool ReadGroup(LineGroup* group, std::span<const LineEntry> like = {},
+  bool ReadGroup(LineGroup* group, std::span<const LineEntry> like,
                  const LineEntry* spare = nullptr);
+  // ReadGroup with no lines offered.
+  bool ReadGroup(LineGroup* group);
   // How many lines of the group that ReadGroup read last were taken apart
   // as lines offered to it.
   uint32_t lines_as_offered() const { return lines_as_offered_; }
@@ -75,8 +77,12 @@ class SourceCursor {
   // buffer, which holds the group's lines, else a copy in kept_, valid until
   // the next ReadGroup (in `entry`'s storage when kept_ is full).
   std::string_view KeepPending(LineEntry* entry);
-  // ReadGroup with the group's lines held in the reader's buffer.
+  // ReadGroupOf after the group's first line is read.
+  template <bool kOffered>
   bool ReadHeldGroup(LineGroup* group, std::span<const LineEntry> like, const LineEntry* spare);
+  // ReadGroup, with lines offered (kOffered) or none.
+  template <bool kOffered>
+  bool ReadGroupOf(LineGroup* group, std::span<const LineEntry> like, const LineEntry* spare);
   // ReadAhead within a group, whose views follow the held bytes when the
   // reader moved them.
   bool ReadAheadInGroup(LineGroup* group);
@@ -91,7 +97,9 @@ class SourceCursor {
   uint64_t next_line_ = 1;
   uint32_t lines_as_offered_ = 0;
   bool hides_text_ = false;
-  uint64_t moves_ = 0;  // the reader's moves() that the group's views follow
+  // The reader's moves() that the views of the group in hand follow (it
+  // moves bytes only for a hold).
+  uint64_t moves_ = 0;
   std::string scratch_;
   // The texts of the lines of the group in hand that TakePendingAs copied
   // (read the long way).
