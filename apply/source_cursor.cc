@@ -80,7 +80,9 @@ VOX_ALWAYS_INLINE bool TakesApartAs(std::string_view line, const LineEntry& like
   // blanks before it and the rest after it are then compared, once each.
   const size_t marker = LeadingSpaces(line);
   if (marker < size && line[marker] == '*' && text[marker] == ' ') {
-    if (like.commented || LeadingSpaces(text) <= marker ||
+    // `like` begins with blanks up to the marker's place when its bytes
+    // before it are the line's, which are blanks (there are none usually).
+    if (like.commented || (marker != 0 && std::memcmp(line.data(), text.data(), marker) != 0) ||
         std::memcmp(line.data() + marker + 1, text.data() + marker + 1, size - marker - 1) != 0)
       return false;
     *commented = true;
