@@ -85,8 +85,10 @@ bool MatchedSection::WriteGroup(const TranslationGroup& group, uint64_t start, u
   const LineEntry& translated = group.lines.entry(main);
   // A plain string line stays, as the line of the language a source names none
   // in; `annotated` when it is kept beside the translated line.
-  const bool annotated =
-      TagPlainFirstLine(source_group_, kDefaultTag) && !SameTag(language, kDefaultTag);
+  // (Most first lines have a tag: only one without is looked at further.)
+  const bool annotated = !source_group_.IsEmpty() && source_group_.entry(0).tag.empty() &&
+                         TagPlainFirstLine(source_group_, kDefaultTag) &&
+                         !SameTag(language, kDefaultTag);
   const uint32_t in_source = source_group_.IndexOfTag(language);
   const uint32_t from = TranslatedFrom(source_group_, in_source);
   const TranslatedLineCheck check =
