@@ -25,62 +25,71 @@ VOX_ALWAYS_INLINE bool LineSwitcher::WriteGroup(LineSink& out, std::string_view 
   return false;
 }
 
+// Inline: one item of the walk, written; false, with end_ naming the
+// reason, when the output must be abandoned.
+VOX_ALWAYS_INLINE bool LineSwitcher::Take(WalkItem item, GroupWalk& walk, LineSink& out,
+                                          std::string_view tag) {
+  switch (item) {
+    case WalkItem::kPlain:
+    case WalkItem::kNeutral:
+    case WalkItem::kStray:
+      // Copied as it is, never switched.
+      out.WriteLine(walk.line());
+      return true;
+    case WalkItem::kGroup: {
+      end_.had_group = true;
+      if (walk.cut_short()) [[unlikely]] {
+        // A group cut short by a line too long is not written: the output
+        // of that file is abandoned.
+        if (!end_.had_language) end_.had_language = group_.FindTag(tag);
+        return KeepsItsText(group_);
+      }
+      return WriteGroup(out, tag);
+    }
+    case WalkItem::kOverflow:
+      if (!KeepsItsText(group_)) return false;
+      if (walk.entry().hides_text) {
+        end_.reason = SwitchEnd::Reason::kHiddenText;
+        end_.line = walk.line_number();
+        return false;
+      }
+      throw GroupOverflow{};
+    case WalkItem::kTooLong:
+    case WalkItem::kEnd:
+      break;
+  }
+  return true;
+}
+
 SwitchEnd LineSwitcher::Switch(LineReader& in, LineSink& out, std::string_view tag) {
   end_ = SwitchEnd{};
   GroupWalk walk(in, group_, GroupRule::kAnnotated);
-  // Until a line that is not blank tells whether this is a translation file.
-  bool before_content = true;
+  const auto at_end = [&](WalkItem item) {
+    end_.lines = walk.lines();
+    if (item == WalkItem::kTooLong) end_.reason = SwitchEnd::Reason::kTooLong;
+    return end_;
+  };
+  // Until a line that is not blank tells whether this is a translation file;
+  // the loop after it no longer looks.
   for (;;) {
     const WalkItem item = walk.Next();
-    if (item == WalkItem::kEnd || item == WalkItem::kTooLong) {
-      end_.lines = walk.lines();
-      if (item == WalkItem::kTooLong) end_.reason = SwitchEnd::Reason::kTooLong;
+    if (item == WalkItem::kEnd || item == WalkItem::kTooLong) return at_end(item);
+    const bool is_group = item == WalkItem::kGroup || item == WalkItem::kOverflow;
+    const std::string_view first = is_group ? group_.entry(0).text : walk.line();
+    const uint64_t first_number = is_group ? group_.first_line() : walk.line_number();
+    const bool content = !IsBlankLine(first);
+    if (content && StartsTranslationFile(first, first_number == 1)) {
+      end_.reason = SwitchEnd::Reason::kTranslationFile;
+      end_.lines = first_number;
       return end_;
     }
-    if (before_content) [[unlikely]] {
-      const bool is_group = item == WalkItem::kGroup || item == WalkItem::kOverflow;
-      const std::string_view first = is_group ? group_.entry(0).text : walk.line();
-      const uint64_t first_number = is_group ? group_.first_line() : walk.line_number();
-      if (!IsBlankLine(first)) {
-        before_content = false;
-        if (StartsTranslationFile(first, first_number == 1)) {
-          end_.reason = SwitchEnd::Reason::kTranslationFile;
-          end_.lines = first_number;
-          return end_;
-        }
-      }
-    }
-    switch (item) {
-      case WalkItem::kPlain:
-      case WalkItem::kNeutral:
-      case WalkItem::kStray:
-        // Copied as it is, never switched.
-        out.WriteLine(walk.line());
-        break;
-      case WalkItem::kGroup: {
-        end_.had_group = true;
-        if (walk.cut_short()) [[unlikely]] {
-          // A group cut short by a line too long is not written: the output
-          // of that file is abandoned.
-          if (!end_.had_language) end_.had_language = group_.FindTag(tag);
-          if (!KeepsItsText(group_)) return Stopped(walk);
-          break;
-        }
-        if (!WriteGroup(out, tag)) return Stopped(walk);
-        break;
-      }
-      case WalkItem::kOverflow:
-        if (!KeepsItsText(group_)) return Stopped(walk);
-        if (walk.entry().hides_text) {
-          end_.reason = SwitchEnd::Reason::kHiddenText;
-          end_.line = walk.line_number();
-          return Stopped(walk);
-        }
-        throw GroupOverflow{};
-      case WalkItem::kTooLong:
-      case WalkItem::kEnd:
-        break;
-    }
+    if (!Take(item, walk, out, tag)) return Stopped(walk);
+    if (content) break;
+  }
+  for (;;) {
+    const WalkItem item = walk.Next();
+    if (item == WalkItem::kEnd || item == WalkItem::kTooLong) return at_end(item);
+    if (!Take(item, walk, out, tag)) return Stopped(walk);
   }
 }
 

@@ -51,6 +51,9 @@ class LineSwitcher {
   // Writes and empties the group; false, with end_ naming the reason, when
   // an annotation hides text or a line of it was too long.
   bool WriteGroup(LineSink& out, std::string_view tag);
+  // Writes one item of `walk`; false, with end_ naming the reason, when the
+  // output must be abandoned.
+  bool Take(WalkItem item, GroupWalk& walk, LineSink& out, std::string_view tag);
   // end_ for a stop that end_.reason names.
   SwitchEnd Stopped(const GroupWalk& walk);
 
