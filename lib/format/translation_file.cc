@@ -104,14 +104,23 @@ bool HasUtf8LeadByte(std::string_view line) {
   size_t i = 0;
 #if defined(__SSE2__)
   if (size >= 16) {
+    // The bytes of sixteen at `at` that have both bits set, at bit 7.
     const auto leads = [p](size_t at) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-      return _mm_movemask_epi8(_mm_and_si128(bytes, _mm_slli_epi16(bytes, 1))) != 0;
+      return _mm_and_si128(bytes, _mm_slli_epi16(bytes, 1));
     };
+    const auto any = [](__m128i bits) { return _mm_movemask_epi8(bits) != 0; };
+    // A line of up to 64 bytes, as most are, in two or four loads that
+    // overlap, without a loop.
+    if (size <= 32) return any(_mm_or_si128(leads(0), leads(size - 16)));
+    if (size <= 64) {
+      return any(_mm_or_si128(_mm_or_si128(leads(0), leads(16)),
+                              _mm_or_si128(leads(size - 32), leads(size - 16))));
+    }
     for (; i + 16 <= size; i += 16)
-      if (leads(i)) return true;
+      if (any(leads(i))) return true;
     // The last sixteen bytes, some of them looked at already.
-    return i < size && leads(size - 16);
+    return i < size && any(leads(size - 16));
   }
 #endif
   constexpr uint64_t kHighs = 0x8080'8080'8080'8080u;
