@@ -121,7 +121,8 @@ bool FoldedNameIndex::HoldsBackupName(std::string_view name, uint32_t* bearer) c
   bool held = false;
   ForEachOfNamePart(name, [&](uint32_t at) {
     const std::string_view spelled = NameAt(at);
-    if (spelled == name) {
+    // The extension tells most names of this name part apart.
+    if (spelled.back() == name.back() && spelled == name) {
       held = true;
     } else if (spelled.substr(0, part.size()) == part) {
       if (entries_[at].backup != 0) {
@@ -328,7 +329,8 @@ std::string_view FoldedNameIndex::Find(std::string_view name, bool* spelled) con
   std::string backup;
   ForEachOfNamePart(name, [&](uint32_t at) {
     const std::string_view kept = NameAt(at);
-    if (EqualFoldingAscii(kept, name)) {
+    if (kept.size() == name.size() && FoldAscii(kept.back()) == FoldAscii(name.back()) &&
+        EqualFoldingAscii(kept, name)) {
       if (kept == name) *spelled = true;
       if (first.empty() || kept < first) {
         first = kept;

@@ -34,6 +34,7 @@ int FoldedNames::List(const std::string& dir) {
 int FoldedNames::Find(const std::string& dir, std::string_view name, std::string* entry) {
   entry->clear();
   looked_path_.clear();
+  absent_path_.clear();
   bool looked = false;  // at the name as spelled
   if (!kept_ || dir != dir_) {
     if (ExistsAsSpelled(dir, name)) {
@@ -56,10 +57,16 @@ int FoldedNames::Find(const std::string& dir, std::string_view name, std::string
   } else {
     entry->assign(folded);
   }
+  // A new name, about to be made (a backup): Lookup need not search again.
+  if (entry->empty()) {
+    absent_path_ = dir;
+    absent_path_ += name;
+  }
   return 0;
 }
 
 FoldedNames::Known FoldedNames::Lookup(std::string_view path) const {
+  if (!absent_path_.empty() && path == absent_path_) return Known::kAbsent;
   const std::string_view dir = DirectoryPart(path);
   if (!kept_ || dir != dir_) return Known::kUnknown;
   return index_.Contains(path.substr(dir.size())) ? Known::kPresent : Known::kAbsent;
@@ -80,6 +87,7 @@ bool FoldedNames::ExistsAsSpelled(const std::string& dir, std::string_view name)
 }
 
 void FoldedNames::Drop() {
+  absent_path_.clear();
   kept_ = false;
   dir_.clear();
   index_.Clear();
@@ -116,6 +124,8 @@ void FoldedNames::Removed(const std::string& path) {
 
 int FoldedNames::Changed(int error, const std::string* removed, const std::string* added) {
   looked_path_.clear();
+  // Another name made (a temporary one) leaves that name absent.
+  if (added != nullptr && *added == absent_path_) absent_path_.clear();
   if (error != 0) {
     // What a failed change left is not known.
     Drop();

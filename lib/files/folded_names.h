@@ -107,6 +107,7 @@ class FoldedNames {
   Follower follower_;
   bool kept_ = false;
   std::string looked_path_;  // of the last look at a name as spelled; empty after a change
+  std::string absent_path_;  // of the last Find that the kept listing answered with none
   FileStatus looked_status_;
   std::string dir_;  // the directory of the kept listing, as spelled when listed
   FoldedNameIndex index_;

@@ -204,6 +204,34 @@ TEST_F(FoldedNamesTest, LeavesOutTheTemporaryNamesOfRewrites) {
   EXPECT_EQ(Sorted(names, dir_), FreshListing(dir_));
 }
 
+// A name that a lookup found nowhere is known to be absent, and a backup
+// made under it is known to be there; so is one spelled otherwise.
+TEST_F(FoldedNamesTest, KnowsANameFoundAbsentUntilItIsMade) {
+  tmp_.Write("Main.prg", "x");
+  tmp_.Write("Other.prg", "x");
+  FoldedNames names(RealDisk());
+  Disk& disk = names.disk();
+  EXPECT_EQ(Kept(names, dir_, "Main.bak"), "");
+  EXPECT_EQ(names.Lookup(dir_ + "Main.bak"), FoldedNames::Known::kAbsent);
+  EXPECT_EQ(names.Lookup(dir_ + "Main.prg"), FoldedNames::Known::kPresent);
+  // A rewrite's temporary file comes between the lookup and the backup.
+  Fd fd = -1;
+  ASSERT_EQ(disk.CreateExclusive(dir_ + ".vox-1-1", 0600, &fd), 0);
+  ASSERT_EQ(disk.Close(fd), 0);
+  EXPECT_EQ(names.Lookup(dir_ + "Main.bak"), FoldedNames::Known::kAbsent);
+  ASSERT_EQ(disk.Link(dir_ + "Main.prg", dir_ + "Main.bak"), 0);
+  EXPECT_EQ(names.Lookup(dir_ + "Main.bak"), FoldedNames::Known::kPresent);
+  EXPECT_EQ(Kept(names, dir_, "MAIN.BAK"), Fresh(dir_, "MAIN.BAK"));
+  EXPECT_EQ(Kept(names, dir_, "Other.bak"), "");
+  ASSERT_EQ(disk.Link(dir_ + "Other.prg", dir_ + "other.bak"), 0);
+  EXPECT_EQ(names.Lookup(dir_ + "other.bak"), FoldedNames::Known::kPresent);
+  EXPECT_EQ(Kept(names, dir_, "OTHER.bak"), Fresh(dir_, "OTHER.bak"));
+  ASSERT_EQ(disk.Unlink(dir_ + "Main.bak"), 0);
+  EXPECT_EQ(names.Lookup(dir_ + "Main.bak"), FoldedNames::Known::kAbsent);
+  ASSERT_EQ(disk.Unlink(dir_ + ".vox-1-1"), 0);
+  EXPECT_EQ(Sorted(names, dir_), FreshListing(dir_));
+}
+
 TEST_F(FoldedNamesTest, AFailedListingIsReportedAndNotKept) {
   tmp_.Write("A.PRG", "x");
   FaultyDisk faulty(RealDisk());
