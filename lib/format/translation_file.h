@@ -93,8 +93,10 @@ struct TranslationStart {
 };
 
 // One pass over a translation file by the reading rules. Group lines are
-// taken into the reader's own group (LineGroup::Add, which throws
-// GroupOverflow on a 101st line).
+// taken into the reader's own group (LineGroup::AddFreeEntry, which throws
+// GroupOverflow on a 101st line). Their texts view the reader's bytes for
+// the group or the entries' own storage: they stay valid until the next
+// call of Next or SkipSection; a user that keeps them longer copies them.
 class TranslationReader {
  public:
   enum class Item {
