@@ -156,21 +156,6 @@ bool MatchedSection::WriteGroup(const TranslationGroup& group, uint64_t start, u
   return true;
 }
 
-void MatchedSection::MoveTally::Add(int64_t by) {
-  if (by == 0) return;
-  least = moved == 0 ? by : std::min(least, by);
-  most = moved == 0 ? by : std::max(most, by);
-  ++moved;
-}
-
-void MatchedSection::CountMove(bool applied, uint64_t start, uint64_t count,
-                               const TranslationGroup& group) {
-  // Lines that the groups before it gained (another translator's) move it
-  // no further than its header expects.
-  if (applied) tally_.Add(static_cast<int64_t>(start) - static_cast<int64_t>(group.first) - grown_);
-  grown_ += static_cast<int64_t>(count) - static_cast<int64_t>(group.count);
-}
-
 void MatchedSection::NoteMoves(const MoveTally& tally) {
   if (tally.moved == 0) return;
   std::string note = display_ + ": " + std::to_string(tally.moved) +

@@ -6,6 +6,7 @@
 // section's groups twice: once to find their places, once to write them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -109,15 +110,26 @@ class MatchedSection final : public SectionApplier {
   bool WriteGroup(const TranslationGroup& group, uint64_t start, uint32_t main = kUnknownLine);
   static constexpr uint32_t kUnknownLine = UINT32_MAX;
   // Counts the move of a group placed at `start` over `count` source lines,
-  // when it was `applied`.
-  void CountMove(bool applied, uint64_t start, uint64_t count, const TranslationGroup& group);
+  // when it was `applied`. Inline: it is asked once a group.
+  void CountMove(bool applied, uint64_t start, uint64_t count, const TranslationGroup& group) {
+    // Lines that the groups before it gained (another translator's) move it
+    // no further than its header expects.
+    if (applied)
+      tally_.Add(static_cast<int64_t>(start) - static_cast<int64_t>(group.first) - grown_);
+    grown_ += static_cast<int64_t>(count) - static_cast<int64_t>(group.count);
+  }
 
   // How far the groups found away from their stated places moved.
   struct MoveTally {
     size_t moved = 0;
     int64_t least = 0;
     int64_t most = 0;
-    void Add(int64_t by);
+    void Add(int64_t by) {
+      if (by == 0) return;
+      least = moved == 0 ? by : std::min(least, by);
+      most = moved == 0 ? by : std::max(most, by);
+      ++moved;
+    }
   };
   void NoteMoves(const MoveTally& tally);
 
