@@ -45,9 +45,9 @@ struct Walk {
 
 }  // namespace
 
-TranslatedLineCheck CheckTranslatedLine(std::string_view translated, std::string_view original) {
-  // A line not translated at all is what it was translated from.
-  if (translated == original) return {};
+// CheckTranslatedLine for a line that differs from the original.
+TranslatedLineCheck CheckTranslatedLineApart(std::string_view translated,
+                                             std::string_view original) {
   Walk t{translated};
   Walk o{original};
   TranslatedLineCheck check;

@@ -18,6 +18,16 @@ struct TranslatedLineCheck {
   bool code_differs = false;
 };
 
-TranslatedLineCheck CheckTranslatedLine(std::string_view translated, std::string_view original);
+TranslatedLineCheck CheckTranslatedLineApart(std::string_view translated,
+                                             std::string_view original);
+
+// Checks `translated` against `original`, the line it was translated from.
+// Inline: a line not translated at all, the same as the original, passes
+// without a call.
+inline TranslatedLineCheck CheckTranslatedLine(std::string_view translated,
+                                               std::string_view original) {
+  if (translated == original) return {};
+  return CheckTranslatedLineApart(translated, original);
+}
 
 }  // namespace vox
