@@ -83,11 +83,12 @@ VOX_ALWAYS_INLINE void CopyLineOrShortBytes(char* to, const char* from, size_t s
 
 class LineSink {
  public:
-  // While more output follows, a full buffer is handed over in whole units
-  // of this size, the rest kept for the next: every write but the last then
-  // starts and ends at an offset aligned so, where the file system keeps a
-  // file in large pages and writes it for much less per byte (a quarter
-  // less time for writes of 256 KiB than at offsets aligned to a page).
+  // A full buffer is handed over up to the last multiple of this size
+  // counted from the output's first byte, the rest kept for the next: the
+  // writes of full buffers start and end at offsets aligned so, also after
+  // a Flush that ended elsewhere, and there the file system keeps a file in
+  // large pages and writes it for much less per byte (a quarter less time
+  // for writes of 256 KiB than at offsets aligned to a page only).
   static constexpr size_t kHandOverUnit = 64 * 1024;
   // Bytes gathered before one hand-over: large writes cost the file system
   // much less per byte. Four units, and room past them for the piece that
@@ -183,6 +184,7 @@ class LineSink {
     if (next_ == buffer_.get()) return;
     const size_t size = static_cast<size_t>(next_ - buffer_.get());
     next_ = buffer_.get();  // first: a throwing Drain leaves nothing to hand over twice
+    handed_ += size;
     Drain(buffer_.get(), size);
   }
 
@@ -192,8 +194,8 @@ class LineSink {
 
   size_t Left() const { return static_cast<size_t>(limit_ - next_); }
   // Out of line, as everything that runs only when the buffer is full.
-  // Hands over the whole units the buffer holds and moves the rest to its
-  // start; the whole buffer when it holds less than a unit.
+  // Hands over the buffer up to the last unit boundary in it and moves the
+  // rest to its start; the whole buffer when no boundary falls in it.
   void HandOverUnits();
   // Room() for `size` bytes that do not fit in the buffer's free space.
   void MakeRoom(size_t size);
@@ -206,8 +208,9 @@ class LineSink {
   // followed by a second, which the next write overwrites.
   char end_bytes_[2];
   std::unique_ptr<char[]> buffer_;
-  char* next_;   // where the next byte goes
-  char* limit_;  // the end of the buffer
+  char* next_;           // where the next byte goes
+  char* limit_;          // the end of the buffer
+  uint64_t handed_ = 0;  // bytes handed over so far: the buffer's offset in the output
 };
 
 }  // namespace vox

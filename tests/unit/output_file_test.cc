@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -111,32 +112,36 @@ class RecordedWrites final : public ByteDestination {
   std::vector<size_t> sizes;
 };
 
-// Lines of every length, characters and rooms filled in place, the largest
-// a room may be among them: the bytes come out whole and in order, and
-// while no room takes more than the buffer holds beside what it kept,
-// every write but the last is of whole units, so that each starts where a
-// unit starts.
-TEST(OutputFileUnits, WritesBeforeTheLastAreWholeUnits) {
+// Lines of every length, characters, rooms filled in place (the largest a
+// room may be among them) and now and then a flush: the bytes come out
+// whole and in order, and while no room takes more than the buffer holds
+// beside what it kept, every write but a flush's and the last ends where a
+// unit of the whole output ends, also after a flush that did not.
+TEST(OutputFileUnits, WritesOfFullBuffersEndAtWholeUnits) {
   constexpr size_t kUnit = OutputFile::kHandOverUnit;
   const struct {
     const char* name;
     size_t largest_room;  // the largest room asked for, now and then
+    bool flushes;
     bool whole_units;
-  } cases[] = {{"short pieces", 300, true},
-               {"rooms of a unit", kUnit, true},
-               {"rooms of all but a unit", kBuffer - kUnit, true},
-               {"rooms of a buffer", kBuffer, false}};
+  } cases[] = {{"short pieces", 300, false, true},
+               {"short pieces and flushes", 300, true, true},
+               {"rooms of a unit", kUnit, true, true},
+               {"rooms of all but a unit", kBuffer - kUnit, true, true},
+               {"rooms of a buffer", kBuffer, false, false}};
   for (const auto& c : cases) {
     RecordedWrites destination;
+    std::vector<bool> by_flush;  // for each write, whether a flush made it
     std::string expected;
     {
       OutputFile out(destination, LineEnd::kCrLf);
+      size_t flush_at = kBuffer / 2 + 777;
       uint32_t state = 12345;
       const auto next = [&state](uint32_t bound) {
         state = state * 1103515245u + 12345u;
         return (state >> 8) % bound;
       };
-      while (expected.size() < 3 * kBuffer + 1000) {
+      while (expected.size() < 4 * kBuffer + 1000) {
         const char fill = static_cast<char>('a' + next(26));
         const size_t size = next(200);
         switch (next(5)) {
@@ -153,6 +158,12 @@ TEST(OutputFileUnits, WritesBeforeTheLastAreWholeUnits) {
             expected += fill;
             break;
           case 3:
+            // Flushes apart by more than a buffer, none at a unit's end.
+            if (c.flushes && expected.size() >= flush_at) {
+              EXPECT_EQ(out.Flush(), 0);
+              by_flush.resize(destination.sizes.size(), true);
+              flush_at = expected.size() + kBuffer + 12345;
+            }
             out.EndLine();
             expected += "\r\n";
             break;
@@ -164,15 +175,23 @@ TEST(OutputFileUnits, WritesBeforeTheLastAreWholeUnits) {
             expected += std::string(room, fill);
           }
         }
+        by_flush.resize(destination.sizes.size(), false);
       }
       EXPECT_EQ(out.Flush(), 0);
     }
     EXPECT_EQ(destination.bytes, expected) << c.name;
     ASSERT_GE(destination.sizes.size(), 2u) << c.name;
+    by_flush.resize(destination.sizes.size(), true);
+    if (c.flushes) {
+      EXPECT_NE(std::count(by_flush.begin(), by_flush.end() - 1, true), 0) << c.name;
+    }
     if (!c.whole_units) continue;
-    for (size_t i = 0; i + 1 < destination.sizes.size(); ++i) {
-      EXPECT_EQ(destination.sizes[i] % kUnit, 0u) << c.name << ", write " << i;
+    size_t end = 0;
+    for (size_t i = 0; i < destination.sizes.size(); ++i) {
+      end += destination.sizes[i];
       EXPECT_NE(destination.sizes[i], 0u) << c.name << ", write " << i;
+      if (by_flush[i]) continue;
+      EXPECT_EQ(end % kUnit, 0u) << c.name << ", write " << i;
     }
   }
 }
