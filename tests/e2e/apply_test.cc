@@ -491,23 +491,36 @@ TEST_F(ApplyTest, SkippedSections) {
 
 // A header naming the backup that an earlier section of the run makes, under
 // another spelling: a dry run foretells the real run's message, which names
-// the backup as it stands on disk.
+// the backup as it stands on disk; also when a section between them names
+// its source through another spelling of the directory, after which the
+// directory is listed again.
 TEST_F(ApplyTest, BackupMadeEarlierInTheRunIsReportedAsOnDisk) {
   VOX_SKIP_ON_WINDOWS(
       "a case-blind file system finds A.BAK as spelled, so the real run names the header's "
       "spelling while the dry run names the backup it made");
-  const std::string vox = Lines({FileHeader("a.prg"), GroupHeader(1, 1), "? 'A1'  && VOX(de)",
-                                 FileHeader("A.BAK"), GroupHeader(1, 1), "? 'X'  && VOX(de)"});
-  for (const char* mode : {"/CHECK", "VOX(de)"}) {
-    SCOPED_TRACE(mode);
-    dir_.Write("a.prg", Lines({"? 'a1'"}));
-    dir_.Write("t.vox", vox);
-    const RunResult r = Apply({"t.vox", "VOX(de)", mode});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "VOXapply: a.bak: is a backup file, section skipped\n");
+  for (const bool between : {false, true}) {
+    dir_.Clear();
+    std::vector<std::string> lines = {FileHeader("a.prg"), GroupHeader(1, 1), "? 'A1'  && VOX(de)"};
+    if (between) {
+      for (const std::string& line :
+           {FileHeader("./b.prg"), GroupHeader(1, 1), std::string("? 'B1'  && VOX(de)")})
+        lines.push_back(line);
+    }
+    for (const std::string& line :
+         {FileHeader("A.BAK"), GroupHeader(1, 1), std::string("? 'X'  && VOX(de)")})
+      lines.push_back(line);
+    for (const char* mode : {"/CHECK", "VOX(de)"}) {
+      SCOPED_TRACE(std::string(mode) + (between ? ", a section between" : ""));
+      dir_.Write("a.prg", Lines({"? 'a1'"}));
+      dir_.Write("b.prg", Lines({"? 'b1'"}));
+      dir_.Write("t.vox", Lines(lines));
+      const RunResult r = Apply({"t.vox", "VOX(de)", mode});
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.err, "VOXapply: a.bak: is a backup file, section skipped\n");
+    }
+    EXPECT_EQ(dir_.Read("a.prg"), Lines({" ? 'A1'  && VOX(de)", "*? 'a1'  && VOX(us)"}));
+    EXPECT_EQ(dir_.Read("a.bak"), Lines({"? 'a1'"}));
   }
-  EXPECT_EQ(dir_.Read("a.prg"), Lines({" ? 'A1'  && VOX(de)", "*? 'a1'  && VOX(us)"}));
-  EXPECT_EQ(dir_.Read("a.bak"), Lines({"? 'a1'"}));
 }
 
 // A directory standing under the backup's name fails the rewrite; a dry run
