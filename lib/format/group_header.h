@@ -34,12 +34,17 @@ inline constexpr struct DigitPairs {
 class GroupHeaderWriter {
  public:
   VOX_ALWAYS_INLINE void Write(LineSink& out, uint64_t first, uint64_t count) {
-    if (!Change(first, count)) Build(first, count);
     const size_t size = kGroupHeaderWidth + out.line_end_size();
     char* const at = out.Room(size);
+    out.Wrote(static_cast<size_t>(Put(at, first, count, out.line_end_move()) - at));
+  }
+  // The same at `at`, which has room for the header and its line end (and
+  // the byte after a line end of one); returns the position after it.
+  VOX_ALWAYS_INLINE char* Put(char* at, uint64_t first, uint64_t count, LineSink::EndMove end) {
+    if (!Change(first, count)) Build(first, count);
     std::memcpy(at, line_, kGroupHeaderWidth);
-    out.PutLineEnd(at + kGroupHeaderWidth);
-    out.Wrote(size);
+    std::memcpy(at + kGroupHeaderWidth, &end.bytes, 2);
+    return at + kGroupHeaderWidth + end.size;
   }
 
  private:

@@ -211,5 +211,42 @@ TEST(WriteForTranslation, CodeAndTagOfEveryLength) {
   }
 }
 
+// Groups of the most lines, each near the longest, one after another: more
+// bytes a group than are asked of the sink at once, and more groups than its
+// buffer holds. Every line as written one by one.
+TEST(WriteForTranslation, LargeGroupsAfterOneAnother) {
+  const struct {
+    LineEnd end;
+    std::string_view line_end;
+  } cases[] = {{LineEnd::kCrLf, "\r\n"}, {LineEnd::kLf, "\n"}};
+  for (const auto& c : cases) {
+    MemoryOutput out(c.end);
+    std::string expected;
+    uint64_t first = 1;
+    for (uint32_t g = 0; g < 16; ++g) {
+      LineGroup group;
+      LineEntry entry;
+      std::vector<std::string> codes;
+      for (uint32_t i = 0; i < LineGroup::kCapacity; ++i) {
+        // Lengths from 150 to 199 and a tag of its own on each line.
+        std::string code =
+            "? '" + std::string(146 + (g * 7 + i) % 50, static_cast<char>('a' + i % 26)) + "'";
+        const std::string tag = "VOX(t" + std::to_string(i) + ")";
+        MakeLineEntry(code + "  && " + tag, &entry);
+        group.Add(entry, first + i);
+        codes.push_back(code + "  && " + tag);
+      }
+      EXPECT_TRUE(WriteForTranslation(group, out, {"VOX(xx)", g % 2 == 1, false}));
+      expected += Header(std::to_string(first) + ":100") + std::string(c.line_end);
+      const std::string main_code = codes[0].substr(0, codes[0].find("  && "));
+      if (g % 2 == 1) expected += main_code + "  && VOX()" + std::string(c.line_end);
+      expected += main_code + "  && VOX(xx)" + std::string(c.line_end);
+      for (const std::string& line : codes) expected += line + std::string(c.line_end);
+      first += 1000;
+    }
+    EXPECT_EQ(out.Contents(), expected);
+  }
+}
+
 }  // namespace
 }  // namespace vox
