@@ -427,8 +427,8 @@ void LineReader::PrepareBlockMasks(char mark) {
   const size_t blocks = (end_ + 63) / 64;
   // Those before the reading position's block are not looked at again.
   const size_t first = begin_ / 64;
-  // One more, empty: the block a read at the buffer's end looks at when
-  // the bytes read fill their last block.
+  // One more, past the bytes read: the block a read at the buffer's end
+  // looks at when the bytes read fill their last block.
   if (blocks + 1 > block_masks_size_) {
     // As many as the bytes read need (at least twice the last number):
     // a small file's reader does not set up the masks of a whole empty
@@ -465,7 +465,9 @@ void LineReader::PrepareBlockMasks(char mark) {
   } else if (!nul_known_) {
     FindNul();
   }
-  block_masks_[blocks] = LineMasks{};
+  // Past the last block, a line end that stops FindUsualLine's walk; it
+  // holds no mark.
+  block_masks_[blocks] = LineMasks{1, 0};
   block_mark_ = mark;
   const bool cr = mode_ == Mode::kCr;
   usual_pair_ = cr ? kCrLfPair : kLfPair;

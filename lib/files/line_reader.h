@@ -208,28 +208,23 @@ class LineReader final : public LineSource {
     const size_t start = begin_;
     const LineMasks* masks = block_masks_.get() + start / 64;
     // The line ends from start on, bit 0 standing for start.
-    const uint64_t ends = masks->ends >> (start % 64);
-    size_t at;
-    if (ends != 0) {
-      at = start + LowestBit(ends);
-    } else {
-      // The line goes on into the next blocks, as far as the buffer and a
-      // line not too long reach.
-      const size_t stop = std::min(end_, start + long_line_);
-      size_t base = (start | 63) + 1;
-      for (;;) {
-        if (base >= stop) return false;
-        ++masks;
-        if (masks->ends != 0) break;
-        base += 64;
-      }
-      at = base + LowestBit(masks->ends);
+    uint64_t ends = masks->ends >> (start % 64);
+    size_t at = start;
+    if (ends == 0) {
+      // The line goes on into the next blocks. The block after the last one
+      // read holds a line end of its own, so the walk stops there at the
+      // latest; a line end found that far is no usual one.
+      at = (start | 63) + 1;
+      while ((ends = (++masks)->ends) == 0) at += 64;
     }
-    // Zeros stand after the bytes read: a line end found is one of them.
+    at += LowestBit(ends);
+    // Past the bytes read, past a NUL or too long: the slow way's.
+    if (at >= usual_limit_ || at - start >= long_line_) return false;
+    // Zeros stand after the bytes read: a CR LF cut by the buffer's edge is
+    // not taken for a whole one.
     uint16_t pair;
     std::memcpy(&pair, buffer_.get() + at, 2);
-    if (((pair & usual_looked_) ^ usual_pair_) != 0 || at - start >= long_line_ || nul_at_ < at)
-      return false;
+    if (((pair & usual_looked_) ^ usual_pair_) != 0) return false;
     *length = at - start;
     return true;
   }
