@@ -109,6 +109,18 @@ __attribute__((target("avx2"))) inline bool WideBlocksOf(const char* p, size_t b
                                                          BlockMasks masks) {
   __m256i least = _mm256_set1_epi8(-1);
   size_t i = 0;
+  // Two blocks a turn, which share the loop's own steps.
+  for (; i + 2 <= checked; i += 2) {
+    const char* const b = p + 64 * i;
+    const __m256i first_lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    const __m256i first_hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+    const __m256i second_lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 64));
+    const __m256i second_hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 96));
+    least = _mm256_min_epu8(least, _mm256_min_epu8(_mm256_min_epu8(first_lo, first_hi),
+                                                   _mm256_min_epu8(second_lo, second_hi)));
+    out[i] = masks(b);
+    out[i + 1] = masks(b + 64);
+  }
   for (; i < checked; ++i) {
     const char* const b = p + 64 * i;
     const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
