@@ -208,8 +208,6 @@ void LineReader::FindNul() {
   nul_known_ = true;
 }
 
-bool LineReader::AtEnd() { return !Fill(); }
-
 // Looks for a CR anywhere from buffer_[from] to the end of the file, without
 // moving the reading position. Only an LF file lacks one.
 void LineReader::DecideLineEnd(size_t from) {

@@ -136,7 +136,8 @@ class LineReader final : public LineSource {
     positioned_ = true;
   }
 
-  bool AtEnd();
+  // Inline: bytes in hand need no refill.
+  bool AtEnd() { return begin_ >= end_ && !Fill(); }
   // Holds the bytes of the buffer from `from` on (a view of a line handed
   // out, else the reading position) across the refills until ReleaseHold:
   // a refill keeps them, at the buffer's start when it must move them. A
