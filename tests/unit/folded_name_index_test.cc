@@ -77,6 +77,40 @@ TEST(FoldedNameIndexTest, AgreesWithLookingAtEveryNameThroughGrowth) {
   }
 }
 
+// The lookups of `probe` answer as the names kept, looked at one by one, do;
+// with `matches` also the list of its folded matches.
+void ExpectLookupsOfKept(FoldedNameIndex& index, const std::set<std::string>& kept,
+                         const std::string& probe, bool matches, const std::string& where) {
+  std::vector<std::string_view> expected;
+  for (const std::string& k : kept)
+    if (EqualFoldingAscii(k, probe)) expected.push_back(k);
+  const std::string_view first = expected.empty() ? std::string_view() : expected.front();
+  ASSERT_EQ(index.Contains(probe), kept.count(probe) == 1) << where << " " << probe;
+  ASSERT_EQ(index.Find(probe), first) << where << " " << probe;
+  bool spelled = false;
+  ASSERT_EQ(index.Find(probe, &spelled), first) << where << " " << probe;
+  ASSERT_EQ(spelled, kept.count(probe) == 1) << where << " " << probe;
+  if (matches) {
+    std::vector<std::string_view> found;
+    index.Matches(probe, &found);
+    ASSERT_EQ(found, expected) << where << " " << probe;
+  }
+}
+
+// Both listings give the names kept, in byte order.
+void ExpectListingsOfKept(FoldedNameIndex& index, const std::set<std::string>& kept,
+                          const std::string& where) {
+  const std::vector<std::string_view> all(kept.begin(), kept.end());
+  std::vector<std::string_view> sorted;
+  index.Sorted(&sorted);
+  ASSERT_EQ(sorted, all) << where;
+  std::vector<uint32_t> handles;
+  index.SortedHandles(&handles);
+  std::vector<std::string_view> named;
+  for (const uint32_t handle : handles) named.push_back(index.Name(handle));
+  ASSERT_EQ(named, all) << where;
+}
+
 // Names added and removed at random, as a run's temporary names and backups
 // come and go: every answer is the one of the names kept, looked at one by one.
 TEST(FoldedNameIndexTest, FollowsNamesAddedAndRemoved) {
@@ -97,29 +131,10 @@ TEST(FoldedNameIndexTest, FollowsNamesAddedAndRemoved) {
         kept.insert(name);
       }
       ASSERT_EQ(index.size(), kept.size());
-      const std::string probe = random_name();
-      std::vector<std::string_view> expected;
-      for (const std::string& k : kept)
-        if (EqualFoldingAscii(k, probe)) expected.push_back(k);
-      std::vector<std::string_view> matches;
-      index.Matches(probe, &matches);
-      ASSERT_EQ(matches, expected) << "round " << round << " step " << step << " " << probe;
-      ASSERT_EQ(index.Find(probe), expected.empty() ? std::string_view() : expected.front());
-      ASSERT_EQ(index.Contains(probe), kept.count(probe) == 1);
-      bool spelled = false;
-      ASSERT_EQ(index.Find(probe, &spelled),
-                expected.empty() ? std::string_view() : expected.front());
-      ASSERT_EQ(spelled, kept.count(probe) == 1);
+      const std::string where = "round " + std::to_string(round) + " step " + std::to_string(step);
+      ASSERT_NO_FATAL_FAILURE(ExpectLookupsOfKept(index, kept, random_name(), true, where));
       if (step % 100 == 0) {
-        const std::vector<std::string_view> all(kept.begin(), kept.end());
-        std::vector<std::string_view> sorted;
-        index.Sorted(&sorted);
-        ASSERT_EQ(sorted, all);
-        std::vector<uint32_t> handles;
-        index.SortedHandles(&handles);
-        std::vector<std::string_view> named;
-        for (const uint32_t handle : handles) named.push_back(index.Name(handle));
-        ASSERT_EQ(named, all);
+        ASSERT_NO_FATAL_FAILURE(ExpectListingsOfKept(index, kept, where));
       }
     }
   }
@@ -150,36 +165,13 @@ TEST(FoldedNameIndexTest, FollowsBackupNamesAsAnyOtherName) {
         kept.insert(name);
       }
       ASSERT_EQ(index.size(), kept.size());
+      const std::string where = "round " + std::to_string(round) + " step " + std::to_string(step);
+      // Now and then: listings give every name its own entry again.
       for (const std::string& probe : {random_name(), name}) {
-        std::vector<std::string_view> expected;
-        for (const std::string& k : kept)
-          if (EqualFoldingAscii(k, probe)) expected.push_back(k);
-        ASSERT_EQ(index.Contains(probe), kept.count(probe) == 1)
-            << "round " << round << " step " << step << " " << probe;
-        ASSERT_EQ(index.Find(probe), expected.empty() ? std::string_view() : expected.front())
-            << "round " << round << " step " << step << " " << probe;
-        bool spelled = false;
-        ASSERT_EQ(index.Find(probe, &spelled),
-                  expected.empty() ? std::string_view() : expected.front())
-            << "round " << round << " step " << step << " " << probe;
-        ASSERT_EQ(spelled, kept.count(probe) == 1) << "round " << round << " step " << step;
-        // Now and then: listings give every name its own entry again.
-        if (step % 250 == 0) {
-          std::vector<std::string_view> matches;
-          index.Matches(probe, &matches);
-          ASSERT_EQ(matches, expected) << "round " << round << " step " << step << " " << probe;
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectLookupsOfKept(index, kept, probe, step % 250 == 0, where));
       }
       if (step % 500 == 0 || step == 2999) {
-        const std::vector<std::string_view> all(kept.begin(), kept.end());
-        std::vector<uint32_t> handles;
-        index.SortedHandles(&handles);
-        std::vector<std::string_view> named;
-        for (const uint32_t handle : handles) named.push_back(index.Name(handle));
-        ASSERT_EQ(named, all) << "round " << round << " step " << step;
-        std::vector<std::string_view> sorted;
-        index.Sorted(&sorted);
-        ASSERT_EQ(sorted, all) << "round " << round << " step " << step;
+        ASSERT_NO_FATAL_FAILURE(ExpectListingsOfKept(index, kept, where));
       }
     }
   }
