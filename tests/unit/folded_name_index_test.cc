@@ -97,6 +97,20 @@ void ExpectLookupsOfKept(FoldedNameIndex& index, const std::set<std::string>& ke
   }
 }
 
+// One random change, made to the index and to the plain set alike: `name`
+// removed (whether there or not) or inserted.
+void Change(FoldedNameIndex& index, std::set<std::string>& kept, const std::string& name,
+            bool remove) {
+  if (remove) {
+    index.Remove(name);
+    kept.erase(name);
+  } else {
+    ASSERT_TRUE(index.Insert(name));
+    kept.insert(name);
+  }
+  ASSERT_EQ(index.size(), kept.size());
+}
+
 // Both listings give the names kept, in byte order.
 void ExpectListingsOfKept(FoldedNameIndex& index, const std::set<std::string>& kept,
                           const std::string& where) {
@@ -123,14 +137,7 @@ TEST(FoldedNameIndexTest, FollowsNamesAddedAndRemoved) {
     for (int step = 0; step < 4000; ++step) {
       const std::string name = random_name();
       // Removal as often as insertion in the second half: the table empties again.
-      if (random() % 4 < (step < 2000 ? 1u : 2u)) {
-        index.Remove(name);
-        kept.erase(name);
-      } else {
-        ASSERT_TRUE(index.Insert(name));
-        kept.insert(name);
-      }
-      ASSERT_EQ(index.size(), kept.size());
+      ASSERT_NO_FATAL_FAILURE(Change(index, kept, name, random() % 4 < (step < 2000 ? 1u : 2u)));
       const std::string where = "round " + std::to_string(round) + " step " + std::to_string(step);
       ASSERT_NO_FATAL_FAILURE(ExpectLookupsOfKept(index, kept, random_name(), true, where));
       if (step % 100 == 0) {
@@ -157,14 +164,7 @@ TEST(FoldedNameIndexTest, FollowsBackupNamesAsAnyOtherName) {
     std::set<std::string> kept;
     for (int step = 0; step < 3000; ++step) {
       const std::string name = random_name();
-      if (random() % 4 < (step < 1500 ? 1u : 2u)) {
-        index.Remove(name);
-        kept.erase(name);
-      } else {
-        ASSERT_TRUE(index.Insert(name));
-        kept.insert(name);
-      }
-      ASSERT_EQ(index.size(), kept.size());
+      ASSERT_NO_FATAL_FAILURE(Change(index, kept, name, random() % 4 < (step < 1500 ? 1u : 2u)));
       const std::string where = "round " + std::to_string(round) + " step " + std::to_string(step);
       // Now and then: listings give every name its own entry again.
       for (const std::string& probe : {random_name(), name}) {
