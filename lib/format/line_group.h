@@ -175,26 +175,29 @@ class LineGroup {
   LineEntry entries_[kSlots];
 };
 
+// Whether the eight bytes at `tail` are what follows the "&&" of the usual
+// annotation "&& VOX(cc)": " VOX(", two characters of code, ")". One load.
+VOX_ALWAYS_INLINE bool IsUsualAnnotationTail(const char* tail) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // " VOX(" in the low bytes, ")" in the high one, the code's two left out.
+    constexpr uint64_t kFixed = 0x2900'0028'584F'5620u;
+    constexpr uint64_t kFixedMask = 0xFF00'00FF'FFFF'FFFFu;
+    uint64_t bytes;
+    std::memcpy(&bytes, tail, 8);
+    return (bytes & kFixedMask) == kFixed;
+  }
+  return std::string_view(tail, 5) == " VOX(" && tail[7] == ')';
+}
+
 namespace line_group_detail {
 
 // Whether the line's last "&&", at `last_pair`, ends it as the usual
 // annotation "&& VOX(cc)" does: its tag is then known without a search.
 inline bool HasUsualEnding(const char* s, size_t size, size_t last_pair) {
   if (size < 10 || last_pair != size - 10) return false;
-  // " VOX(" after the "&&", two characters of code, ")": one load for the
-  // eight bytes after the "&&".
   const char* w = s + last_pair;
-  const char c1 = w[7];
-  const char c2 = w[8];
-  if (c1 == ')' || c2 == ')' || w[9] != ')') return false;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kFixed = 0x0000'0028'584F'5620u;  // " VOX(" in the low bytes
-    constexpr uint64_t kFixedMask = 0x0000'00FF'FFFF'FFFFu;
-    uint64_t fixed;
-    std::memcpy(&fixed, w + 2, 8);
-    return (fixed & kFixedMask) == kFixed;
-  }
-  return w[2] == ' ' && w[3] == 'V' && w[4] == 'O' && w[5] == 'X' && w[6] == '(';
+  if (w[7] == ')' || w[8] == ')' || w[9] != ')') return false;
+  return IsUsualAnnotationTail(w + 2);
 }
 
 // The index of the first character that is not a blank; the line has one.

@@ -76,15 +76,7 @@ VOX_ALWAYS_INLINE bool HasUsualEnding(std::string_view line) {
   const char* const e = line.data() + size;
   const auto small = [](char c) { return static_cast<unsigned char>(c - 'a') < 26; };
   if (e[-10] != '&' || e[-9] != '&' || !small(e[-3]) || !small(e[-2])) return false;
-  if constexpr (std::endian::native == std::endian::little) {
-    // " VOX(", the code's two places left out, ")".
-    constexpr uint64_t kFixed = 0x2900'0028'584F'5620u;
-    constexpr uint64_t kFixedMask = 0xFF00'00FF'FFFF'FFFFu;
-    uint64_t tail;
-    std::memcpy(&tail, e - 8, 8);
-    return (tail & kFixedMask) == kFixed;
-  }
-  return std::string_view(e - 8, 5) == " VOX(" && e[-1] == ')';
+  return IsUsualAnnotationTail(e - 8);
 }
 
 // The eight bytes before a tag of seven characters, and the tag, as one
